@@ -1,0 +1,2 @@
+// The platform layer's sources are added here as they are written.
+namespace nivra {}
