@@ -1,2 +1,0 @@
-// The platform layer's sources are added here as they are written.
-namespace nivra {}
