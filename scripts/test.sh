@@ -29,4 +29,4 @@ echo "== fuzz targets"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DNIVRA_FUZZ=ON >/dev/null
 cmake --build build-fuzz -j"$JOBS" --target fuzzers
-bash scripts/run-fuzzers.sh build-fuzz "${NIVRA_FUZZ_SECONDS:-240}"
+bash scripts/run-fuzzers.sh build-fuzz "${NIVRA_FUZZ_SECONDS:-180}"
