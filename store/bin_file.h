@@ -1,0 +1,107 @@
+// TBinFile: the raw file under every slot file and the backup copy of a
+// data set. Positioned binary reads and writes that either move exactly what
+// was asked or raise TBinFileEx naming the file.
+//
+// Reads and writes go through a small buffer so that walking a data set's
+// slots or copying thousands of small records costs few system calls. The
+// buffer is written out by Flush(), Sync(), Truncate() and Close(); a write
+// failure may therefore surface at one of these (as "file write failed").
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/file.h"
+#include "store/exception.h"
+
+namespace nivra {
+
+class TBinFile {
+ public:
+  // Open modes; the numbers are the ones the store keeps and compares.
+  enum Mode : int32_t {
+    kCreate = 0,     // created or truncated; read and write; exclusive
+    kUpdate = 1,     // must exist; read and write; exclusive
+    kAppend = 2,     // must exist; write only, appends; others may read
+    kTemporary = 3,  // as kCreate, removed when closed
+    kReadOnly = 4,   // must exist; read only; others may read
+  };
+  enum Origin : int { kFromStart = 0, kFromCurrent = 1, kFromEnd = 2 };
+
+  // Opens path in mode (TBinFile::Open). A null path makes a new temporary
+  // file "NVRxxxxxx" in the temporary-files folder and forces mode 3.
+  // Throws TBinFileEx on failure.
+  TBinFile(const char* path, int32_t mode, FileSystem& fs = FileSystem::Default());
+  TBinFile(const TBinFile&) = delete;
+  TBinFile& operator=(const TBinFile&) = delete;
+  // Close(); a failure (say a temporary file that cannot be removed) is
+  // reported through StoreMessages(), never thrown.
+  virtual ~TBinFile();
+
+  // Opens `path` in mode; on success `path` becomes the full path.
+  // Throws TBinFileEx 2, 3, 11, 12, 13, 14 or 15.
+  void Open(int32_t mode);
+  // Writes out the buffer, closes the file and, in mode 3, removes it.
+  // Throws TBinFileEx 9 (buffer) or 5 (removal); the file is closed anyway.
+  void Close();
+  bool IsOpen() const { return handle_ != nullptr; }
+
+  // Moves the position; returns the new position from the start.
+  // Throws TBinFileEx 4 when the result would be negative.
+  int64_t Seek(int64_t offset, int origin = kFromStart);
+  int64_t Tell() const { return pos_; }
+  // The file's length, including what is still in the buffer.
+  int64_t Size();
+  // Sets the length; growing adds zero bytes. The position is not moved.
+  void SetSize(int64_t length);
+
+  // Reads up to count bytes at the position and returns how many came.
+  // count 0 returns 0. Throws 0 "end of file reached" when count > 0 and
+  // nothing is left, 8 on a system error.
+  size_t Read(void* buf, size_t count);
+  // Read that throws 8 unless exactly count bytes came.
+  void ReadExact(void* buf, size_t count);
+  // Writes count bytes at the position (at the end in mode 2).
+  size_t Write(const void* buf, size_t count);
+  void WriteExact(const void* buf, size_t count);
+  // Copies count bytes from source's position to this file's position;
+  // both positions end behind the copied bytes. Throws 10 when source is
+  // this file.
+  void CopyFrom(TBinFile& source, int64_t count);
+
+  // Writes out the buffer. Throws 9.
+  void Flush();
+  // Writes out the buffer and forces the data to disk. Throws 9.
+  void Sync();
+
+  int32_t mode() const { return mode_; }
+  void set_mode(int32_t mode) { mode_ = mode; }
+  const std::string& path() const { return path_; }
+  FileSystem& file_system() const { return *fs_; }
+
+ protected:
+  [[noreturn]] void Fail(int32_t code) const;
+
+ private:
+  void FillReadBuffer(int64_t offset);
+  void DropReadBuffer();
+  int64_t DiskRead(int64_t offset, char* buf, size_t n);
+
+  FileSystem* fs_;
+  std::unique_ptr<FileHandle> handle_;
+  std::string path_;
+  int32_t mode_;
+  int64_t pos_ = 0;
+  int64_t size_ = 0;      // logical length (buffer and pending growth included)
+  int64_t diskSize_ = 0;  // length the file has on disk
+  // Read buffer: bytes [rStart_, rStart_ + rBuf_.size()) of the file.
+  std::vector<char> rBuf_;
+  int64_t rStart_ = 0;
+  // Write buffer: bytes [wStart_, wStart_ + wBuf_.size()) not yet written.
+  std::vector<char> wBuf_;
+  int64_t wStart_ = 0;
+};
+
+}  // namespace nivra

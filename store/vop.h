@@ -1,0 +1,120 @@
+// TVop: the object store of one open data set.
+//
+// It works on two slot files: the data-set file, which changes only on
+// commit, and a temporary scratch file that receives every new record and a
+// copy of every record before its first change. It keeps every record as an
+// object in an id map, hands out unique ids (reusing deleted ones, oldest
+// first), deletes records with the records they own, and on commit moves new
+// and changed records into the data-set file, rewrites the id table and
+// forces the file to disk. Revert throws the scratch file away.
+//
+// A storage failure raises the exceptions of the slot-file and record
+// layers; it never ends the program, and a failed commit leaves every change
+// in memory and in place so that the commit can be tried again.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/file.h"
+#include "store/any_desc.h"
+#include "store/slot_file.h"
+
+namespace nivra {
+
+class TVONivraMasterDesc;
+
+class TVop {
+ public:
+  using RecordMap = std::map<int32_t, std::unique_ptr<TVOAnyDesc>>;
+
+  // An empty store with no data-set file; unless noScratch, a scratch file
+  // is created at once (throws TBinFileEx when it cannot be).
+  explicit TVop(bool noScratch = false, FileSystem& fs = FileSystem::Default());
+  TVop(const TVop&) = delete;
+  TVop& operator=(const TVop&) = delete;
+  // Clears the map and closes both files; never throws (a failure to remove
+  // the scratch file is reported through StoreMessages()).
+  virtual ~TVop();
+
+  // Replaces the scratch file by a new one and opens the data-set file
+  // (mode 4 when readOnly, else 1), then loads it. On failure the store is
+  // left empty with no data-set file and a new scratch file; the file on
+  // disk is untouched.
+  virtual void Open(const std::string& path, bool readOnly);
+  // Closes the data-set file and removes the scratch file; empties the store.
+  virtual void Close();
+  // Moves every new and changed record into target (null: the data-set
+  // file), marks free slots, writes the id table and the end value, forces
+  // the file to disk. A new target becomes the data-set file. Returns false
+  // when there is neither a target nor a data-set file.
+  virtual bool Commit(TSlotFile* target);
+  // Drops every change: closes both files and empties the store, then makes
+  // a new scratch file. The data-set file on disk is unchanged.
+  virtual bool Revert();
+  // True when a record lies outside the data-set file or has its header
+  // changed, or a record of the data-set file was deleted since the last
+  // load or commit.
+  virtual bool IsDirty();
+  // Adds a record to the map; on a duplicate id shows the duplicate-id box,
+  // destroys the record and returns null.
+  virtual TVOAnyDesc* Register(std::unique_ptr<TVOAnyDesc> record);
+  // Removes and destroys the record; false when it was not registered.
+  virtual bool Unregister(TVOAnyDesc* record);
+  // Removes and destroys every record object.
+  virtual void ClearMap();
+  // The data-set store's master record, whose header is marked changed when
+  // an older record is upgraded; none here.
+  virtual TVONivraMasterDesc* MasterRecord() { return nullptr; }
+
+  // Rebuilds the in-memory state from the data-set file.
+  void Load();
+  // Takes the oldest freed id, or lastId + 1.
+  int32_t NewUniqueId();
+  // Creates a record in the scratch file from a fixed header filled by the
+  // class's Init (header, headerSize bytes; the new unique id is written into
+  // it at offset 15) and optional data. capacity is used when it holds
+  // header and data, else headerSize + dataSize + reserve. Returns the
+  // registered record (null only when registration refused it).
+  TVOAnyDesc* CreateObject(void* header, int32_t headerSize, const void* data, int32_t dataSize,
+                           int32_t capacity, int32_t reserve);
+  // Deletes the record and its children unless it is referenced or
+  // protected. The caller must not use the record object afterwards.
+  void DeleteObject(TVOAnyDesc* record);
+  // Builds the record object at the current position of the scratch file
+  // (fromScratch) or the data-set file. Throws TVOEx 2 for an unknown class.
+  std::unique_ptr<TVOAnyDesc> ReadDescriptor(bool fromScratch);
+  // Moves the record into file (new slot, data copied, record repointed);
+  // false when it has no slot, file is null or it lies there already.
+  bool MoveToFile(TVOAnyDesc* record, TSlotFile* file);
+
+  // The registered record with this id, or null.
+  TVOAnyDesc* Find(int32_t id) const;
+  const RecordMap& records() const { return records_; }
+  TSlotFile* main_file() const { return mainFile_.get(); }
+  TSlotFile* scratch_file() const { return scratchFile_.get(); }
+  const std::deque<int32_t>& free_ids() const { return freeIds_; }
+  int32_t last_id() const { return lastId_; }
+  FileSystem& file_system() const { return *fs_; }
+  // Makes a new temporary scratch file (replacing the old one).
+  void NewScratchFile();
+
+ protected:
+  std::unique_ptr<TVOAnyDesc> ReadDescriptorFrom(TSlotFile& file);
+  void DeleteRecursive(TVOAnyDesc* record, int depth);
+  // Closes a file object without throwing; failures are reported.
+  static void DropFile(std::unique_ptr<TSlotFile>& file);
+
+  FileSystem* fs_;
+  std::unique_ptr<TSlotFile> mainFile_;
+  std::unique_ptr<TSlotFile> scratchFile_;
+  RecordMap records_;
+  std::deque<int32_t> freeIds_;
+  int32_t lastId_ = 0;
+  bool deletedFromMain_ = false;
+};
+
+}  // namespace nivra
