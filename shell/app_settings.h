@@ -1,0 +1,25 @@
+// The editor's settings, read and written through this one facade. They live
+// in "NivraApp.ini" in the user's configuration folder
+// ($XDG_CONFIG_HOME/nivra/), never relative to the current directory.
+#pragma once
+
+#include <string>
+
+#include "shell/recent_files.h"
+
+namespace nivra {
+
+class TNivraSettings {
+ public:
+  // The profile's path; empty when the configuration folder is unknown.
+  static std::string ProfilePath();
+
+  // Reads the recent-files list; a missing or unreadable profile gives an
+  // empty list.
+  static TRecentFiles LoadRecentFiles();
+  // Writes the list into the profile, keeping the profile's other sections.
+  // Returns false when the profile cannot be written (nothing else changes).
+  static bool StoreRecentFiles(const TRecentFiles& files);
+};
+
+}  // namespace nivra

@@ -1,0 +1,42 @@
+#include "shell/app_texts.h"
+
+namespace nivra {
+
+std::string NivraErrorText(const std::string& messageText) {
+  std::string t = "The following error occurred within the program:\n\n";
+  t += messageText;
+  t += "\n\nPlease report this problem to the Nivra development team, including a description "
+       "of the events which triggered the error. The Nivra team can be contacted by E-mail at ";
+  t += kContactAddress;
+  t += "\n\n";
+  t += "Press OK if you would like this program to continue running (even though it may be "
+       "unstable). Press CANCEL to exit the program immediately.";
+  return t;
+}
+
+std::string RichTextSaveName(const std::string& description, const std::string& fileName) {
+  std::string name;
+  if (!description.empty())
+    name = description + " ";
+  if (!fileName.empty())
+    name += "(" + fileName + ")";
+  if (name.empty())
+    name = "Untitled";
+  return name;
+}
+
+std::string TextChangedQuestion(const std::string& name) {
+  return "The text in the " + name + " file has changed.\n\nDo you want to save the changes?";
+}
+
+std::string DuplicateActionSetQuestion(const std::string& title) {
+  return "An different action set with the title \"" + title +
+         "\" already exists.\n\nDuplicate titles are not permitted. Do you wish to replace the "
+         "old set?";
+}
+
+std::string CreationDateText(const std::string& buildDate) {
+  return "Creation date: " + buildDate;
+}
+
+}  // namespace nivra

@@ -1,0 +1,78 @@
+#include "shell/command_line.h"
+
+namespace nivra {
+
+namespace {
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+char Lower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool IsLeadingPartOf(std::string_view part, std::string_view word) {
+  if (part.size() > word.size())
+    return false;
+  for (size_t i = 0; i < part.size(); ++i) {
+    if (Lower(part[i]) != word[i])
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<CmdToken> TokenizeArguments(const std::vector<std::string>& args) {
+  std::vector<CmdToken> out;
+  for (const std::string& a : args) {
+    if (a.empty())
+      continue;
+    if (a[0] == '-') {
+      size_t b = 1;
+      while (b < a.size() && IsBlank(a[b]))
+        ++b;
+      size_t e = b;
+      while (e < a.size() && !IsBlank(a[e]) && a[e] != '=' && a[e] != '/')
+        ++e;
+      out.push_back(CmdToken{ArgKind::kOption, a.substr(b, e - b)});
+    } else if (a[0] == '=') {
+      out.push_back(CmdToken{ArgKind::kValue, a.substr(1)});
+    } else if (a[0] == '"') {
+      size_t close = a.find('"', 1);
+      out.push_back(CmdToken{
+          ArgKind::kName, a.substr(1, close == std::string::npos ? std::string::npos : close - 1)});
+    } else {
+      out.push_back(CmdToken{ArgKind::kName, a});
+    }
+  }
+  return out;
+}
+
+CmdOption MatchOption(std::string_view option) {
+  if (IsLeadingPartOf(option, "unregext"))
+    return CmdOption::kUnregext;
+  if (IsLeadingPartOf(option, "regext"))
+    return CmdOption::kRegext;
+  return CmdOption::kNone;
+}
+
+CommandLinePlan PlanCommandLine(const std::vector<CmdToken>& tokens) {
+  CommandLinePlan plan;
+  for (const CmdToken& t : tokens) {
+    if (t.kind == ArgKind::kName) {
+      if (!t.text.empty())
+        plan.filesToOpen.push_back(t.text);
+    } else if (t.kind == ArgKind::kOption) {
+      CmdOption o = MatchOption(t.text);
+      if (o != CmdOption::kNone) {
+        plan.action = o;
+        break;
+      }
+    }
+  }
+  return plan;
+}
+
+}  // namespace nivra

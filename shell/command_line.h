@@ -1,0 +1,49 @@
+// The editor's command line: data-set files to open and the two maintenance
+// options "regext" and "unregext" that write or remove the file association.
+//
+// The program gets its arguments as a vector from the system, already split
+// and unquoted, so each argument is one token:
+//   "-xxx"   an option; blanks after the '-' are skipped and the option ends
+//            at the first blank, tab, '=' or '/';
+//   "=xxx"   a value, ignored;
+//   other    a name (a path, possibly absolute and holding '/' or blanks);
+//            a name that begins with '"' is taken up to the next '"'.
+// A leading '/' marks a path here, never an option: absolute paths begin
+// with it.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace nivra {
+
+enum class ArgKind { kOption, kValue, kName };
+
+struct CmdToken {
+  ArgKind kind;
+  std::string text;  // the option without its lead, the value, or the name
+};
+
+// Classifies each argument (argv[1..]) as above. Empty arguments are skipped.
+std::vector<CmdToken> TokenizeArguments(const std::vector<std::string>& args);
+
+enum class CmdOption { kNone, kUnregext, kRegext };
+
+// Compares `option` without regard to case over its own length, first with
+// "unregext" and then with "regext": any leading part of either word selects
+// it, "unregext" winning when both match (an empty option selects it too).
+CmdOption MatchOption(std::string_view option);
+
+// What the command line asks the program to do.
+struct CommandLinePlan {
+  std::vector<std::string> filesToOpen;  // names met before a maintenance option
+  CmdOption action = CmdOption::kNone;   // the first maintenance option, if any
+};
+
+// Scans the tokens from left to right: names are files to open, the first
+// "regext" or "unregext" option stops the scan; other options and values are
+// ignored.
+CommandLinePlan PlanCommandLine(const std::vector<CmdToken>& tokens);
+
+}  // namespace nivra

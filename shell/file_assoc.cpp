@@ -1,0 +1,126 @@
+#include "shell/file_assoc.h"
+
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string_view>
+
+#include "platform/atomic_write.h"
+
+namespace nivra {
+
+namespace {
+
+constexpr std::string_view kReserved = " \t\n\"'\\><~|&;$*?#()`";
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in)
+    return std::string();
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool WriteIfChanged(const std::string& path, const std::string& text) {
+  if (ReadAll(path) == text)
+    return false;
+  size_t slash = path.rfind('/');
+  if (slash != std::string::npos && !MakeDirectories(path.substr(0, slash)))
+    return false;
+  return WriteFileAtomically(path, text);
+}
+
+}  // namespace
+
+std::optional<std::string> QuoteExecArgument(const std::string& arg) {
+  bool quote = arg.empty();
+  for (unsigned char c : arg) {
+    if (c < 0x20 || c == 0x7F)
+      return std::nullopt;
+    if (kReserved.find(static_cast<char>(c)) != std::string_view::npos)
+      quote = true;
+  }
+  std::string out;
+  if (quote)
+    out += '"';
+  for (char c : arg) {
+    if (c == '%') {
+      out += "%%";
+      continue;
+    }
+    if (quote && (c == '"' || c == '`' || c == '$' || c == '\\'))
+      out += '\\';
+    out += c;
+  }
+  if (quote)
+    out += '"';
+  return out;
+}
+
+std::string EscapeDesktopString(const std::string& value) {
+  std::string out;
+  for (char c : value) {
+    if (c == '\\')
+      out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+std::optional<std::string> BuildDesktopEntry(const std::string& exePath) {
+  std::optional<std::string> exe = QuoteExecArgument(exePath);
+  if (!exe)
+    return std::nullopt;
+  std::string t;
+  t += "[Desktop Entry]\n";
+  t += "Type=Application\n";
+  t += "Name=NIVRA\n";
+  t += "Comment=Edit NIVRA data sets\n";
+  t += "Exec=" + EscapeDesktopString(*exe) + " %f\n";
+  t += "MimeType=" + std::string(kDataSetMimeType) + ";\n";
+  t += "Terminal=false\n";
+  t += "Categories=Science;Biology;\n";
+  return t;
+}
+
+std::string BuildMimePackage() {
+  std::string t;
+  t += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  t += "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n";
+  t += "  <mime-type type=\"" + std::string(kDataSetMimeType) + "\">\n";
+  t += "    <comment>NIVRA project</comment>\n";
+  t += "    <glob pattern=\"*.nvr\"/>\n";
+  t += "  </mime-type>\n";
+  t += "</mime-info>\n";
+  return t;
+}
+
+std::string MimePackagePath(const std::string& dataDir) {
+  return dataDir + "/mime/packages/" + kMimePackageName;
+}
+
+std::string DesktopEntryPath(const std::string& dataDir) {
+  return dataDir + "/applications/" + kDesktopEntryName;
+}
+
+bool RegisterFileTypes(const std::string& dataDir, const std::string& exePath) {
+  if (dataDir.empty())
+    return false;
+  std::optional<std::string> entry = BuildDesktopEntry(exePath);
+  bool changed = WriteIfChanged(MimePackagePath(dataDir), BuildMimePackage());
+  if (entry)
+    changed = WriteIfChanged(DesktopEntryPath(dataDir), *entry) || changed;
+  return changed;
+}
+
+bool UnregisterFileTypes(const std::string& dataDir) {
+  if (dataDir.empty())
+    return false;
+  bool a = unlink(MimePackagePath(dataDir).c_str()) == 0;
+  bool b = unlink(DesktopEntryPath(dataDir).c_str()) == 0;
+  return a || b;
+}
+
+}  // namespace nivra
