@@ -1,0 +1,242 @@
+// File names and file identity on the local file system.
+#include "shell/file_util.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "platform/resource_opener.h"
+
+namespace nivra {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool IsSeparator(char c) {
+  return c == '\\' || c == '/' || c == ':';
+}
+
+// Control characters and wildcards never stand in a file name.
+bool IsBadNameByte(unsigned char c) {
+  return c < 0x20 || c == 0x7F || c == '*' || c == '?' || c == '[' || c == ']';
+}
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool IsValidUtf8(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size()) {
+    const unsigned char b = static_cast<unsigned char>(s[i]);
+    size_t len;
+    unsigned char lo = 0x80;
+    unsigned char hi = 0xBF;
+    if (b < 0x80) {
+      ++i;
+      continue;
+    } else if (b >= 0xC2 && b <= 0xDF) {
+      len = 2;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      len = 3;
+      if (b == 0xE0)
+        lo = 0xA0;
+      if (b == 0xED)
+        hi = 0x9F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      len = 4;
+      if (b == 0xF0)
+        lo = 0x90;
+      if (b == 0xF4)
+        hi = 0x8F;
+    } else {
+      return false;
+    }
+    if (s.size() - i < len)
+      return false;
+    const unsigned char second = static_cast<unsigned char>(s[i + 1]);
+    if (second < lo || second > hi)
+      return false;
+    for (size_t k = 2; k < len; ++k) {
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80)
+        return false;
+    }
+    i += len;
+  }
+  return true;
+}
+
+bool IsValidNamePart(std::string_view part) {
+  for (char c : part) {
+    if (IsBadNameByte(static_cast<unsigned char>(c)))
+      return false;
+  }
+  return IsValidUtf8(part);
+}
+
+// Stored names separate folders with "\"; the local file system with "/".
+std::string ToLocalSeparators(std::string s) {
+  for (char& c : s) {
+    if (c == '\\')
+      c = '/';
+  }
+  return s;
+}
+
+std::string FullLocalPath(const std::string& candidate) {
+  std::error_code ec;
+  fs::path p = fs::absolute(fs::path(candidate), ec);
+  if (ec)
+    return candidate;
+  std::string full = p.lexically_normal().string();
+  while (full.size() > 1 && full.back() == '/')
+    full.pop_back();
+  return full;
+}
+
+}  // namespace
+
+int16_t GetFileNamePart(std::string_view path, char* buffer, size_t size) {
+  if (path.empty())
+    return -1;
+  size_t start = 0;
+  for (size_t i = path.size(); i-- > 0;) {
+    if (IsSeparator(path[i])) {
+      if (i + 1 == path.size())
+        return -1;
+      start = i + 1;
+      break;
+    }
+  }
+  const std::string_view name = path.substr(start);
+  if (!IsValidNamePart(name))
+    return -1;
+  if (name.size() + 1 > 0x7FFF)
+    return -1;
+  if (buffer == nullptr || size < name.size() + 1)
+    return static_cast<int16_t>(name.size() + 1);
+  std::memcpy(buffer, name.data(), name.size());
+  buffer[name.size()] = '\0';
+  return 0;
+}
+
+int16_t GetFileNamePart(std::string_view path, std::string& out) {
+  out.clear();
+  const int16_t needed = GetFileNamePart(path, nullptr, 0);
+  if (needed < 0)
+    return -1;
+  out.assign(path.substr(path.size() - static_cast<size_t>(needed - 1)));
+  return 0;
+}
+
+int16_t GetFileNameAfterSeparator(std::string_view path, std::string& out) {
+  out.clear();
+  if (path.empty())
+    return -1;
+  for (size_t i = path.size(); i-- > 0;) {
+    if (IsSeparator(path[i]) && i + 1 != path.size()) {
+      const std::string_view part = path.substr(i + 1);
+      if (!IsValidNamePart(part))
+        return -1;
+      out.assign(part);
+      return 0;
+    }
+    if (IsBadNameByte(static_cast<unsigned char>(path[i])))
+      return -1;
+  }
+  return -1;
+}
+
+bool ResolveFilePath(std::string& name, std::string_view searchList,
+                     const TResourceOpener& opener) {
+  if (name.empty() || searchList.empty())
+    return false;
+  if (name.find(':') != std::string::npos)
+    return false;
+  if (name.front() == '\\' || name.front() == '/')
+    return false;
+  size_t at = 0;
+  while (at <= searchList.size()) {
+    size_t end = searchList.find(';', at);
+    if (end == std::string_view::npos)
+      end = searchList.size();
+    const std::string_view entry = searchList.substr(at, end - at);
+    at = end + 1;
+    if (entry.empty())
+      continue;
+    const size_t colon = entry.find(':');
+    std::string candidate(entry);
+    if (colon != std::string_view::npos && colon >= 2) {
+      if (candidate.back() != '/')
+        candidate += '/';
+      candidate += ToLocalSeparators(name);
+    } else {
+      if (candidate.back() != '\\' && candidate.back() != '/')
+        candidate += '/';
+      candidate = FullLocalPath(ToLocalSeparators(candidate + name));
+    }
+    if (opener.CanOpen(candidate)) {
+      name = std::move(candidate);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool ResolveFilePath(std::string& name, std::string_view searchList) {
+  const TLocalFileOpener local;
+  return ResolveFilePath(name, searchList, local);
+}
+
+void MakeRelativePath(std::string& path, std::string_view base) {
+  if (path.empty() || base.empty())
+    return;
+  std::error_code ec;
+  fs::path baseDir(base);
+  if (base.back() != '/')
+    baseDir = baseDir.parent_path();
+  if (baseDir.empty())
+    baseDir = ".";
+  baseDir = fs::absolute(baseDir, ec);
+  if (ec)
+    return;
+  fs::path target = fs::absolute(fs::path(path), ec);
+  if (ec)
+    return;
+  std::string t = target.lexically_normal().string();
+  while (t.size() > 1 && t.back() == '/')
+    t.pop_back();
+  const fs::path rel = fs::path(t).lexically_relative(baseDir.lexically_normal());
+  if (rel.empty())
+    return;
+  path = rel.string();
+}
+
+bool IsSameFile(const std::string& a, const std::string& b) {
+  struct stat sa;
+  struct stat sb;
+  if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0)
+    return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+uint64_t GetFileWriteTime(const std::string& path) {
+  // Seconds between 1 January 1601 and 1 January 1970.
+  constexpr int64_t kEpochDifference = 11644473600;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return 0;
+  struct stat st;
+  const int rc = ::fstat(fd, &st);
+  ::close(fd);
+  if (rc != 0)
+    return 0;
+  const int64_t seconds = static_cast<int64_t>(st.st_mtim.tv_sec) + kEpochDifference;
+  if (seconds < 0)
+    return 0;
+  return static_cast<uint64_t>(seconds) * 10000000u +
+         static_cast<uint64_t>(st.st_mtim.tv_nsec) / 100u;
+}
+
+}  // namespace nivra
