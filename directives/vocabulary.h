@@ -6,6 +6,10 @@
 // row of directive number n: readers, writers and stored directives index rows
 // by number. Row 0 of every vocabulary is a placeholder ("XXX XXX XXX XXX")
 // that keyword matching never recognises.
+//
+// The tables are defined wholly in headers: the store's directives-file
+// records decode their directives by these rows, and the store's library
+// must not depend on the directives library.
 #pragma once
 
 #include <cstddef>
@@ -157,11 +161,25 @@ constexpr size_t kZukRowCount = 43;
 constexpr size_t kMerlRowCount = 16;
 constexpr size_t kTorvexRowCount = 115;
 
+}  // namespace nivra
+
+#include "directives/vocabulary_tables.h"
+
+namespace nivra {
+
 // The vocabularies, row n being directive number n.
-std::span<const TDirectiveDef> BrisanDirectives();
-std::span<const TDirectiveDef> ZukDirectives();
-std::span<const TDirectiveDef> MerlDirectives();
-std::span<const TDirectiveDef> TorvexDirectives();
+inline std::span<const TDirectiveDef> BrisanDirectives() {
+  return vocabulary_detail::kBrisan;
+}
+inline std::span<const TDirectiveDef> ZukDirectives() {
+  return vocabulary_detail::kZuk;
+}
+inline std::span<const TDirectiveDef> MerlDirectives() {
+  return vocabulary_detail::kMerl;
+}
+inline std::span<const TDirectiveDef> TorvexDirectives() {
+  return vocabulary_detail::kTorvex;
+}
 
 // The program held in a kind word. Any kind word of 0xFFFF or less is BRISAN.
 // The result may be 4 or more for kind words that name no known program.
@@ -184,10 +202,34 @@ constexpr bool IsKnownProgram(uint32_t program) {
 // The vocabulary of a program: 1 TORVEX, 2 MERL, 3 ZUK, 0 and every other
 // value BRISAN. (The directives reader, which keeps its previous vocabulary
 // for unknown programs, checks IsKnownProgram first.)
-std::span<const TDirectiveDef> VocabularyOf(uint32_t program);
+inline std::span<const TDirectiveDef> VocabularyOf(uint32_t program) {
+  switch (program) {
+    case kProgramTorvex:
+      return vocabulary_detail::kTorvex;
+    case kProgramMerl:
+      return vocabulary_detail::kMerl;
+    case kProgramZuk:
+      return vocabulary_detail::kZuk;
+    default:
+      return vocabulary_detail::kBrisan;
+  }
+}
 
 // The program's name written into import and export logs: "BRISAN",
 // "TORVEX", "MERL" or "ZUK"; empty for other values.
-std::string_view ProgramName(uint32_t program);
+inline std::string_view ProgramName(uint32_t program) {
+  switch (program) {
+    case kProgramBrisan:
+      return "BRISAN";
+    case kProgramTorvex:
+      return "TORVEX";
+    case kProgramMerl:
+      return "MERL";
+    case kProgramZuk:
+      return "ZUK";
+    default:
+      return {};
+  }
+}
 
 }  // namespace nivra

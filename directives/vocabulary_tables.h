@@ -1,22 +1,23 @@
-// The four directive vocabularies as constant tables.
+// The rows of the four directive vocabularies, included by
+// directives/vocabulary.h. Not for direct use: go through BrisanDirectives()
+// and the other accessors.
 //
 // The rows are written below in directive-number order and are sorted by
 // number once more when the program is built (SortedByNumber), so a row added
 // out of place still ends up at its number; the static_asserts then make sure
 // that the numbers of each table are exactly 0 to row count - 1.
-#include "directives/vocabulary.h"
+#pragma once
 
 #include <algorithm>
 #include <array>
 
-namespace nivra {
-namespace {
+namespace nivra::vocabulary_detail {
 
 using H = DirImportHandler;
 using W = DirExportHandler;
 
 // BRISAN: 156 rows.
-constexpr TDirectiveDef kBrisanRows[] = {
+inline constexpr TDirectiveDef kBrisanRows[] = {
     {{"XXX", "XXX", "XXX", "XXX"}, 0, 0, 24, H::kReadDefault, W::kWriteGeneric},
     {{"COMMENT", "", "", ""}, 0, 1, 1, H::kReadComment, W::kWriteGeneric},
     {{"SHOW", "", "", ""}, 0, 2, 4, H::kReadShow, W::kWriteGeneric},
@@ -221,7 +222,7 @@ constexpr TDirectiveDef kBrisanRows[] = {
 };
 
 // ZUK: 43 rows, all of level 0.
-constexpr TDirectiveDef kZukRows[] = {
+inline constexpr TDirectiveDef kZukRows[] = {
     {{"XXX", "XXX", "XXX", "XXX"}, 0, 0, 24, H::kReadDefault, W::kWriteGeneric},
     {{"ABASE", "", "", ""}, 0, 1, 7, H::kReadDefault, W::kWriteGeneric},
     {{"ADD", "CHARACTER", "NUMBERS", ""}, 0, 2, 0, H::kReadDefault, W::kWriteGeneric},
@@ -268,7 +269,7 @@ constexpr TDirectiveDef kZukRows[] = {
 };
 
 // MERL: 16 rows, all of level 0.
-constexpr TDirectiveDef kMerlRows[] = {
+inline constexpr TDirectiveDef kMerlRows[] = {
     {{"XXX", "XXX", "XXX", "XXX"}, 0, 0, 24, H::kReadDefault, W::kWriteGeneric},
     {{"CHARACTER", "WEIGHTS", "", ""}, 0, 1, 15, H::kReadDefault, W::kWriteGeneric},
     {{"COMMENT", "", "", ""}, 0, 2, 1, H::kReadComment, W::kWriteGeneric},
@@ -288,7 +289,7 @@ constexpr TDirectiveDef kMerlRows[] = {
 };
 
 // TORVEX: 115 rows, all of level 0.
-constexpr TDirectiveDef kTorvexRows[] = {
+inline constexpr TDirectiveDef kTorvexRows[] = {
     {{"XXX", "XXX", "XXX", "XXX"}, 0, 0, 24, H::kReadDefault, W::kWriteGeneric},
     {{"Help", "", "", ""}, 0, 1, 4, H::kReadDefault, W::kWriteGeneric},
     {{"Define", "Function", "", ""}, 0, 2, 4, H::kReadDefault, W::kWriteGeneric},
@@ -425,57 +426,14 @@ constexpr bool RowNIsNumberN(const std::array<TDirectiveDef, N>& rows) {
   return true;
 }
 
-constexpr auto kBrisan = SortedByNumber(kBrisanRows);
-constexpr auto kZuk = SortedByNumber(kZukRows);
-constexpr auto kMerl = SortedByNumber(kMerlRows);
-constexpr auto kTorvex = SortedByNumber(kTorvexRows);
+inline constexpr auto kBrisan = SortedByNumber(kBrisanRows);
+inline constexpr auto kZuk = SortedByNumber(kZukRows);
+inline constexpr auto kMerl = SortedByNumber(kMerlRows);
+inline constexpr auto kTorvex = SortedByNumber(kTorvexRows);
 
 static_assert(kBrisan.size() == kBrisanRowCount && RowNIsNumberN(kBrisan));
 static_assert(kZuk.size() == kZukRowCount && RowNIsNumberN(kZuk));
 static_assert(kMerl.size() == kMerlRowCount && RowNIsNumberN(kMerl));
 static_assert(kTorvex.size() == kTorvexRowCount && RowNIsNumberN(kTorvex));
 
-}  // namespace
-
-std::span<const TDirectiveDef> BrisanDirectives() {
-  return kBrisan;
-}
-std::span<const TDirectiveDef> ZukDirectives() {
-  return kZuk;
-}
-std::span<const TDirectiveDef> MerlDirectives() {
-  return kMerl;
-}
-std::span<const TDirectiveDef> TorvexDirectives() {
-  return kTorvex;
-}
-
-std::span<const TDirectiveDef> VocabularyOf(uint32_t program) {
-  switch (program) {
-    case kProgramTorvex:
-      return kTorvex;
-    case kProgramMerl:
-      return kMerl;
-    case kProgramZuk:
-      return kZuk;
-    default:
-      return kBrisan;
-  }
-}
-
-std::string_view ProgramName(uint32_t program) {
-  switch (program) {
-    case kProgramBrisan:
-      return "BRISAN";
-    case kProgramTorvex:
-      return "TORVEX";
-    case kProgramMerl:
-      return "MERL";
-    case kProgramZuk:
-      return "ZUK";
-    default:
-      return {};
-  }
-}
-
-}  // namespace nivra
+}  // namespace nivra::vocabulary_detail
