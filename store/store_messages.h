@@ -1,7 +1,8 @@
 // How the storage layer tells the user something without a window of its
 // own: a plain message box (text and caption, one OK button) and failures
 // that arise where nothing can be thrown (a destructor). The window layer
-// installs an implementation; the default writes to standard error.
+// may install an implementation; the default shows both through the
+// program's prompt (platform/prompt.h).
 #pragma once
 
 #include <string>

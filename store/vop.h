@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/file.h"
 #include "store/any_desc.h"
@@ -51,6 +52,11 @@ class TVop {
   // file), marks free slots, writes the id table and the end value, forces
   // the file to disk. A new target becomes the data-set file. Returns false
   // when there is neither a target nor a data-set file.
+  //
+  // A target other than the data-set file must have been made with new; the
+  // store owns it from the call on, whether the commit succeeds or throws
+  // (records may already lie in it), so pass `t.release()`. After a failure
+  // every change is still in memory and the commit can be tried again.
   virtual bool Commit(TSlotFile* target);
   // Drops every change: closes both files and empties the store, then makes
   // a new scratch file. The data-set file on disk is unchanged.
@@ -115,6 +121,8 @@ class TVop {
   std::deque<int32_t> freeIds_;
   int32_t lastId_ = 0;
   bool deletedFromMain_ = false;
+  // Targets of failed commits into new files, kept while records lie in them.
+  std::vector<std::unique_ptr<TSlotFile>> pendingTargets_;
 };
 
 }  // namespace nivra

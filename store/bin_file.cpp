@@ -1,0 +1,330 @@
+#include "store/bin_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "store/store_messages.h"
+
+namespace nivra {
+
+namespace {
+
+// Reads and writes are gathered into blocks of this size.
+constexpr size_t kBufferSize = 64 * 1024;
+// CopyFrom moves data in chunks of this size.
+constexpr size_t kCopyChunk = 8192;
+// Prefix of every temporary file we make.
+constexpr const char* kTempPrefix = "NVR";
+
+FileOpenMode OpenModeOf(int32_t mode) {
+  switch (mode) {
+    case TBinFile::kUpdate:
+      return FileOpenMode::kUpdate;
+    case TBinFile::kAppend:
+      return FileOpenMode::kAppend;
+    case TBinFile::kReadOnly:
+      return FileOpenMode::kReadOnly;
+    default:
+      return FileOpenMode::kCreate;
+  }
+}
+
+int32_t OpenErrorCode(int err) {
+  switch (-err) {
+    case ENOENT:
+    case ENOTDIR:
+      return TBinFileEx::kNotExist;
+    case EMFILE:
+    case ENFILE:
+      return TBinFileEx::kTooManyOpen;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EWOULDBLOCK:
+      return TBinFileEx::kNotPermitted;
+    case EINVAL:
+      return TBinFileEx::kAccessCode;
+    default:
+      return TBinFileEx::kCantOpen;
+  }
+}
+
+}  // namespace
+
+TBinFile::TBinFile(const char* path, int32_t mode, FileSystem& fs) : fs_(&fs), mode_(mode) {
+  if (path != nullptr) {
+    path_ = path;
+    Open(mode);
+    return;
+  }
+  mode_ = kTemporary;
+  int err = 0;
+  std::string made;
+  handle_ = fs_->CreateTemp("", kTempPrefix, &made, &err);
+  path_ = made;
+  if (handle_ == nullptr)
+    Fail(OpenErrorCode(err));
+  size_ = diskSize_ = 0;
+  pos_ = 0;
+}
+
+TBinFile::~TBinFile() {
+  try {
+    Close();
+  } catch (const ExceptionBase& ex) {
+    StoreMessages().ReportFailure(ex);
+  } catch (...) {
+  }
+}
+
+void TBinFile::Fail(int32_t code) const {
+  throw TBinFileEx(code, path_);
+}
+
+void TBinFile::Open(int32_t mode) {
+  if (mode < kCreate || mode > kReadOnly)
+    Fail(TBinFileEx::kInvalidMode);
+  if (handle_ != nullptr)
+    Close();
+  mode_ = mode;
+  int err = 0;
+  std::unique_ptr<FileHandle> h = fs_->Open(path_, OpenModeOf(mode), &err);
+  if (h == nullptr)
+    Fail(OpenErrorCode(err));
+  std::string full;
+  if (fs_->RealPath(path_, &full) != 0)
+    Fail(TBinFileEx::kFullPath);
+  int64_t size = h->Size();
+  if (size < 0)
+    Fail(TBinFileEx::kCantOpen);
+  handle_ = std::move(h);
+  path_ = full;
+  size_ = diskSize_ = size;
+  pos_ = 0;
+  rBuf_.clear();
+  wBuf_.clear();
+}
+
+void TBinFile::Close() {
+  if (handle_ == nullptr)
+    return;
+  bool flushed = true;
+  try {
+    Flush();
+  } catch (const TBinFileEx&) {
+    flushed = false;
+  }
+  handle_.reset();
+  rBuf_.clear();
+  wBuf_.clear();
+  if (mode_ == kTemporary && fs_->Remove(path_) != 0)
+    Fail(TBinFileEx::kCantRemove);
+  if (!flushed)
+    Fail(TBinFileEx::kWriteFailed);
+}
+
+int64_t TBinFile::Seek(int64_t offset, int origin) {
+  int64_t base;
+  switch (origin) {
+    case kFromStart:
+      base = 0;
+      break;
+    case kFromCurrent:
+      base = pos_;
+      break;
+    case kFromEnd:
+      base = size_;
+      break;
+    default:
+      Fail(TBinFileEx::kSeekFailed);
+  }
+  if (handle_ == nullptr || offset < -base)
+    Fail(TBinFileEx::kSeekFailed);
+  pos_ = base + offset;
+  return pos_;
+}
+
+int64_t TBinFile::Size() {
+  return size_;
+}
+
+void TBinFile::SetSize(int64_t length) {
+  if (handle_ == nullptr || length < 0)
+    Fail(TBinFileEx::kSeekFailed);
+  if (mode_ == kReadOnly)
+    Fail(TBinFileEx::kWriteFailed);
+  if (length < size_) {
+    if (!wBuf_.empty() && wStart_ + static_cast<int64_t>(wBuf_.size()) > length) {
+      if (wStart_ >= length) {
+        wBuf_.clear();
+      } else {
+        wBuf_.resize(static_cast<size_t>(length - wStart_));
+      }
+    }
+    if (diskSize_ > length) {
+      if (handle_->Truncate(length) != 0)
+        Fail(TBinFileEx::kWriteFailed);
+      diskSize_ = length;
+    }
+    rBuf_.clear();
+  }
+  size_ = length;
+}
+
+int64_t TBinFile::DiskRead(int64_t offset, char* buf, size_t n) {
+  // What lies beyond the disk's length but within ours is growth not yet
+  // written: zero bytes. Bytes waiting in the write buffer lie over both.
+  size_t avail = offset >= size_ ? 0 : static_cast<size_t>(std::min<int64_t>(n, size_ - offset));
+  size_t fromDisk = offset >= diskSize_ ? 0 : std::min<size_t>(avail, diskSize_ - offset);
+  size_t done = 0;
+  while (done < fromDisk) {
+    int64_t r = handle_->ReadAt(offset + done, buf + done, fromDisk - done);
+    if (r <= 0)
+      Fail(TBinFileEx::kReadFailed);
+    done += static_cast<size_t>(r);
+  }
+  std::memset(buf + fromDisk, 0, avail - fromDisk);
+  if (!wBuf_.empty()) {
+    int64_t lo = std::max(offset, wStart_);
+    int64_t hi = std::min<int64_t>(offset + avail, wStart_ + wBuf_.size());
+    if (lo < hi)
+      std::memcpy(buf + (lo - offset), wBuf_.data() + (lo - wStart_), hi - lo);
+  }
+  return static_cast<int64_t>(avail);
+}
+
+void TBinFile::FillReadBuffer(int64_t offset) {
+  rBuf_.resize(kBufferSize);
+  int64_t got = DiskRead(offset, rBuf_.data(), kBufferSize);
+  rBuf_.resize(static_cast<size_t>(got));
+  rStart_ = offset;
+}
+
+void TBinFile::DropReadBuffer() {
+  rBuf_.clear();
+}
+
+size_t TBinFile::Read(void* buf, size_t count) {
+  if (count == 0)
+    return 0;
+  if (handle_ == nullptr || mode_ == kAppend)
+    Fail(TBinFileEx::kReadFailed);
+  if (pos_ >= size_)
+    Fail(TBinFileEx::kEndOfFile);
+  size_t n = static_cast<size_t>(std::min<int64_t>(count, size_ - pos_));
+  char* out = static_cast<char*>(buf);
+  auto inRead = [&] {
+    return !rBuf_.empty() && pos_ >= rStart_ &&
+           pos_ + static_cast<int64_t>(n) <= rStart_ + static_cast<int64_t>(rBuf_.size());
+  };
+  if (inRead()) {
+    std::memcpy(out, rBuf_.data() + (pos_ - rStart_), n);
+  } else if (n >= kBufferSize) {
+    DiskRead(pos_, out, n);
+  } else {
+    FillReadBuffer(pos_);
+    if (!inRead())
+      Fail(TBinFileEx::kReadFailed);
+    std::memcpy(out, rBuf_.data(), n);
+  }
+  pos_ += static_cast<int64_t>(n);
+  return n;
+}
+
+void TBinFile::ReadExact(void* buf, size_t count) {
+  if (Read(buf, count) != count)
+    Fail(TBinFileEx::kReadFailed);
+}
+
+void TBinFile::Flush() {
+  if (handle_ == nullptr)
+    return;
+  size_t done = 0;
+  while (done < wBuf_.size()) {
+    int64_t r = handle_->WriteAt(wStart_ + done, wBuf_.data() + done, wBuf_.size() - done);
+    if (r <= 0) {
+      // Keep what was not written: a later flush writes it, and reads see it.
+      wBuf_.erase(wBuf_.begin(), wBuf_.begin() + done);
+      wStart_ += static_cast<int64_t>(done);
+      diskSize_ = std::max(diskSize_, wStart_);
+      Fail(TBinFileEx::kWriteFailed);
+    }
+    done += static_cast<size_t>(r);
+  }
+  if (!wBuf_.empty())
+    diskSize_ = std::max<int64_t>(diskSize_, wStart_ + wBuf_.size());
+  wBuf_.clear();
+  if (size_ > diskSize_ && mode_ != kReadOnly) {
+    if (handle_->Truncate(size_) != 0)
+      Fail(TBinFileEx::kWriteFailed);
+    diskSize_ = size_;
+  }
+}
+
+void TBinFile::Sync() {
+  Flush();
+  if (handle_ != nullptr && handle_->Sync() != 0)
+    Fail(TBinFileEx::kWriteFailed);
+}
+
+size_t TBinFile::Write(const void* buf, size_t count) {
+  if (count == 0)
+    return 0;
+  if (handle_ == nullptr || mode_ == kReadOnly)
+    Fail(TBinFileEx::kWriteFailed);
+  if (mode_ == kAppend)
+    pos_ = size_;
+  const char* in = static_cast<const char*>(buf);
+  int64_t end = pos_ + static_cast<int64_t>(count);
+  int64_t wEnd = wStart_ + static_cast<int64_t>(wBuf_.size());
+  if (!wBuf_.empty() && pos_ >= wStart_ && end <= wEnd) {
+    std::memcpy(wBuf_.data() + (pos_ - wStart_), in, count);
+  } else if (!wBuf_.empty() && pos_ >= wStart_ && pos_ <= wEnd &&
+             end - wStart_ <= static_cast<int64_t>(kBufferSize)) {
+    wBuf_.resize(static_cast<size_t>(end - wStart_));
+    std::memcpy(wBuf_.data() + (pos_ - wStart_), in, count);
+  } else {
+    // Write out the old block first only when the new bytes start apart
+    // from it; a failure leaves the old block waiting and this write undone.
+    if (!wBuf_.empty())
+      Flush();
+    wStart_ = pos_;
+    wBuf_.assign(in, in + count);
+    if (count >= kBufferSize)
+      Flush();
+  }
+  // Keep the read buffer in step with what was written.
+  if (!rBuf_.empty()) {
+    int64_t lo = std::max(pos_, rStart_);
+    int64_t hi = std::min<int64_t>(end, rStart_ + rBuf_.size());
+    if (lo < hi)
+      std::memcpy(rBuf_.data() + (lo - rStart_), in + (lo - pos_), hi - lo);
+  }
+  pos_ = end;
+  size_ = std::max(size_, pos_);
+  return count;
+}
+
+void TBinFile::WriteExact(const void* buf, size_t count) {
+  if (Write(buf, count) != count)
+    Fail(TBinFileEx::kWriteFailed);
+}
+
+void TBinFile::CopyFrom(TBinFile& source, int64_t count) {
+  if (&source == this)
+    Fail(TBinFileEx::kCopyToItself);
+  char chunk[kCopyChunk];
+  int64_t full = count / static_cast<int64_t>(kCopyChunk);
+  size_t rest = static_cast<size_t>(count % static_cast<int64_t>(kCopyChunk));
+  for (int64_t i = 0; i < full; ++i) {
+    source.ReadExact(chunk, kCopyChunk);
+    WriteExact(chunk, kCopyChunk);
+  }
+  if (rest > 0) {
+    source.ReadExact(chunk, rest);
+    WriteExact(chunk, rest);
+  }
+}
+
+}  // namespace nivra

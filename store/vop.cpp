@@ -1,0 +1,398 @@
+// The object store's own slot in the data-set file, the unique-id table
+// (slot type 101, no record header):
+//   offset  size  content
+//   0       4     int32 lastId: the highest id ever handed out
+//   4       4n    int32 freed ids, oldest (next to reuse) first
+// Capacity and used are both 4 * (n + 1), reserve 0. It is written anew at
+// every commit; the old one is freed.
+#include "store/vop.h"
+
+#include <algorithm>
+#include <climits>
+#include <set>
+
+#include "store/coding.h"
+#include "store/registry.h"
+#include "store/store_messages.h"
+
+namespace nivra {
+
+TVop::TVop(bool noScratch, FileSystem& fs) : fs_(&fs) {
+  if (!noScratch)
+    NewScratchFile();
+}
+
+TVop::~TVop() {
+  // Records only point at the files: drop them first.
+  records_.clear();
+  DropFile(mainFile_);
+  DropFile(scratchFile_);
+  for (auto& f : pendingTargets_)
+    DropFile(f);
+}
+
+void TVop::DropFile(std::unique_ptr<TSlotFile>& file) {
+  if (file == nullptr)
+    return;
+  try {
+    file->Close();
+  } catch (const ExceptionBase& ex) {
+    StoreMessages().ReportFailure(ex);
+  }
+  file.reset();
+}
+
+void TVop::NewScratchFile() {
+  DropFile(scratchFile_);
+  scratchFile_ = std::make_unique<TSlotFile>(nullptr, TBinFile::kTemporary, *fs_);
+}
+
+void TVop::Open(const std::string& path, bool readOnly) {
+  ClearMap();
+  freeIds_.clear();
+  DropFile(mainFile_);
+  for (auto& f : pendingTargets_)
+    DropFile(f);
+  pendingTargets_.clear();
+  NewScratchFile();
+  mainFile_ = std::make_unique<TSlotFile>(path.c_str(),
+                                          readOnly ? TBinFile::kReadOnly : TBinFile::kUpdate, *fs_);
+  try {
+    Load();
+  } catch (...) {
+    ClearMap();
+    freeIds_.clear();
+    lastId_ = 0;
+    DropFile(mainFile_);
+    throw;
+  }
+}
+
+void TVop::Close() {
+  ClearMap();
+  DropFile(mainFile_);
+  DropFile(scratchFile_);
+  for (auto& f : pendingTargets_)
+    DropFile(f);
+  pendingTargets_.clear();
+  Load();
+}
+
+void TVop::Load() {
+  ClearMap();
+  freeIds_.clear();
+  lastId_ = 0;
+  deletedFromMain_ = false;
+  if (mainFile_ == nullptr)
+    return;
+  TSlotFile& f = *mainFile_;
+  f.free_list().clear();
+  int64_t pos = kFileHeaderSize;
+  bool haveTable = false;
+  while (pos < f.end_value()) {
+    const int32_t at = static_cast<int32_t>(pos);
+    TSlotHeader h = f.ReadSlotHeaderAt(at);
+    switch (h.type) {
+      case kSlotFree:
+        f.free_list().emplace(h.capacity, at);
+        break;
+      case kSlotIdTable: {
+        if (h.used < 4 || h.used % 4 != 0)
+          throw TSlotFileEx(TSlotFileEx::kReadFailed, f.path());
+        std::string table(static_cast<size_t>(h.used), '\0');
+        f.ReadExact(table.data(), table.size());
+        int32_t last = DecodeInt32(table.data());
+        if (last < 0)
+          throw TSlotFileEx(TSlotFileEx::kReadFailed, f.path());
+        lastId_ = last;
+        freeIds_.clear();
+        for (size_t i = 4; i < table.size(); i += 4)
+          freeIds_.push_back(DecodeInt32(&table[i]));
+        f.free_list().emplace(h.capacity, at);
+        haveTable = true;
+        break;
+      }
+      case kSlotRecord:
+        f.Seek(static_cast<int64_t>(at) + kSlotHeaderSize);
+        Register(ReadDescriptorFrom(f));
+        break;
+      default:
+        break;
+    }
+    pos += kSlotHeaderSize + static_cast<int64_t>(h.capacity);
+  }
+  // The id table is not trusted either: no id handed out may name a record
+  // that exists, and every freed id must be one that was handed out.
+  if (!records_.empty())
+    lastId_ = std::max(lastId_, records_.rbegin()->first);
+  std::set<int32_t> seen;
+  std::deque<int32_t> ids;
+  for (int32_t id : freeIds_) {
+    if (id > 0 && id <= lastId_ && records_.count(id) == 0 && seen.insert(id).second) {
+      ids.push_back(id);
+    }
+  }
+  freeIds_.swap(ids);
+  (void)haveTable;
+}
+
+std::unique_ptr<TVOAnyDesc> TVop::ReadDescriptor(bool fromScratch) {
+  TSlotFile* f = fromScratch ? scratchFile_.get() : mainFile_.get();
+  if (f == nullptr)
+    throw TVOEx(TVOEx::kReadBeforeStore);
+  return ReadDescriptorFrom(*f);
+}
+
+std::unique_ptr<TVOAnyDesc> TVop::ReadDescriptorFrom(TSlotFile& file) {
+  char b[4];
+  file.ReadExact(b, 4);
+  const int32_t classId = DecodeInt32(b);
+  if (classId <= 0 || classId > kMaxClassId)
+    throw TVOEx(TVOEx::kNoJumpEntry);
+  TVOFactory factory = FindRecordFactory(classId);
+  if (factory == nullptr)
+    throw TVOEx(TVOEx::kNoJumpEntry);
+  std::unique_ptr<TVOAnyDesc> rec = factory(file);
+  rec->store = this;
+  if (rec->dataOffset == 0)
+    rec->dataOffset = rec->HeaderSize() + kSlotHeaderSize;
+  // A slot too small for the class's fixed header is damaged.
+  if (rec->DataSize() < 0)
+    rec->FailDamaged();
+  return rec;
+}
+
+TVOAnyDesc* TVop::Register(std::unique_ptr<TVOAnyDesc> record) {
+  if (record == nullptr)
+    return nullptr;
+  const int32_t id = record->UniqueId();
+  if (records_.count(id) != 0) {
+    StoreMessages().ShowMessage("Internal error! Duplicate \"unique\" IDs in use!", "ERROR");
+    return nullptr;  // the rejected record dies here
+  }
+  TVOAnyDesc* raw = record.get();
+  records_.emplace(id, std::move(record));
+  return raw;
+}
+
+bool TVop::Unregister(TVOAnyDesc* record) {
+  if (record == nullptr)
+    return false;
+  auto it = records_.find(record->UniqueId());
+  if (it == records_.end() || it->second.get() != record)
+    return false;
+  records_.erase(it);
+  return true;
+}
+
+void TVop::ClearMap() {
+  records_.clear();
+}
+
+TVOAnyDesc* TVop::Find(int32_t id) const {
+  auto it = records_.find(id);
+  return it == records_.end() ? nullptr : it->second.get();
+}
+
+int32_t TVop::NewUniqueId() {
+  if (!freeIds_.empty()) {
+    int32_t id = freeIds_.front();
+    freeIds_.pop_front();
+    return id;
+  }
+  if (lastId_ == INT32_MAX)
+    throw TVOEx(TVOEx::kWriteBeyond);
+  return ++lastId_;
+}
+
+TVOAnyDesc* TVop::CreateObject(void* header, int32_t headerSize, const void* data, int32_t dataSize,
+                               int32_t capacity, int32_t reserve) {
+  if (header == nullptr || headerSize < TVOHeader::kSize || dataSize < 0 || reserve < 0) {
+    throw TVOEx(TVOEx::kWriteBeforeStore);
+  }
+  if (data == nullptr)
+    dataSize = 0;
+  const int64_t needed = static_cast<int64_t>(headerSize) + dataSize;
+  const int64_t cap = capacity >= needed ? capacity : needed + reserve;
+  if (cap > INT32_MAX)
+    throw TVOEx(TVOEx::kWriteBeyond);
+  if (scratchFile_ == nullptr)
+    NewScratchFile();
+  TSlotFile& f = *scratchFile_;
+  const int32_t pos =
+      f.AllocSlot(static_cast<int32_t>(cap), kSlotRecord, static_cast<int32_t>(needed), reserve);
+  const int32_t id = NewUniqueId();
+  try {
+    EncodeInt32(static_cast<char*>(header) + kHdrUniqueId, id);
+    f.WriteExact(header, static_cast<size_t>(headerSize));
+    if (dataSize > 0)
+      f.WriteExact(data, static_cast<size_t>(dataSize));
+    f.Seek(static_cast<int64_t>(pos) + kSlotHeaderSize);
+    return Register(ReadDescriptorFrom(f));
+  } catch (...) {
+    // Give back the id and the slot: nothing was registered.
+    freeIds_.push_front(id);
+    f.free_list().emplace(static_cast<int32_t>(cap), pos);
+    throw;
+  }
+}
+
+void TVop::DeleteObject(TVOAnyDesc* record) {
+  if (record == nullptr || record->RefCount() > 0 || record->IsProtected())
+    return;
+  DeleteRecursive(record, 0);
+}
+
+void TVop::DeleteRecursive(TVOAnyDesc* record, int depth) {
+  // A damaged record may name itself or an ancestor among its children:
+  // stop at any record already being deleted.
+  static thread_local std::set<int32_t>* deleting = nullptr;
+  std::set<int32_t> local;
+  if (depth == 0)
+    deleting = &local;
+  const int32_t id = record->UniqueId();
+  deleting->insert(id);
+
+  std::vector<int32_t> ids;
+  record->GetReferences(ids);
+  for (int32_t ref : ids) {
+    if (TVOAnyDesc* r = Find(ref)) {
+      r->flags |= kFlagRefCountChanged;
+      r->refCount = static_cast<int16_t>(r->refCount - 1);
+    }
+  }
+  ids.clear();
+  record->GetChildren(ids);
+  for (int32_t child : ids) {
+    if (deleting->count(child) != 0)
+      continue;
+    if (TVOAnyDesc* c = Find(child))
+      DeleteRecursive(c, depth + 1);
+  }
+  freeIds_.push_back(id);
+  TSlotFile* f = record->slotFile;
+  if (f != nullptr) {
+    const int32_t capacity = f->ReadSlotHeaderAt(record->slotPosition).capacity;
+    f->free_list().emplace(capacity, record->slotPosition);
+    if (f == mainFile_.get())
+      deletedFromMain_ = true;
+  }
+  Unregister(record);
+  if (depth == 0)
+    deleting = nullptr;
+}
+
+bool TVop::IsDirty() {
+  if (deletedFromMain_)
+    return true;
+  for (const auto& [id, rec] : records_) {
+    if (rec->slotFile != mainFile_.get() || rec->IsChanged())
+      return true;
+  }
+  return false;
+}
+
+bool TVop::MoveToFile(TVOAnyDesc* record, TSlotFile* file) {
+  if (record == nullptr || record->slotFile == nullptr || file == nullptr ||
+      record->slotFile == file) {
+    return false;
+  }
+  TSlotHeader h = record->slotFile->ReadSlotHeaderAt(record->slotPosition);
+  const int64_t cap = static_cast<int64_t>(h.used) + h.reserve;
+  if (cap > INT32_MAX)
+    throw TSlotFileEx(TSlotFileEx::kWriteFailed, file->path());
+  const int32_t pos = file->AllocSlot(static_cast<int32_t>(cap), h.type, h.used, h.reserve);
+  try {
+    file->Seek(static_cast<int64_t>(pos) + kSlotHeaderSize);
+    file->CopySlotData(record->slotPosition, *record->slotFile);
+  } catch (...) {
+    // The record stays where it was, whole; the new slot is given up.
+    try {
+      file->free_list().emplace(file->ReadSlotHeaderAt(pos).capacity, pos);
+    } catch (...) {
+    }
+    throw;
+  }
+  record->slotFile = file;
+  record->slotPosition = pos;
+  return true;
+}
+
+bool TVop::Commit(TSlotFile* target) {
+  if (target == mainFile_.get())
+    target = nullptr;
+  if (target != nullptr) {
+    auto owned = std::find_if(pendingTargets_.begin(), pendingTargets_.end(),
+                              [&](const auto& p) { return p.get() == target; });
+    if (owned == pendingTargets_.end())
+      pendingTargets_.emplace_back(target);
+  }
+  TSlotFile* t = target != nullptr ? target : mainFile_.get();
+  if (t == nullptr)
+    return false;
+
+  for (auto& [id, rec] : records_) {
+    MoveToFile(rec.get(), t);
+    if (rec->IsChanged()) {
+      // Detached, the record writes in place instead of copying itself
+      // back into the scratch file.
+      TVop* self = rec->store;
+      rec->store = nullptr;
+      try {
+        rec->StoreHeader();
+      } catch (...) {
+        rec->store = self;
+        throw;
+      }
+      rec->store = self;
+      rec->SetChanged(false);
+    }
+    if (rec->flags & kFlagRefCountChanged) {
+      rec->WriteField16(kHdrRefCount, static_cast<uint16_t>(rec->refCount));
+    }
+  }
+  t->MarkFreeSlots();
+
+  std::string table;
+  PutInt32(&table, lastId_);
+  for (int32_t id : freeIds_)
+    PutInt32(&table, id);
+  if (table.size() > static_cast<size_t>(INT32_MAX))
+    throw TVOEx(TVOEx::kWriteBeyond);
+  const int32_t size = static_cast<int32_t>(table.size());
+  const int32_t pos = t->AllocSlot(size, kSlotIdTable, size, 0);
+  t->WriteExact(table.data(), table.size());
+  t->free_list().emplace(t->ReadSlotHeaderAt(pos).capacity, pos);
+
+  t->WriteEndValue();
+  t->Sync();
+  if (t->mode() == TBinFile::kCreate)
+    t->set_mode(TBinFile::kUpdate);
+
+  if (t != mainFile_.get()) {
+    std::unique_ptr<TSlotFile> newMain;
+    for (auto& p : pendingTargets_) {
+      if (p.get() == t)
+        newMain = std::move(p);
+    }
+    DropFile(mainFile_);
+    mainFile_ = std::move(newMain);
+  }
+  // Every record now lies in the data-set file: older failed targets are
+  // no longer needed.
+  for (auto& f : pendingTargets_)
+    DropFile(f);
+  pendingTargets_.clear();
+  deletedFromMain_ = false;
+  NewScratchFile();
+  return true;
+}
+
+bool TVop::Revert() {
+  Close();
+  Load();
+  NewScratchFile();
+  return true;
+}
+
+}  // namespace nivra
