@@ -1,0 +1,78 @@
+// TNivraVop: the object store of a data set. Beside the object store it
+// keeps a backup copy of the data-set file when it saves in place, direct
+// pointers to the data set's single master and image-settings records, and
+// every item record in an index ordered by name.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "store/name_holder.h"
+#include "store/vop.h"
+
+namespace nivra {
+
+class TVOImageInfoDesc;
+
+// Registers the record classes of a data set that live in the store's
+// library (character, character text, controlling attribute, image
+// settings). Safe to call more than once.
+void RegisterStoreRecordClasses();
+
+// The backup path of a data-set file: its full path followed by ".bak"
+// (only "bak" when the path ends with ".").
+std::string BackupPathOf(const std::string& fullPath);
+
+class TNivraVop : public TVop {
+ public:
+  using ItemIndex = std::multiset<TNameHolder*, ItemNameCompare>;
+
+  explicit TNivraVop(bool noScratch = false, FileSystem& fs = FileSystem::Default());
+  ~TNivraVop() override;
+
+  // Saves into target (null: the data-set file, in place). Saving in place
+  // first copies the file to its backup path (through a temporary file that
+  // is forced to disk and then renamed over the old backup). When the backup
+  // cannot be made the user is asked, through the current prompt, whether
+  // to save without one; "No" returns false with nothing written. Returns
+  // false when there is neither target nor data-set file. A target other
+  // than the data-set file passes to the store (see TVop::Commit) in every
+  // case. Afterwards the file's time is set to now.
+  bool Commit(TSlotFile* target) override;
+  // Registers the record and notes a master, image-settings or item record.
+  // A second master or image-settings record is reported and replaces the
+  // first in the pointer. An item record refused as a duplicate raises
+  // TDirInOutEx 21, which stops a load.
+  TVOAnyDesc* Register(std::unique_ptr<TVOAnyDesc> record) override;
+  // Forgets the record's pointer or index entry, then unregisters it. An
+  // item record missing from the index raises TDirInOutEx 21 and nothing is
+  // unregistered.
+  bool Unregister(TVOAnyDesc* record) override;
+  void ClearMap() override;
+  TVONivraMasterDesc* MasterRecord() override { return master; }
+
+  // How many registered items have exactly this name.
+  int CountItemsNamed(const std::string& name) const;
+  // The first item (in index order) named key. Unless asIs, the key is first
+  // made plain text and its blanks collapsed. Null when none.
+  TNameHolder* FindItemByName(std::string key, bool asIs) const;
+  // Removes that very holder from the index; false when it is not there.
+  bool RemoveItemFromIndex(TNameHolder* item);
+  // Enters the holder under its current name (behind equal names).
+  void InsertItemIntoIndex(TNameHolder* item);
+  const ItemIndex& item_names() const { return itemNames; }
+
+  TVONivraMasterDesc* master = nullptr;   // not owned
+  TVOImageInfoDesc* imageInfo = nullptr;  // not owned
+
+ private:
+  // Copies the file to its backup path; false when that failed.
+  bool MakeBackup(TSlotFile& file);
+  void ForgetIndex();
+
+  ItemIndex itemNames;
+};
+
+}  // namespace nivra
