@@ -1,0 +1,127 @@
+#include "images/rgb_convert.h"
+
+#include <bit>
+
+namespace nivra {
+
+namespace {
+
+struct Channel {
+  uint32_t mask = 0;
+  int shift = 0;
+  uint32_t max = 0;
+};
+
+Channel MakeChannel(uint32_t mask) {
+  Channel c;
+  if (mask == 0)
+    return c;
+  c.shift = std::countr_zero(mask);
+  uint32_t m = mask >> c.shift;
+  // Only the contiguous low run of the mask counts; wider than 16 bits is cut.
+  const int width = std::min(std::countr_one(m), 16);
+  c.mask = ((1u << width) - 1) << c.shift;
+  c.max = (1u << width) - 1;
+  return c;
+}
+
+uint8_t Extract(uint32_t pixel, const Channel& c) {
+  if (c.max == 0)
+    return 0;
+  const uint32_t v = (pixel & c.mask) >> c.shift;
+  return static_cast<uint8_t>((v * 255 + c.max / 2) / c.max);
+}
+
+}  // namespace
+
+std::vector<uint8_t> DibToRgbRows(const ImageDib& dib, const TPalette* palette) {
+  const int32_t w = dib.width;
+  const int32_t h = dib.height;
+  if (w <= 0 || h <= 0 || dib.bits.size() < dib.Stride() * static_cast<uint64_t>(h))
+    return {};
+  std::vector<uint8_t> out(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
+
+  uint8_t lut[256][3] = {};
+  for (size_t i = 0; i < dib.colours.size() && i < 256; ++i) {
+    uint32_t c = 0;
+    if (dib.colourUse == ColourUse::kRgbColours) {
+      c = dib.colours[i];
+    } else if (palette && dib.colours[i] < palette->entries.size()) {
+      const PaletteEntry& e = palette->entries[dib.colours[i]];
+      c = uint32_t{e.red} << 16 | uint32_t{e.green} << 8 | e.blue;
+    }
+    lut[i][0] = static_cast<uint8_t>(c >> 16);
+    lut[i][1] = static_cast<uint8_t>(c >> 8);
+    lut[i][2] = static_cast<uint8_t>(c);
+  }
+
+  Channel red, green, blue;
+  if (dib.compression == kBiBitfields) {
+    red = MakeChannel(dib.masks[0]);
+    green = MakeChannel(dib.masks[1]);
+    blue = MakeChannel(dib.masks[2]);
+  } else if (dib.bitCount == 16) {
+    red = MakeChannel(0x7C00);
+    green = MakeChannel(0x03E0);
+    blue = MakeChannel(0x001F);
+  }
+
+  for (int32_t y = 0; y < h; ++y) {
+    const uint8_t* src = dib.Row(h - 1 - y);
+    uint8_t* dst = out.data() + static_cast<size_t>(y) * static_cast<size_t>(w) * 3;
+    switch (dib.bitCount) {
+      case 1:
+      case 4:
+      case 8: {
+        const int bits = dib.bitCount;
+        const int perByte = 8 / bits;
+        const uint8_t mask = static_cast<uint8_t>((1 << bits) - 1);
+        for (int32_t x = 0; x < w; ++x, dst += 3) {
+          const int shift = 8 - bits * (x % perByte + 1);
+          const uint8_t v = static_cast<uint8_t>((src[x / perByte] >> shift) & mask);
+          dst[0] = lut[v][0];
+          dst[1] = lut[v][1];
+          dst[2] = lut[v][2];
+        }
+        break;
+      }
+      case 16:
+        for (int32_t x = 0; x < w; ++x, dst += 3) {
+          const uint32_t p = uint32_t{src[2 * x]} | uint32_t{src[2 * x + 1]} << 8;
+          dst[0] = Extract(p, red);
+          dst[1] = Extract(p, green);
+          dst[2] = Extract(p, blue);
+        }
+        break;
+      case 24:
+        for (int32_t x = 0; x < w; ++x, dst += 3, src += 3) {
+          dst[0] = src[2];
+          dst[1] = src[1];
+          dst[2] = src[0];
+        }
+        break;
+      case 32:
+        if (dib.compression == kBiBitfields) {
+          for (int32_t x = 0; x < w; ++x, dst += 3, src += 4) {
+            const uint32_t p = uint32_t{src[0]} | uint32_t{src[1]} << 8 | uint32_t{src[2]} << 16 |
+                               uint32_t{src[3]} << 24;
+            dst[0] = Extract(p, red);
+            dst[1] = Extract(p, green);
+            dst[2] = Extract(p, blue);
+          }
+        } else {
+          for (int32_t x = 0; x < w; ++x, dst += 3, src += 4) {
+            dst[0] = src[2];
+            dst[1] = src[1];
+            dst[2] = src[0];
+          }
+        }
+        break;
+      default:
+        return {};
+    }
+  }
+  return out;
+}
+
+}  // namespace nivra
