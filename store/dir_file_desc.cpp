@@ -56,6 +56,7 @@
 #include <ctime>
 
 #include "directives/dir_inout_ex.h"
+#include "store/char_base_desc.h"
 #include "store/coding.h"
 #include "store/store_messages.h"
 
@@ -963,6 +964,18 @@ void TVODirFileDesc::StateDeleted(TNivraDocument* doc, int32_t charId, int32_t c
     BeforeRewrite(doc);
     WriteDirectives(dirs);
   }
+}
+
+void TVODirFileDesc::StateDeleted(TNivraDocument* doc, TVOCharBaseDesc* ch, int32_t stateId,
+                                  const RemoveStateFn& removeState) {
+  if (ch == nullptr) {
+    return;
+  }
+  const std::vector<int32_t>& ids = ch->StateIds();
+  const size_t states =
+      std::min<size_t>(ids.size(), static_cast<size_t>(std::max(0, ch->hdr.stateCount)));
+  StateDeleted(doc, ch->UniqueId(), ch->hdr.type, std::span<const int32_t>(ids.data(), states),
+               stateId, removeState);
 }
 
 uint32_t TVODirFileDesc::GetActionDirective() const {

@@ -21,6 +21,8 @@
 
 namespace nivra {
 
+class TVOCharBaseDesc;
+
 // One number of a directive's arguments: 4 bytes that hold an IEEE single
 // for numbers read from text and an int32 for record ids and state ids (the
 // argument type says which), and the count of digits written after the
@@ -158,6 +160,11 @@ class TVODirFileDesc : public TVOAnyDesc {
   // Throws TDirInOutEx 21 for an ordered range with fewer than two values.
   void StateDeleted(TNivraDocument* doc, int32_t charId, int32_t charType,
                     std::span<const int32_t> stateIds, int32_t stateId,
+                    const RemoveStateFn& removeState);
+
+  // The same for a character record: its type and its states (the first
+  // stateCount ids of its state list). Nothing for a null character.
+  void StateDeleted(TNivraDocument* doc, TVOCharBaseDesc* ch, int32_t stateId,
                     const RemoveStateFn& removeState);
 
   // What a BRISAN file does: the number of its deciding directive, 0 for
