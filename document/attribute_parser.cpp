@@ -86,13 +86,18 @@ class AttributeParser {
       if (depth_ == 0 && i_ > commentStart_ + 1) {
         if (braceDepth_ != 0)
           Fail(Ex::kMarkupUnmatchedBrackets, i_);
-        std::string_view body = text_.substr(commentStart_ + 1, i_ - commentStart_ - 1);
-        while (!body.empty() && body.front() == ' ')
-          body.remove_prefix(1);
-        while (!body.empty() && body.back() == ' ')
-          body.remove_suffix(1);
-        if (!body.empty())
-          Append(TAttrChunk::Text(std::string(body)));
+        size_t from = commentStart_ + 1;
+        size_t to = i_;
+        while (from < to && text_[from] == ' ')
+          ++from;
+        while (to > from && text_[to - 1] == ' ')
+          --to;
+        // The blank that ends a control word stays, so that the comment
+        // written back between brackets reads the same.
+        if (to < i_ && wordEndBlank_ == to)
+          ++to;
+        if (to > from)
+          Append(TAttrChunk::Text(std::string(text_.substr(from, to - from))));
         return;
       }
       // A ">" that closes nothing, or an empty comment, is an ordinary character.
@@ -109,6 +114,8 @@ class AttributeParser {
         return;
       }
       inWord_ = false;
+      if (c == ' ')
+        wordEndBlank_ = i_;
       const bool afterBackslash = wordLength_ == 0;
       if (afterBackslash) {
         if (c == '\'') {
@@ -447,6 +454,7 @@ class AttributeParser {
   size_t wordLength_ = 0;  // characters after the backslash
   bool wordParam_ = false;
   int64_t markup_ = 0;
+  size_t wordEndBlank_ = SIZE_MAX;  // index of the blank that ended the last control word
 };
 
 }  // namespace

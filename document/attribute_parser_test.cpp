@@ -197,6 +197,12 @@ TEST(AttributeParserTest, ChunkContents) {
   a.NextChunk(it);
   EXPECT_EQ(TAttrChunk::Decode(it).value, 7.0f);
 
+  // A comment keeps the blank that ends its last control word, so that its
+  // text written back in brackets reads the same.
+  a = ParseOk("3<x \\b  >/4", kUnordered);
+  EXPECT_EQ(a.Format(&kUnordered), "3<x \\b >/4");
+  EXPECT_EQ(ParseOk(a.Format(&kUnordered), kUnordered).code, a.code);
+
   // The markup of a comment is kept as typed.
   a = ParseOk("<{\\b bold}>1", kUnordered);
   EXPECT_EQ(TAttrChunk::Decode(a.Begin()).text, "{\\b bold}");
