@@ -1,0 +1,179 @@
+// The data stream over real HTTP: a server on 127.0.0.1 started by the test
+// serves the image corpus and a few misbehaving paths.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "images/image_decoder.h"
+#include "images/image_host.h"
+#include "images/in_buffer.h"
+#include "platform/url_transport.h"
+
+extern char** environ;
+
+namespace nivra {
+namespace {
+
+const std::string kCorpus = std::string(NIVRA_SOURCE_DIR) + "/tests/images/corpus";
+
+class UrlTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    const std::string script = std::string(NIVRA_SOURCE_DIR) + "/tests/images/test_server.py";
+    char* argv[] = {const_cast<char*>("python3"), const_cast<char*>("-u"),
+                    const_cast<char*>(script.c_str()), const_cast<char*>(kCorpus.c_str()), nullptr};
+    ASSERT_EQ(posix_spawnp(&pid_, "python3", &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    FILE* out = ::fdopen(fds[0], "r");
+    ASSERT_NE(out, nullptr);
+    char line[64] = {};
+    ASSERT_NE(std::fgets(line, sizeof line, out), nullptr);
+    std::fclose(out);
+    ASSERT_EQ(std::sscanf(line, "PORT %d", &port_), 1);
+  }
+
+  static void TearDownTestSuite() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+
+  void SetUp() override {
+    TUrlTransportOptions o;
+    o.connectTimeoutSeconds = 5;
+    o.lowSpeedSeconds = 2;
+    SetUrlTransport(std::shared_ptr<TUrlTransport>(MakeCurlTransport(o)));
+  }
+  void TearDown() override { SetUrlTransport(nullptr); }
+
+  static std::string Url(const std::string& path) {
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+  }
+
+  static pid_t pid_;
+  static int port_;
+};
+
+pid_t UrlTest::pid_ = 0;
+int UrlTest::port_ = 0;
+
+std::string ReadAll(TInBuffer& s, TImageHost* host) {
+  std::string out;
+  char buf[4096];
+  int32_t n;
+  while ((n = s.Read(reinterpret_cast<uint8_t*>(buf), sizeof buf, 1, host)) > 0)
+    out.append(buf, n);
+  return out;
+}
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+TEST_F(UrlTest, FileDecodesAndMatchesLocalBytes) {
+  TRecordingHost host;
+  TInBuffer s;
+  ASSERT_TRUE(s.Open(Url("/gif_plain.gif").c_str(), nullptr, &host));
+  EXPECT_EQ(s.MimeType(), "image/gif");
+  EXPECT_EQ(s.Scheme(), "http");
+  EXPECT_EQ(ReadAll(s, &host), FileBytes(kCorpus + "/gif_plain.gif"));
+
+  ASSERT_TRUE(s.Open(Url("/jpeg_colour.jpg").c_str(), nullptr, &host));
+  auto dec = MakeDecoder(s.MimeType(), host, nullptr);
+  std::unique_ptr<TPalette> pal;
+  ImageDib dib;
+  ASSERT_TRUE(dec->Open(s, pal, dib));
+  ASSERT_TRUE(dec->ExecDecode(pal, dib));
+  EXPECT_EQ(dib.width, 37);
+  EXPECT_EQ(host.messageCount, 0);
+}
+
+TEST_F(UrlTest, FailuresToOpen) {
+  TRecordingHost host;
+  TInBuffer s;
+  EXPECT_FALSE(s.Open(Url("/no-such-file.gif").c_str(), nullptr, &host));
+  EXPECT_FALSE(s.Open(Url("/redirect-file").c_str(), nullptr, &host));
+  EXPECT_FALSE(s.Open(Url("/redirect-dict").c_str(), nullptr, &host));
+  EXPECT_FALSE(s.Open(Url("/page").c_str(), nullptr, &host));
+  EXPECT_FALSE(s.Open("dict://127.0.0.1:1/x", nullptr, &host));
+  EXPECT_FALSE(s.Open("http://127.0.0.1:1/closed-port", nullptr, &host));
+  EXPECT_EQ(host.messageCount, 0);
+  EXPECT_EQ(s.State(), TInBuffer::kClosed);
+}
+
+TEST_F(UrlTest, AllowedRedirectIsFollowed) {
+  TRecordingHost host;
+  TInBuffer s;
+  ASSERT_TRUE(s.Open(Url("/redirect-ok").c_str(), nullptr, &host));
+  EXPECT_EQ(s.MimeType(), "image/gif");
+}
+
+TEST_F(UrlTest, UserAgentIsKelvaron) {
+  TRecordingHost host;
+  TInBuffer s;
+  ASSERT_TRUE(s.Open(Url("/agent").c_str(), nullptr, &host, false, true));
+  EXPECT_EQ(ReadAll(s, &host), "KELVARON");
+}
+
+TEST_F(UrlTest, SlowServerIsCancelledThroughThePump) {
+  class CancellingHost : public TRecordingHost {
+   public:
+    bool PumpMessages() override {
+      if (++pumps > 20 && cancel)
+        *cancel = 1;
+      return false;
+    }
+    int32_t* cancel = nullptr;
+  };
+  CancellingHost host;
+  int32_t cancel = 0;
+  host.cancel = &cancel;
+  TInBuffer s;
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(s.Open(Url("/slow").c_str(), &cancel, &host));
+  EXPECT_EQ(s.MimeType(), "image/gif");
+  uint8_t buf[100000];
+  EXPECT_EQ(s.Read(buf, sizeof buf, sizeof buf, &host), 0);
+  EXPECT_EQ(s.State(), TInBuffer::kClosed);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+  EXPECT_EQ(host.messageCount, 0);
+}
+
+TEST_F(UrlTest, StalledTransferFailsWithReadError) {
+  TRecordingHost host;
+  TInBuffer s;
+  ASSERT_TRUE(s.Open(Url("/stall").c_str(), nullptr, &host));
+  uint8_t buf[1000];
+  EXPECT_EQ(s.Read(buf, sizeof buf, sizeof buf, &host), TInBuffer::kClosed);
+  EXPECT_EQ(host.messages, "Read Error: Error accessing file '" + Url("/stall") + "'\n");
+}
+
+TEST_F(UrlTest, SaveToTempFileOfUrl) {
+  TRecordingHost host;
+  TInBuffer s;
+  ASSERT_TRUE(s.Open(Url("/jpeg_large.jpg").c_str(), nullptr, &host));
+  const char* name = s.SaveToTempFile(&host);
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(FileBytes(name), FileBytes(kCorpus + "/jpeg_large.jpg"));
+  EXPECT_EQ(s.MimeType(), "image/jpeg");
+}
+
+}  // namespace
+}  // namespace nivra
