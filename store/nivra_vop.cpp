@@ -10,6 +10,7 @@
 #include "store/char_base_desc.h"
 #include "store/char_text_desc.h"
 #include "store/controlling_desc.h"
+#include "store/dir_file_desc.h"
 #include "store/image_info_desc.h"
 #include "store/master_desc.h"
 #include "store/registry.h"
@@ -60,6 +61,7 @@ void RegisterStoreRecordClasses() {
   RegisterRecordClass(kClassCharBase, &MakeRecord<TVOCharBaseDesc>);
   RegisterRecordClass(kClassCharText, &MakeRecord<TVOCharTextDesc>);
   RegisterRecordClass(kClassControlling, &MakeRecord<TVOControllingDesc>);
+  RegisterRecordClass(kClassDirFile, &MakeRecord<TVODirFileDesc>);
   RegisterRecordClass(kClassImageInfo, &MakeRecord<TVOImageInfoDesc>);
 }
 

@@ -17,8 +17,8 @@ namespace nivra {
 class TVOImageInfoDesc;
 
 // Registers the record classes of a data set that live in the store's
-// library (character, character text, controlling attribute, image
-// settings). Safe to call more than once.
+// library (character, character text, controlling attribute, directives
+// file, image settings). Safe to call more than once.
 void RegisterStoreRecordClasses();
 
 // The backup path of a data-set file: its full path followed by ".bak"

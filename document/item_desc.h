@@ -1,0 +1,126 @@
+// The item record (class 104): an item's name, its attributes (one byte
+// code per character, behind an index keyed by character id), its variant
+// flag and its images.
+//
+// Attributes are blobs with a capacity of their own, so that changing one
+// rewrites only that one when it fits; space given up is reused best fit,
+// and the whole attribute area is rewritten compactly when the header is
+// stored. The item's name is the attribute under kItemNameCharId; the
+// record keeps its plain form for the data-set store's name index and keeps
+// that index in order whenever the name changes.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "document/attribute.h"
+#include "store/image_holder_desc.h"
+#include "store/name_holder.h"
+
+namespace nivra {
+
+class TVOCharBaseDesc;
+class TNivraVop;
+class TVopDoc;
+
+// Index key of a free blob (in memory only).
+inline constexpr int32_t kFreeBlobKey = static_cast<int32_t>(0x80000001u);
+
+// Item flag bits.
+inline constexpr uint8_t kItemVariant = 0x01;
+
+// Fixed header, 59 bytes:
+//   0   44  TVOHeader, class 104, label "Item Desc"
+//   44  2   uint16 stored header size, 59
+//   46  4   int32 index count
+//   50  4   int32 data end: where the attribute area ends and the images begin
+//   54  4   int32 image count
+//   58  1   uint8 flags (bit 0 variant item)
+struct TVOItemHeader {
+  static constexpr int32_t kSize = 59;
+  static constexpr int32_t kSizeOffset = 44;
+
+  TVOHeader common;
+  uint16_t headerSize = kSize;
+  int32_t indexCount = 0;
+  int32_t dataEnd = 0;
+  int32_t imageCount = 0;
+  uint8_t flags = 0;
+
+  void Init();
+  void EncodeTo(char* dst) const;  // kSize bytes
+  void DecodeFrom(const char* src);
+};
+
+class TVOItemDesc : public TVOImageHolderDesc, public TNameHolder {
+ public:
+  // Loads the header, the attribute index and the name. Throws TSlotFileEx 8
+  // when a count is negative or an index entry, the attribute area or the
+  // image list lies outside the data part.
+  explicit TVOItemDesc(TSlotFile& file);
+  ~TVOItemDesc() override;
+
+  int32_t HeaderSize() const override { return TVOItemHeader::kSize; }
+  int32_t ClassId() const override { return kClassItem; }
+  bool IsA(int32_t id) const override { return id == kClassItem || id == kClassAny; }
+  const char* TypeName() const override { return "Item description"; }
+  // Rewrites index and attributes compactly and writes the header
+  // (upgrading a shorter one).
+  void StoreHeader() override;
+  void Touch() override;
+
+  // The attribute under key; false (attr empty, key 0) when there is none.
+  // Throws TSlotFileEx 8 for a blob that runs past the attribute area.
+  bool GetAttribute(TAttribute& attr, int32_t key);
+  bool HasAttribute(int32_t key) const { return index_.count(key) != 0; }
+  // The item has an attribute for ch that says more than comments (or ch is
+  // a text character).
+  bool IsCoded(TVOCharBaseDesc* ch);
+  // The character ids among the keys; true when there is one.
+  bool GetCodedChars(std::set<int32_t>& ids) const;
+  // The attribute or name as text in `form` (TTextForm); an open editor of
+  // it (given a document) is read instead of the record. Non-zero flags
+  // filter comments (FilterComments modes). Throws the lookup's internal
+  // error for a character key whose character is missing.
+  bool GetAttributeText(std::string& out, int32_t key, int form, const TVopDoc* doc,
+                        unsigned flags);
+  // Every attribute in key order, the name first, free blobs left out.
+  bool GetAllAttributes(std::vector<TAttribute>& out);
+  // Stores attr under its key; no chunks deletes it.
+  void SetAttribute(const TAttribute& attr);
+  // Frees the key's blob; nothing when the key is absent.
+  void DeleteAttribute(int32_t key);
+  // Rewrites index and attribute area from attrs (attributes without chunks
+  // are left out); with sortUnique, sorted by key keeping the first of
+  // equal keys.
+  void SetAllAttributes(std::vector<TAttribute> attrs, bool sortUnique);
+
+  bool GetImages(std::vector<int32_t>& ids) override;
+  void SetImages(const std::vector<int32_t>& ids) override;
+  int OwnerKind() const override { return kImageOwnerItem; }
+
+  TVOItemHeader hdr;
+
+ private:
+  // Reads the blob at `offset` (from the index end) into attr.
+  void ReadBlob(uint32_t offset, int32_t key, TAttribute& attr);
+  // The capacity word of the blob at `offset`, checked against the area.
+  int32_t BlobCapacity(uint32_t offset);
+  // Sets the name from the stored name attribute.
+  void RefreshName();
+
+  std::multimap<int32_t, uint32_t> index_;
+  int32_t indexEnd_ = 0;
+};
+
+// Registers the item class with the record registry (with the store's own
+// classes). Safe to call more than once.
+void RegisterDataSetRecordClasses();
+
+// The first item named key (see TNivraVop::FindItemByName), or null.
+TVOItemDesc* FindItemRecordByName(const TNivraVop& store, const std::string& key, bool asIs);
+
+}  // namespace nivra
