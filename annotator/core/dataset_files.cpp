@@ -563,8 +563,7 @@ std::optional<std::string> FileInfoBlock::FindOnImagePath(const std::string& nam
             return candidate;
         }
       } else {
-        std::string folder = JoinPath(base, entry);
-        auto found = ResolveExisting(folder, name);
+        auto found = ResolveExisting(base, JoinPath(ToSlashes(entry), name));
         if (found && opener.TryOpen(*found, false))
           return found;
       }
