@@ -36,6 +36,28 @@ wxColour RtfColourOf(const TRtfDocument& doc, const TRtfCharFormat& f,
   return c != nullptr ? wxColour(c->red, c->green, c->blue) : d.textColour;
 }
 
+namespace {
+
+// The toolkit often reports no family for a font chosen by face name; the
+// faces that stored texts name most get theirs here.
+int FamilyOfFace(const std::string& face) {
+  static constexpr struct {
+    const char* face;
+    int family;
+  } kFaces[] = {
+      {"Arial", 2},        {"Helvetica", 2},   {"Liberation Sans", 2}, {"DejaVu Sans", 2},
+      {"Verdana", 2},      {"Tahoma", 2},      {"Times New Roman", 1}, {"Liberation Serif", 1},
+      {"DejaVu Serif", 1}, {"Courier New", 3}, {"Liberation Mono", 3}, {"DejaVu Sans Mono", 3},
+  };
+  for (const auto& f : kFaces) {
+    if (face == f.face)
+      return f.family;
+  }
+  return 0;
+}
+
+}  // namespace
+
 TFieldFont FieldFontOf(const wxFont& font) {
   TFieldFont f;
   if (!font.IsOk())
@@ -59,7 +81,7 @@ TFieldFont FieldFontOf(const wxFont& font) {
       f.family = 5;
       break;
     default:
-      f.family = 0;
+      f.family = FamilyOfFace(f.face);
       break;
   }
   const double points = font.GetFractionalPointSize();
