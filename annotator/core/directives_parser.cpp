@@ -628,15 +628,15 @@ int TParse::ReadOverlayGroup(TFigureInfo& figure, const std::string& text) {
   size_t p = 0;
   const size_t n = text.size();
   size_t tokenStart = 0;
-  // The next token: whitespace-separated; outside text mode a double-quoted
-  // string (ended by a '"' not preceded by '|') is one token.
+  // The next token: whitespace-separated; outside text mode and comments a
+  // double-quoted string (ended by a '"' not preceded by '|') is one token.
   auto nextToken = [&](std::string& token) -> bool {
     while (p < n && IsSpace(text[p]))
       ++p;
     if (p >= n)
       return false;
     tokenStart = p;
-    if (!textMode && text[p] == '"') {
+    if (!textMode && depth == 0 && text[p] == '"') {
       size_t q = p + 1;
       while (q < n && !(text[q] == '"' && text[q - 1] != '|'))
         ++q;
