@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 
 #include "store/store_messages.h"
 
@@ -10,8 +11,10 @@ namespace nivra {
 
 namespace {
 
-// Reads and writes are gathered into blocks of this size.
+// Reads are made in blocks of this size.
 constexpr size_t kBufferSize = 64 * 1024;
+// Written bytes are sent to the disk once this much is pending.
+constexpr int64_t kFlushThreshold = 1024 * 1024;
 // CopyFrom moves data in chunks of this size.
 constexpr size_t kCopyChunk = 8192;
 // Prefix of every temporary file we make.
@@ -67,6 +70,7 @@ TBinFile::TBinFile(const char* path, int32_t mode, FileSystem& fs) : fs_(&fs), m
     Fail(OpenErrorCode(err));
   size_ = diskSize_ = 0;
   pos_ = 0;
+  flushAt_ = kFlushThreshold;
 }
 
 TBinFile::~TBinFile() {
@@ -103,21 +107,28 @@ void TBinFile::Open(int32_t mode) {
   size_ = diskSize_ = size;
   pos_ = 0;
   rBuf_.clear();
-  wBuf_.clear();
+  pending_.clear();
+  pendingBytes_ = 0;
+  flushAt_ = kFlushThreshold;
 }
 
 void TBinFile::Close() {
   if (handle_ == nullptr)
     return;
   bool flushed = true;
-  try {
-    Flush();
-  } catch (const TBinFileEx&) {
-    flushed = false;
+  // A temporary file is removed at once: what it still holds in memory
+  // need not reach the disk first.
+  if (mode_ != kTemporary) {
+    try {
+      Flush();
+    } catch (const TBinFileEx&) {
+      flushed = false;
+    }
   }
   handle_.reset();
   rBuf_.clear();
-  wBuf_.clear();
+  pending_.clear();
+  pendingBytes_ = 0;
   if (mode_ == kTemporary && fs_->Remove(path_) != 0)
     Fail(TBinFileEx::kCantRemove);
   if (!flushed)
@@ -155,13 +166,7 @@ void TBinFile::SetSize(int64_t length) {
   if (mode_ == kReadOnly)
     Fail(TBinFileEx::kWriteFailed);
   if (length < size_) {
-    if (!wBuf_.empty() && wStart_ + static_cast<int64_t>(wBuf_.size()) > length) {
-      if (wStart_ >= length) {
-        wBuf_.clear();
-      } else {
-        wBuf_.resize(static_cast<size_t>(length - wStart_));
-      }
-    }
+    TrimPending(length);
     if (diskSize_ > length) {
       if (handle_->Truncate(length) != 0)
         Fail(TBinFileEx::kWriteFailed);
@@ -172,9 +177,25 @@ void TBinFile::SetSize(int64_t length) {
   size_ = length;
 }
 
+void TBinFile::TrimPending(int64_t length) {
+  auto it = pending_.lower_bound(length);
+  if (it != pending_.begin()) {
+    auto prev = std::prev(it);
+    const int64_t end = prev->first + static_cast<int64_t>(prev->second.size());
+    if (end > length) {
+      pendingBytes_ -= end - length;
+      prev->second.resize(static_cast<size_t>(length - prev->first));
+    }
+  }
+  for (auto e = it; e != pending_.end(); ++e) {
+    pendingBytes_ -= static_cast<int64_t>(e->second.size());
+  }
+  pending_.erase(it, pending_.end());
+}
+
 int64_t TBinFile::DiskRead(int64_t offset, char* buf, size_t n) {
   // What lies beyond the disk's length but within ours is growth not yet
-  // written: zero bytes. Bytes waiting in the write buffer lie over both.
+  // written: zero bytes. Pending written bytes lie over both.
   size_t avail = offset >= size_ ? 0 : static_cast<size_t>(std::min<int64_t>(n, size_ - offset));
   size_t fromDisk = offset >= diskSize_ ? 0 : std::min<size_t>(avail, diskSize_ - offset);
   size_t done = 0;
@@ -185,11 +206,15 @@ int64_t TBinFile::DiskRead(int64_t offset, char* buf, size_t n) {
     done += static_cast<size_t>(r);
   }
   std::memset(buf + fromDisk, 0, avail - fromDisk);
-  if (!wBuf_.empty()) {
-    int64_t lo = std::max(offset, wStart_);
-    int64_t hi = std::min<int64_t>(offset + avail, wStart_ + wBuf_.size());
+  const int64_t end = offset + static_cast<int64_t>(avail);
+  auto it = pending_.upper_bound(offset);
+  if (it != pending_.begin())
+    --it;
+  for (; it != pending_.end() && it->first < end; ++it) {
+    const int64_t lo = std::max(offset, it->first);
+    const int64_t hi = std::min<int64_t>(end, it->first + static_cast<int64_t>(it->second.size()));
     if (lo < hi)
-      std::memcpy(buf + (lo - offset), wBuf_.data() + (lo - wStart_), hi - lo);
+      std::memcpy(buf + (lo - offset), it->second.data() + (lo - it->first), hi - lo);
   }
   return static_cast<int64_t>(avail);
 }
@@ -237,35 +262,42 @@ void TBinFile::ReadExact(void* buf, size_t count) {
     Fail(TBinFileEx::kReadFailed);
 }
 
+void TBinFile::FlushPending() {
+  while (!pending_.empty()) {
+    auto it = pending_.begin();
+    const int64_t start = it->first;
+    std::vector<char>& block = it->second;
+    size_t done = 0;
+    while (done < block.size()) {
+      int64_t r = handle_->WriteAt(start + static_cast<int64_t>(done), block.data() + done,
+                                   block.size() - done);
+      if (r <= 0)
+        break;
+      done += static_cast<size_t>(r);
+    }
+    diskSize_ = std::max<int64_t>(diskSize_, start + static_cast<int64_t>(done));
+    pendingBytes_ -= static_cast<int64_t>(done);
+    if (done < block.size()) {
+      // Keep what was not written: a later flush writes it, and reads see it.
+      std::vector<char> rest(block.begin() + static_cast<std::ptrdiff_t>(done), block.end());
+      pending_.erase(it);
+      pending_.emplace(start + static_cast<int64_t>(done), std::move(rest));
+      Fail(TBinFileEx::kWriteFailed);
+    }
+    pending_.erase(it);
+  }
+}
+
 void TBinFile::Flush() {
   if (handle_ == nullptr)
     return;
-  size_t done = 0;
-  while (done < wBuf_.size()) {
-    int64_t r = handle_->WriteAt(wStart_ + done, wBuf_.data() + done, wBuf_.size() - done);
-    if (r <= 0) {
-      // Keep what was not written: a later flush writes it, and reads see it.
-      wBuf_.erase(wBuf_.begin(), wBuf_.begin() + done);
-      wStart_ += static_cast<int64_t>(done);
-      diskSize_ = std::max(diskSize_, wStart_);
-      Fail(TBinFileEx::kWriteFailed);
-    }
-    done += static_cast<size_t>(r);
-  }
-  if (!wBuf_.empty())
-    diskSize_ = std::max<int64_t>(diskSize_, wStart_ + wBuf_.size());
-  wBuf_.clear();
+  FlushPending();
   if (size_ > diskSize_ && mode_ != kReadOnly) {
     if (handle_->Truncate(size_) != 0)
       Fail(TBinFileEx::kWriteFailed);
     diskSize_ = size_;
   }
-}
-
-void TBinFile::Sync() {
-  Flush();
-  if (handle_ != nullptr && handle_->Sync() != 0)
-    Fail(TBinFileEx::kWriteFailed);
+  flushAt_ = kFlushThreshold;
 }
 
 size_t TBinFile::Write(const void* buf, size_t count) {
@@ -276,23 +308,42 @@ size_t TBinFile::Write(const void* buf, size_t count) {
   if (mode_ == kAppend)
     pos_ = size_;
   const char* in = static_cast<const char*>(buf);
-  int64_t end = pos_ + static_cast<int64_t>(count);
-  int64_t wEnd = wStart_ + static_cast<int64_t>(wBuf_.size());
-  if (!wBuf_.empty() && pos_ >= wStart_ && end <= wEnd) {
-    std::memcpy(wBuf_.data() + (pos_ - wStart_), in, count);
-  } else if (!wBuf_.empty() && pos_ >= wStart_ && pos_ <= wEnd &&
-             end - wStart_ <= static_cast<int64_t>(kBufferSize)) {
-    wBuf_.resize(static_cast<size_t>(end - wStart_));
-    std::memcpy(wBuf_.data() + (pos_ - wStart_), in, count);
+  const int64_t end = pos_ + static_cast<int64_t>(count);
+  auto blockEnd = [](const auto& b) { return b->first + static_cast<int64_t>(b->second.size()); };
+  // The block that reaches pos_ takes the bytes when no later block is
+  // touched (the usual case: writing on at the end of a block).
+  auto next = pending_.upper_bound(pos_);
+  auto prev = next == pending_.begin() ? pending_.end() : std::prev(next);
+  const bool prevReaches = prev != pending_.end() && blockEnd(prev) >= pos_;
+  const bool nextTouched = next != pending_.end() && next->first <= end;
+  if (prevReaches && !nextTouched) {
+    std::vector<char>& block = prev->second;
+    const size_t at = static_cast<size_t>(pos_ - prev->first);
+    if (at + count > block.size()) {
+      pendingBytes_ += static_cast<int64_t>(at + count - block.size());
+      block.resize(at + count);
+    }
+    std::memcpy(block.data() + at, in, count);
   } else {
-    // Write out the old block first only when the new bytes start apart
-    // from it; a failure leaves the old block waiting and this write undone.
-    if (!wBuf_.empty())
-      Flush();
-    wStart_ = pos_;
-    wBuf_.assign(in, in + count);
-    if (count >= kBufferSize)
-      Flush();
+    // Merge every block that overlaps or touches [pos_, end) into one.
+    auto first = prevReaches ? prev : next;
+    auto last = first;
+    int64_t start = pos_;
+    int64_t stop = end;
+    while (last != pending_.end() && last->first <= end) {
+      start = std::min(start, last->first);
+      stop = std::max(stop, blockEnd(last));
+      ++last;
+    }
+    std::vector<char> merged(static_cast<size_t>(stop - start));
+    for (auto b = first; b != last; ++b) {
+      std::memcpy(merged.data() + (b->first - start), b->second.data(), b->second.size());
+      pendingBytes_ -= static_cast<int64_t>(b->second.size());
+    }
+    std::memcpy(merged.data() + (pos_ - start), in, count);
+    pendingBytes_ += static_cast<int64_t>(merged.size());
+    pending_.erase(first, last);
+    pending_.emplace(start, std::move(merged));
   }
   // Keep the read buffer in step with what was written.
   if (!rBuf_.empty()) {
@@ -303,7 +354,24 @@ size_t TBinFile::Write(const void* buf, size_t count) {
   }
   pos_ = end;
   size_ = std::max(size_, pos_);
+  if (pendingBytes_ >= flushAt_) {
+    try {
+      FlushPending();
+      flushAt_ = kFlushThreshold;
+    } catch (const TBinFileEx&) {
+      // Nothing is lost: the bytes stay pending and the failure is raised
+      // by the next Flush, Sync or Close. Try again only once as much again
+      // has gathered.
+      flushAt_ = pendingBytes_ + kFlushThreshold;
+    }
+  }
   return count;
+}
+
+void TBinFile::Sync() {
+  Flush();
+  if (handle_ != nullptr && handle_->Sync() != 0)
+    Fail(TBinFileEx::kWriteFailed);
 }
 
 void TBinFile::WriteExact(const void* buf, size_t count) {

@@ -2,13 +2,17 @@
 // data set. Positioned binary reads and writes that either move exactly what
 // was asked or raise TBinFileEx naming the file.
 //
-// Reads and writes go through a small buffer so that walking a data set's
-// slots or copying thousands of small records costs few system calls. The
-// buffer is written out by Flush(), Sync(), Truncate() and Close(); a write
-// failure may therefore surface at one of these (as "file write failed").
+// Reads go through a small buffer, and writes are gathered in memory and
+// written out in large blocks, so that walking a data set's slots or copying
+// thousands of small records costs few system calls. A write never fails
+// half-way: what was written is kept (and read back) until it reaches the
+// disk. Write failures therefore surface at Flush(), Sync() or Close() (as
+// "file write failed"); the data stays pending, so a later Flush() after the
+// cause is gone (a full disk) writes it.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -99,9 +103,12 @@ class TBinFile {
   // Read buffer: bytes [rStart_, rStart_ + rBuf_.size()) of the file.
   std::vector<char> rBuf_;
   int64_t rStart_ = 0;
-  // Write buffer: bytes [wStart_, wStart_ + wBuf_.size()) not yet written.
-  std::vector<char> wBuf_;
-  int64_t wStart_ = 0;
+  // Written bytes not yet on disk: non-overlapping blocks by start offset.
+  std::map<int64_t, std::vector<char>> pending_;
+  int64_t pendingBytes_ = 0;
+  int64_t flushAt_ = 0;  // try to write out once this much is pending
+  void FlushPending();
+  void TrimPending(int64_t length);
 };
 
 }  // namespace nivra

@@ -165,8 +165,10 @@ int32_t TSlotFile::AllocSlot(int32_t capacity, int32_t type, int32_t used, int32
     if (old.capacity < capacity || old.capacity < used) {
       throw TSlotFileEx(TSlotFileEx::kDestinationTooSmall, path());
     }
-    freeList_.erase(it);
+    // The entry leaves the list only once the slot is ours on disk: a
+    // failed write leaves it listed, so the next commit marks it free.
     WriteSlotHeaderAt(position, TSlotHeader{type, old.capacity, used, reserve});
+    freeList_.erase(it);
     return position;
   }
   const int64_t position = Size();
@@ -176,6 +178,7 @@ int32_t TSlotFile::AllocSlot(int32_t capacity, int32_t type, int32_t used, int32
     throw TSlotFileEx(TSlotFileEx::kWriteFailed, path());
   SetSize(end);
   endValue_ = static_cast<int32_t>(position + capacity);
+  // A failed header write leaves zero bytes here, which a load skips.
   WriteSlotHeaderAt(static_cast<int32_t>(position), TSlotHeader{type, capacity, used, reserve});
   return static_cast<int32_t>(position);
 }
@@ -199,13 +202,19 @@ int32_t TSlotFile::ResizeSlot(int32_t position, int32_t size, bool absolute) {
   // Copy the old data within this file, seeking before each chunk.
   char chunk[kCopyChunk];
   int64_t done = 0;
-  while (done < h.used) {
-    size_t n = static_cast<size_t>(std::min<int64_t>(kCopyChunk, h.used - done));
-    Seek(position + kSlotHeaderSize + done);
-    ReadExact(chunk, n);
-    Seek(moved + kSlotHeaderSize + done);
-    WriteExact(chunk, n);
-    done += static_cast<int64_t>(n);
+  try {
+    while (done < h.used) {
+      size_t n = static_cast<size_t>(std::min<int64_t>(kCopyChunk, h.used - done));
+      Seek(position + kSlotHeaderSize + done);
+      ReadExact(chunk, n);
+      Seek(moved + kSlotHeaderSize + done);
+      WriteExact(chunk, n);
+      done += static_cast<int64_t>(n);
+    }
+  } catch (const TBinFileEx&) {
+    // The caller keeps the old slot; the half-filled new one is given up.
+    freeList_.emplace(static_cast<int32_t>(newCapacity), moved);
+    throw;
   }
   freeList_.emplace(h.capacity, position);
   return moved;

@@ -361,8 +361,12 @@ bool TVop::Commit(TSlotFile* target) {
     throw TVOEx(TVOEx::kWriteBeyond);
   const int32_t size = static_cast<int32_t>(table.size());
   const int32_t pos = t->AllocSlot(size, kSlotIdTable, size, 0);
-  t->WriteExact(table.data(), table.size());
+  // The table is rewritten at every commit, so its slot is listed free at
+  // once; after a failed write that also keeps a half-written table from
+  // being read as the id table at the next load.
   t->free_list().emplace(t->ReadSlotHeaderAt(pos).capacity, pos);
+  t->Seek(static_cast<int64_t>(pos) + kSlotHeaderSize);
+  t->WriteExact(table.data(), table.size());
 
   t->WriteEndValue();
   t->Sync();
