@@ -40,3 +40,23 @@ std::string CreationDateText(const std::string& buildDate) {
 }
 
 }  // namespace nivra
+
+namespace nivra {
+
+std::string RichTextHeader(const std::string& faceName, int halfPoints) {
+  return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 " + faceName +
+         ";}}{\\colortbl;\\red0\\green0\\blue0;\\red0\\green0\\blue255;}\\pard\\plain\\f0\\fs" +
+         std::to_string(halfPoints) + " ";
+}
+
+bool IsCompleteRtf(const std::string& text) {
+  return text.size() > 5 && text.rfind("{\\rtf", 0) == 0 && text.back() == '}';
+}
+
+std::string WrapRtfForAppend(const std::string& text, const std::string& header) {
+  if (IsCompleteRtf(text))
+    return text;
+  return header + text + "}";
+}
+
+}  // namespace nivra

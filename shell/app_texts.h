@@ -28,3 +28,19 @@ inline constexpr char kDuplicateActionSetCaption[] = "Duplicate \"Action Set\" T
 std::string CreationDateText(const std::string& buildDate);
 
 }  // namespace nivra
+
+namespace nivra {
+
+// The RTF that precedes an appended RTF fragment in a log view:
+// "{\rtf1\ansi\deff0{\fonttbl{\f0\fnil\fcharset0 FACE;}}{\colortbl;...}
+// \pard\plain\f0\fsSIZE " with the size in half-points.
+std::string RichTextHeader(const std::string& faceName, int halfPoints);
+
+// What AppendText streams for an RTF text: a complete document (longer than
+// five characters, "{\rtf" at the start and "}" at the end) unchanged, any
+// other text wrapped into `header` ... "}".
+std::string WrapRtfForAppend(const std::string& text, const std::string& header);
+// Whether AppendText takes `text` as a complete RTF document.
+bool IsCompleteRtf(const std::string& text);
+
+}  // namespace nivra

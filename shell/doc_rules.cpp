@@ -1,7 +1,5 @@
 #include "shell/doc_rules.h"
 
-#include <sys/stat.h>
-
 namespace nivra {
 
 namespace {
@@ -81,15 +79,6 @@ std::string SaveAsTargetName(const std::string& chosen, bool firstFilter) {
       return chosen;
   }
   return chosen + ".nvr";
-}
-
-bool IsSameFile(const std::string& a, const std::string& b) {
-  struct stat sa, sb;
-  if (a.empty() || b.empty())
-    return false;
-  if (stat(a.c_str(), &sa) != 0 || stat(b.c_str(), &sb) != 0)
-    return false;
-  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 std::optional<std::string> BuildChildCaption(const CaptionParts& parts) {

@@ -34,11 +34,6 @@ std::string FileNamePart(std::string_view path);
 // already ends in ".nvr" (any case). With another filter the name stays.
 std::string SaveAsTargetName(const std::string& chosen, bool firstFilter);
 
-// True when both paths name the same existing file (same device and inode),
-// so that "./set.nvr", "set.nvr" and a link to it count as one. A path that
-// does not exist is the same as nothing.
-bool IsSameFile(const std::string& a, const std::string& b);
-
 // The caption of a view's MDI child:
 //   document name, then " [index]" when index > 0, then " - title" when the
 //   child has a title, then " (label)" for a text view, then " popupTitle"

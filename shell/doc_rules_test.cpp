@@ -1,9 +1,6 @@
 #include "shell/doc_rules.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <fstream>
 
 namespace nivra {
 namespace {
@@ -35,19 +32,6 @@ TEST(DocRulesTest, SaveAsAppendsTheExtensionOnlyForTheFirstFilter) {
   EXPECT_EQ(SaveAsTargetName("/d/SET.NVR", true), "/d/SET.NVR");
   EXPECT_EQ(SaveAsTargetName("/d/set.txt", false), "/d/set.txt");
   EXPECT_EQ(SaveAsTargetName("/d.x/plain", true), "/d.x/plain.nvr");
-}
-
-TEST(DocRulesTest, SameFileByIdentityNotByText) {
-  std::string dir = testing::TempDir();
-  std::string a = dir + "/same_a.nvr";
-  std::ofstream(a) << "x";
-  std::string link = dir + "/same_link.nvr";
-  unlink(link.c_str());
-  ASSERT_EQ(symlink(a.c_str(), link.c_str()), 0);
-  EXPECT_TRUE(IsSameFile(a, dir + "/./same_a.nvr"));
-  EXPECT_TRUE(IsSameFile(a, link));
-  EXPECT_FALSE(IsSameFile(a, dir + "/missing.nvr"));
-  EXPECT_FALSE(IsSameFile(dir + "/missing.nvr", dir + "/missing.nvr"));
 }
 
 TEST(DocRulesTest, ChildCaptions) {

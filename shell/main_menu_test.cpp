@@ -45,3 +45,21 @@ TEST(AppTextsTest, ErrorAndQuestionTexts) {
 
 }  // namespace
 }  // namespace nivra
+
+namespace nivra {
+namespace {
+
+TEST(AppTextsTest, LogHeaderAndAppendWrapping) {
+  std::string h = RichTextHeader("Arial", 20);
+  EXPECT_EQ(
+      h,
+      "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}}{\\colortbl;\\red0\\green0"
+      "\\blue0;\\red0\\green0\\blue255;}\\pard\\plain\\f0\\fs20 ");
+  EXPECT_EQ(WrapRtfForAppend("\\b Note\\b0", h), h + "\\b Note\\b0}");
+  EXPECT_EQ(WrapRtfForAppend("{\\rtf1 x}", h), "{\\rtf1 x}");
+  EXPECT_EQ(WrapRtfForAppend("{\\rtf}", h), "{\\rtf}");
+  EXPECT_EQ(WrapRtfForAppend("{\\rtf", h), h + "{\\rtf}");
+}
+
+}  // namespace
+}  // namespace nivra

@@ -1,0 +1,302 @@
+#include "shell/doc_manager_wx.h"
+
+#include <wx/app.h>
+#include <wx/filedlg.h>
+
+#include "platform/prompt.h"
+#include "shell/app_settings.h"
+#include "shell/app_texts.h"
+#include "shell/command_ids.h"
+#include "shell/doc_rules.h"
+#include "shell/doc_template_wx.h"
+#include "shell/nivra_document_wx.h"
+#include "shell/template_table.h"
+#include "store/vop_doc.h"
+
+namespace nivra {
+
+namespace {
+
+wxString Wx(const std::string& s) {
+  return wxString::FromUTF8(s.c_str());
+}
+
+struct ViewCommand {
+  int id;
+  std::string_view viewName;
+};
+constexpr ViewCommand kViewCommands[] = {
+    {cmd::kViewAttrTrees, kViewAttrTrees}, {cmd::kViewAttrGrid, kViewAttrGrid},
+    {cmd::kViewCharEdit, kViewCharEdit},   {cmd::kViewItemEdit, kViewItemEdit},
+    {cmd::kViewActionSets, kViewDirFile},  {cmd::kViewImageSettings, kViewImageSettings},
+};
+
+}  // namespace
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(TNivraDocManager, wxDocManager)
+  EVT_MENU(cmd::kFileNew, TNivraDocManager::CmFileNew)
+  EVT_MENU(cmd::kFileOpen, TNivraDocManager::CmFileOpen)
+  EVT_MENU(cmd::kFileClose, TNivraDocManager::CmFileClose)
+  EVT_MENU(cmd::kFileSave, TNivraDocManager::CmFileSave)
+  EVT_MENU(cmd::kFileSaveAs, TNivraDocManager::CmFileSaveAs)
+  EVT_MENU_RANGE(cmd::kViewAttrTrees, cmd::kViewImageSettings, TNivraDocManager::CmView)
+  EVT_MENU_RANGE(cmd::kImportDirectives, cmd::kExportDirectives, TNivraDocManager::CmImportExport)
+  EVT_MENU_RANGE(cmd::kRecentFileFirst, cmd::kRecentFileFirst + kRecentFilesMax - 1,
+                 TNivraDocManager::CmRecentFile)
+  EVT_UPDATE_UI(cmd::kFileClose, TNivraDocManager::CeNeedsDataSet)
+  EVT_UPDATE_UI(cmd::kFileSaveAs, TNivraDocManager::CeNeedsDataSet)
+  EVT_UPDATE_UI(cmd::kFileSave, TNivraDocManager::CeFileSave)
+  EVT_UPDATE_UI_RANGE(cmd::kViewAttrTrees, cmd::kViewImageSettings, TNivraDocManager::CeView)
+  EVT_UPDATE_UI_RANGE(cmd::kImportDirectives, cmd::kExportDirectives,
+                      TNivraDocManager::CeImportExport)
+wxEND_EVENT_TABLE()
+    // clang-format on
+
+    TNivraDocManager::TNivraDocManager()
+    : wxDocManager(0, true) {
+  recent_ = TNivraSettings::LoadRecentFiles();
+}
+
+TNivraDocManager::~TNivraDocManager() = default;
+
+TNivraWxDocument* TNivraDocManager::CurrentDataSet() const {
+  if (auto* d = dynamic_cast<TNivraWxDocument*>(GetCurrentDocument()))
+    return d;
+  const wxList& docs = const_cast<TNivraDocManager*>(this)->GetDocuments();
+  if (lastDataSet_ != nullptr && docs.Member(lastDataSet_))
+    return lastDataSet_;
+  for (auto node = docs.GetLast(); node != nullptr; node = node->GetPrevious()) {
+    if (auto* d = dynamic_cast<TNivraWxDocument*>(node->GetData()))
+      return d;
+  }
+  return nullptr;
+}
+
+void TNivraDocManager::ForgetDocument(wxDocument* doc) {
+  if (lastDataSet_ == doc)
+    lastDataSet_ = nullptr;
+}
+
+wxDocTemplate* TNivraDocManager::MatchTemplate(const wxString& path) {
+  for (auto node = GetTemplates().GetFirst(); node != nullptr; node = node->GetNext()) {
+    auto* t = dynamic_cast<TNivraDocTemplate*>(static_cast<wxDocTemplate*>(node->GetData()));
+    if (t != nullptr && !t->IsHidden() && t->FileMatchesTemplate(path))
+      return t;
+  }
+  return nullptr;
+}
+
+wxDocTemplate* TNivraDocManager::FindTemplateByViewName(const std::string& viewName) const {
+  wxString name = Wx(viewName);
+  for (auto node = const_cast<TNivraDocManager*>(this)->GetTemplates().GetFirst(); node != nullptr;
+       node = node->GetNext()) {
+    auto* t = static_cast<wxDocTemplate*>(node->GetData());
+    if (t->GetViewName() == name)
+      return t;
+  }
+  return nullptr;
+}
+
+TNivraWxDocument* TNivraDocManager::NewDataSet() {
+  wxDocTemplate* tpl = FindTemplateByViewName(std::string(kViewAttrTrees));
+  if (tpl == nullptr)
+    return nullptr;
+  auto* doc = dynamic_cast<TNivraWxDocument*>(tpl->CreateDocument(wxString(), wxDOC_NEW));
+  if (doc == nullptr)
+    return nullptr;
+  if (!doc->OnNewDocument()) {
+    doc->DeleteAllViews();
+    return nullptr;
+  }
+  lastDataSet_ = doc;
+  return doc;
+}
+
+TNivraWxDocument* TNivraDocManager::OpenDataSet(const std::string& path, wxDocTemplate* tpl) {
+  if (tpl == nullptr)
+    tpl = MatchTemplate(Wx(path));
+  if (tpl == nullptr && GetTemplates().GetFirst() != nullptr) {
+    tpl = static_cast<wxDocTemplate*>(GetTemplates().GetFirst()->GetData());
+  }
+  if (tpl == nullptr)
+    return nullptr;
+  // The document is created without a view first, so that a file that does
+  // not open leaves no window behind.
+  auto* doc = dynamic_cast<TNivraWxDocument*>(tpl->CreateDocument(Wx(path), wxDOC_SILENT));
+  if (doc == nullptr)
+    return nullptr;
+  if (!doc->OnOpenDocument(Wx(path))) {
+    doc->DeleteAllViews();
+    return nullptr;
+  }
+  lastDataSet_ = doc;
+  NoteRecentFile(doc->Path());
+  return doc;
+}
+
+bool TNivraDocManager::CloseDataSet(TNivraWxDocument* doc) {
+  if (doc == nullptr)
+    return true;
+  return CloseDocument(doc, false);
+}
+
+bool TNivraDocManager::SaveDocument(TNivraWxDocument* doc) {
+  if (doc == nullptr)
+    return false;
+  if (doc->IsReadOnly() || !doc->HasPath())
+    return RunSaveAsDialog(doc);
+  return doc->CommitTo(doc->Path());
+}
+
+bool TNivraDocManager::SaveDocumentAs(TNivraWxDocument* doc, const std::string& chosen,
+                                      bool firstFilter) {
+  if (doc == nullptr || chosen.empty())
+    return false;
+  std::string target = SaveAsTargetName(chosen, firstFilter);
+  // The same file under another spelling is a plain save, decided by the
+  // file's identity and not by comparing path texts.
+  if (doc->HasPath() && IsSameFile(doc->Path(), target)) {
+    if (doc->IsReadOnly())
+      return false;  // the caller's dialog asks again
+    return doc->CommitTo(doc->Path());
+  }
+  // CommitTo keeps the old path when the commit fails.
+  if (!doc->CommitTo(target))
+    return false;
+  NoteRecentFile(doc->Path());
+  return true;
+}
+
+bool TNivraDocManager::RunSaveAsDialog(TNivraWxDocument* doc) {
+  wxWindow* parent = wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr;
+  std::string dir, name;
+  if (doc->HasPath()) {
+    std::string p = doc->Path();
+    size_t slash = p.rfind('/');
+    dir = slash == std::string::npos ? std::string() : p.substr(0, slash);
+    name = FileNamePart(p);
+  }
+  for (;;) {
+    wxFileDialog dlg(parent, "Save Dataset As", Wx(dir), Wx(name),
+                     "NIVRA files (*.NVR)|*.NVR;*.nvr|All files(*.*)|*",
+                     wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    dlg.CentreOnParent();
+    if (dlg.ShowModal() != wxID_OK)
+      return false;
+    std::string chosen(dlg.GetPath().utf8_str());
+    bool first = dlg.GetFilterIndex() == 0;
+    std::string target = SaveAsTargetName(chosen, first);
+    // A read-only data set cannot be saved onto its own file: ask again.
+    if (doc->IsReadOnly() && doc->HasPath() && IsSameFile(doc->Path(), target))
+      continue;
+    return SaveDocumentAs(doc, chosen, first);
+  }
+}
+
+wxView* TNivraDocManager::OpenViewByName(const std::string& viewName) {
+  TNivraWxDocument* doc = CurrentDataSet();
+  if (doc == nullptr)
+    return nullptr;
+  auto* tpl = dynamic_cast<TNivraDocTemplate*>(FindTemplateByViewName(viewName));
+  if (tpl == nullptr || !tpl->ViewKindExists())
+    return nullptr;
+  return tpl->CreateView(doc, 0);
+}
+
+bool TNivraDocManager::CloseAllDataSets() {
+  bool result = true;
+  wxList docs = GetDocuments();  // a copy: closing removes entries
+  for (auto node = docs.GetFirst(); node != nullptr; node = node->GetNext()) {
+    auto* doc = static_cast<wxDocument*>(node->GetData());
+    if (!GetDocuments().Member(doc))
+      continue;
+    if (!CloseDocument(doc, false))
+      result = false;
+  }
+  return result;
+}
+
+void TNivraDocManager::NoteRecentFile(const std::string& path) {
+  if (path.empty())
+    return;
+  recent_.Add(path);
+  TNivraSettings::StoreRecentFiles(recent_);
+  if (onRecentFilesChanged)
+    onRecentFilesChanged();
+}
+
+void TNivraDocManager::CmFileNew(wxCommandEvent&) {
+  NewDataSet();
+}
+
+void TNivraDocManager::CmFileOpen(wxCommandEvent&) {
+  wxWindow* parent = wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr;
+  wxFileDialog dlg(parent, "Open Dataset", wxString(), wxString(),
+                   "NIVRA project (*.nvr)|*.nvr;*.NVR|All files(*.*)|*",
+                   wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+  if (dlg.ShowModal() != wxID_OK)
+    return;
+  OpenDataSet(std::string(dlg.GetPath().utf8_str()));
+}
+
+void TNivraDocManager::CmFileClose(wxCommandEvent&) {
+  CloseDataSet(CurrentDataSet());
+}
+
+void TNivraDocManager::CmFileSave(wxCommandEvent&) {
+  SaveDocument(CurrentDataSet());
+}
+
+void TNivraDocManager::CmFileSaveAs(wxCommandEvent&) {
+  if (TNivraWxDocument* doc = CurrentDataSet())
+    RunSaveAsDialog(doc);
+}
+
+void TNivraDocManager::CmView(wxCommandEvent& e) {
+  for (const ViewCommand& v : kViewCommands) {
+    if (v.id == e.GetId())
+      OpenViewByName(std::string(v.viewName));
+  }
+}
+
+void TNivraDocManager::CmImportExport(wxCommandEvent&) {}
+
+void TNivraDocManager::CmRecentFile(wxCommandEvent& e) {
+  size_t i = static_cast<size_t>(e.GetId() - cmd::kRecentFileFirst);
+  if (i >= recent_.Entries().size())
+    return;
+  std::string path = recent_.Entries()[i];
+  OpenDataSet(path);
+}
+
+void TNivraDocManager::CeNeedsDataSet(wxUpdateUIEvent& e) {
+  e.Enable(CurrentDataSet() != nullptr);
+}
+
+void TNivraDocManager::CeFileSave(wxUpdateUIEvent& e) {
+  TNivraWxDocument* doc = CurrentDataSet();
+  e.Enable(SaveEnabled(doc != nullptr, doc != nullptr && doc->IsReadOnly(), true,
+                       doc != nullptr && doc->IsModified()));
+}
+
+void TNivraDocManager::CeView(wxUpdateUIEvent& e) {
+  bool enable = false;
+  if (CurrentDataSet() != nullptr) {
+    for (const ViewCommand& v : kViewCommands) {
+      if (v.id != e.GetId())
+        continue;
+      auto* tpl = dynamic_cast<TNivraDocTemplate*>(FindTemplateByViewName(std::string(v.viewName)));
+      enable = tpl != nullptr && tpl->ViewKindExists();
+    }
+  }
+  e.Enable(enable);
+}
+
+void TNivraDocManager::CeImportExport(wxUpdateUIEvent& e) {
+  // The data-set document's import and export come with the directives
+  // layer; until then the commands stay disabled.
+  e.Enable(false);
+}
+
+}  // namespace nivra

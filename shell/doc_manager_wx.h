@@ -1,0 +1,86 @@
+// The editor's document manager: which template a file belongs to, the File
+// commands with the editor's Save and Save As, the View menu and its
+// enablers, and the recent-files list.
+#pragma once
+
+#include <wx/docview.h>
+
+#include <string>
+#include <vector>
+
+#include "shell/recent_files.h"
+
+namespace nivra {
+
+class TNivraWxDocument;
+
+class TNivraDocManager : public wxDocManager {
+ public:
+  TNivraDocManager();
+  ~TNivraDocManager() override;
+
+  // The current data set: the document of the active view, else the data
+  // set opened or activated last (data sets whose view kind is not built yet
+  // have no view). Null when none is open.
+  TNivraWxDocument* CurrentDataSet() const;
+  void SetCurrentDataSet(TNivraWxDocument* doc) { lastDataSet_ = doc; }
+  // Called by a document that goes away.
+  void ForgetDocument(wxDocument* doc);
+
+  // The first visible template whose filter matches `path` (our wildcard
+  // rule); hidden templates never match.
+  wxDocTemplate* MatchTemplate(const wxString& path) override;
+  wxDocTemplate* FindTemplateByViewName(const std::string& viewName) const;
+
+  // New data set through the visible template; null on failure.
+  TNivraWxDocument* NewDataSet();
+  // Opens `path` with `tpl` (null: the template matching the path, else
+  // the first template). Null on failure (reported); nothing is left open.
+  TNivraWxDocument* OpenDataSet(const std::string& path, wxDocTemplate* tpl = nullptr);
+  // Closes the data set, asking to save changes. False when the user keeps it.
+  bool CloseDataSet(TNivraWxDocument* doc);
+
+  // Save: a read-only data set goes to Save As, a data set without a file too.
+  bool SaveDocument(TNivraWxDocument* doc);
+  // Save As to `chosen` with the first filter in force or not: appends the
+  // extension, turns into a plain Save when `chosen` is the document's own
+  // file, and keeps the old file when the save fails.
+  bool SaveDocumentAs(TNivraWxDocument* doc, const std::string& chosen, bool firstFilter);
+  // Runs the save dialog; false when cancelled or failed.
+  bool RunSaveAsDialog(TNivraWxDocument* doc);
+
+  // Creates a view of the current data set with the first template of that
+  // view name; null when there is none.
+  wxView* OpenViewByName(const std::string& viewName);
+
+  // Closes every data set, asking for each changed one. False when the user
+  // cancelled one (that one and its windows stay open).
+  bool CloseAllDataSets();
+
+  TRecentFiles& RecentFiles() { return recent_; }
+  // Puts `path` first in the list and stores the list.
+  void NoteRecentFile(const std::string& path);
+  // Called when the recent-files list changed (the frame rebuilds its menu).
+  std::function<void()> onRecentFilesChanged;
+
+ private:
+  void CmFileNew(wxCommandEvent&);
+  void CmFileOpen(wxCommandEvent&);
+  void CmFileClose(wxCommandEvent&);
+  void CmFileSave(wxCommandEvent&);
+  void CmFileSaveAs(wxCommandEvent&);
+  void CmView(wxCommandEvent& e);
+  void CmImportExport(wxCommandEvent&);
+  void CmRecentFile(wxCommandEvent& e);
+  void CeNeedsDataSet(wxUpdateUIEvent& e);
+  void CeFileSave(wxUpdateUIEvent& e);
+  void CeView(wxUpdateUIEvent& e);
+  void CeImportExport(wxUpdateUIEvent& e);
+
+  TNivraWxDocument* lastDataSet_ = nullptr;
+  TRecentFiles recent_;
+
+  wxDECLARE_EVENT_TABLE();
+};
+
+}  // namespace nivra

@@ -1,0 +1,59 @@
+#include "shell/mdi_child_wx.h"
+
+#include "shell/doc_manager_wx.h"
+#include "shell/doc_rules.h"
+#include "shell/nivra_document_wx.h"
+
+namespace nivra {
+
+TNivraMDIChild::TNivraMDIChild(wxDocument* doc, wxView* view, wxMDIParentFrame* parent)
+    : wxDocMDIChildFrame(doc, view, parent, wxID_ANY, wxString()) {
+  Bind(wxEVT_ACTIVATE, &TNivraMDIChild::OnActivate, this);
+}
+
+bool TNivraMDIChild::SetDocTitle(const std::string& docName, int index) {
+  CaptionParts parts;
+  parts.documentName = docName;
+  parts.index = index;
+  if (auto* v = dynamic_cast<TCaptionedView*>(GetView()))
+    parts.fileLabel = v->FileLabel();
+  std::optional<std::string> c = BuildChildCaption(parts);
+  if (c)
+    SetTitle(wxString::FromUTF8(c->c_str()));
+  return true;
+}
+
+void TNivraMDIChild::OnActivate(wxActivateEvent& e) {
+  e.Skip();
+  if (!e.GetActive())
+    return;
+  if (auto* doc = dynamic_cast<TNivraWxDocument*>(GetDocument())) {
+    if (auto* m = dynamic_cast<TNivraDocManager*>(doc->GetDocumentManager())) {
+      m->SetCurrentDataSet(doc);
+    }
+  }
+}
+
+void UpdateViewTitles(wxDocument* doc, wxView* leaving) {
+  if (doc == nullptr)
+    return;
+  wxList views = doc->GetViews();
+  int count = 0;
+  for (auto node = views.GetFirst(); node != nullptr; node = node->GetNext()) {
+    auto* v = static_cast<wxView*>(node->GetData());
+    if (v != leaving && dynamic_cast<TNivraMDIChild*>(v->GetFrame()) != nullptr)
+      ++count;
+  }
+  int n = 0;
+  std::string name(doc->GetUserReadableName().utf8_str());
+  for (auto node = views.GetFirst(); node != nullptr; node = node->GetNext()) {
+    auto* v = static_cast<wxView*>(node->GetData());
+    auto* child = dynamic_cast<TNivraMDIChild*>(v->GetFrame());
+    if (v == leaving || child == nullptr)
+      continue;
+    ++n;
+    child->SetDocTitle(name, count >= 2 ? n : 0);
+  }
+}
+
+}  // namespace nivra

@@ -1,0 +1,40 @@
+// The MDI child that holds one view of a data set (a tab on GTK). It builds
+// its caption from the document's name, the view's number among the
+// document's captioned views and, for text views, the file label.
+#pragma once
+
+#include <wx/docmdi.h>
+
+#include <optional>
+#include <string>
+
+namespace nivra {
+
+class TNivraMDIChild : public wxDocMDIChildFrame {
+ public:
+  TNivraMDIChild(wxDocument* doc, wxView* view, wxMDIParentFrame* parent);
+
+  // Sets the caption from the document name and the view's index (0: no
+  // number); a negative index changes nothing. Always true.
+  bool SetDocTitle(const std::string& docName, int index);
+
+  // The text of the last caption set.
+  wxString Caption() const { return GetTitle(); }
+
+ private:
+  void OnActivate(wxActivateEvent& e);
+};
+
+// Interface of views that add a file label to their child's caption.
+class TCaptionedView {
+ public:
+  virtual ~TCaptionedView() = default;
+  virtual std::optional<std::string> FileLabel() const = 0;
+};
+
+// Re-titles every view of `doc`: views are numbered from 1 in order when the
+// document has two or more, and carry no number when it has one.
+// `leaving` (when given) is a view on its way out and is not counted.
+void UpdateViewTitles(wxDocument* doc, wxView* leaving = nullptr);
+
+}  // namespace nivra

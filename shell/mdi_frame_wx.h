@@ -1,0 +1,61 @@
+// The editor's main window: an MDI parent frame (tabs on GTK) with menu 100,
+// its hints in the status bar, the recent-files entries above "E&xit", the
+// print commands for the active text view, and the window commands.
+#pragma once
+
+#include <wx/docmdi.h>
+
+namespace nivra {
+
+class TNivraDocManager;
+class TNivraMDIChild;
+
+class TNivraMDIFrame : public wxDocMDIParentFrame {
+ public:
+  TNivraMDIFrame(TNivraDocManager* manager, const wxString& title);
+
+  // The active MDI child, or null.
+  TNivraMDIChild* ActiveChild() const;
+  // Rebuilds the recent-files entries of the File menu.
+  void UpdateRecentFilesMenu();
+  // Brings the main caption up to date with the current data set.
+  void UpdateCaption();
+
+  // Runs the print preview of the active view; returns the preview frame
+  // (shown, not modal) so that a test can look at it and close it, or null
+  // when the active view cannot be printed.
+  class TRichEd20PreviewFrame* PrintPreviewActiveView(bool modal);
+
+  // Window commands, also for tests.
+  bool CloseChildren();
+
+ private:
+  void BuildMenuBar();
+  void OnClose(wxCloseEvent& e);
+  void OnIdle(wxIdleEvent& e);
+  void OnDropFiles(wxDropFilesEvent& e);
+  void CmExit(wxCommandEvent&);
+  void CmAbout(wxCommandEvent&);
+  void CmPrint(wxCommandEvent&);
+  void CmPrintSetup(wxCommandEvent&);
+  void CmPrintPreview(wxCommandEvent&);
+  void CePrint(wxUpdateUIEvent& e);
+  void CmTile(wxCommandEvent&);
+  void CmCloseAll(wxCommandEvent&);
+  void CmSetFont(wxCommandEvent&);
+  void CeTabsMeaningless(wxUpdateUIEvent& e);
+  void CmEdit(wxCommandEvent& e);
+  void CeEdit(wxUpdateUIEvent& e);
+
+  TNivraDocManager* manager_;
+  wxMenu* fileMenu_ = nullptr;
+  size_t recentItems_ = 0;
+
+  wxDECLARE_EVENT_TABLE();
+};
+
+// The shared window font of the program (the Set Font command changes it).
+const wxFont& SharedWindowFont();
+void SetSharedWindowFont(const wxFont& font);
+
+}  // namespace nivra

@@ -1,0 +1,142 @@
+#include "shell/nivra_app_wx.h"
+
+#include <unistd.h>
+
+#include <wx/utils.h>
+
+#include "platform/user_dirs.h"
+#include "shell/app_texts.h"
+#include "shell/command_line.h"
+#include "shell/diag_out_win.h"
+#include "shell/doc_manager_wx.h"
+#include "shell/doc_template_wx.h"
+#include "shell/error_guard.h"
+#include "shell/file_assoc.h"
+#include "shell/mdi_frame_wx.h"
+#include "shell/rich_edit_view_wx.h"
+#include "store/store_messages.h"
+
+namespace nivra {
+
+namespace {
+
+// The storage layer's boxes go through the prompt too.
+class PromptStoreMessages : public TStoreMessages {
+ public:
+  void ShowMessage(const std::string& text, const std::string& caption) override {
+    AskUser(text, caption, PromptButtons::kOk, PromptIcon::kWarning);
+  }
+  void ReportFailure(const ExceptionBase& ex) override {
+    DiagOutWin out;
+    ex.Report(out, nullptr);
+  }
+};
+
+PromptStoreMessages g_storeMessages;
+
+// Refreshes the desktop's caches after the association changed. The tools
+// get an argument vector; no shell is involved. Missing tools are fine.
+void RefreshDesktopCaches(const std::string& dataDir) {
+  std::string mime = dataDir + "/mime";
+  const char* argv[] = {"update-mime-database", mime.c_str(), nullptr};
+  wxExecute(argv, wxEXEC_ASYNC | wxEXEC_HIDE_CONSOLE);
+}
+
+}  // namespace
+
+std::string ProgramPath() {
+  char buf[4096];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0)
+    return std::string();
+  return std::string(buf, static_cast<size_t>(n));
+}
+
+TNivraShell::TNivraShell() : refreshDesktopCaches(RefreshDesktopCaches) {
+  RegisterTextViewKinds();
+  manager_ = new TNivraDocManager();
+  RegisterTemplates(manager_);
+  frame_ = new TNivraMDIFrame(manager_, kAppName);
+  frame_->Show();
+  if (wxTheApp != nullptr)
+    wxTheApp->SetTopWindow(frame_);
+}
+
+TNivraShell::~TNivraShell() {
+  // The frame is destroyed by its close; the manager outlives it.
+  delete manager_;
+}
+
+void TNivraShell::OpenFiles(const std::vector<std::string>& names) {
+  for (const std::string& n : names) {
+    if (manager_->MatchTemplate(wxString::FromUTF8(n.c_str())) == nullptr)
+      continue;
+    manager_->OpenDataSet(n);
+  }
+}
+
+bool TNivraShell::ProcessCommandLine(const std::vector<std::string>& args,
+                                     const std::string& exePath, const std::string& dataDir) {
+  CommandLinePlan plan = PlanCommandLine(TokenizeArguments(args));
+  OpenFiles(plan.filesToOpen);
+  switch (plan.action) {
+    case CmdOption::kUnregext:
+      if (UnregisterFileTypes(dataDir) && refreshDesktopCaches)
+        refreshDesktopCaches(dataDir);
+      return true;
+    case CmdOption::kRegext:
+      if (RegisterFileTypes(dataDir, exePath) && refreshDesktopCaches)
+        refreshDesktopCaches(dataDir);
+      return true;
+    case CmdOption::kNone:
+      if (RegisterFileTypes(dataDir, exePath) && refreshDesktopCaches)
+        refreshDesktopCaches(dataDir);
+      return false;
+  }
+  return false;
+}
+
+bool TNivraApp::OnInit() {
+  promptScope_ = std::make_unique<ScopedPrompt>(prompt_);
+  SetStoreMessages(&g_storeMessages);
+  SetAppName("nivra");
+  shell_ = std::make_unique<TNivraShell>();
+  shell_->Frame()->Maximize(true);
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i)
+    args.emplace_back(argv[i].utf8_str());
+  if (shell_->ProcessCommandLine(args, ProgramPath(), UserDataDir())) {
+    // The options end the program as soon as the loop starts.
+    quitAtStart_ = true;
+    CallAfter([this] { shell_->Frame()->Close(true); });
+  }
+  return true;
+}
+
+int TNivraApp::OnRun() {
+  int rc = wxApp::OnRun();
+  return exitCode_ != 0 ? exitCode_ : rc;
+}
+
+int TNivraApp::OnExit() {
+  shell_.reset();
+  SetStoreMessages(nullptr);
+  promptScope_.reset();
+  return wxApp::OnExit();
+}
+
+bool TNivraApp::OnExceptionInMainLoop() {
+  try {
+    throw;
+  } catch (const ExceptionBase& e) {
+    GuardDecision d = AskAfterEscapedError(e);
+    if (d.keepRunning)
+      return true;
+    exitCode_ = d.exitCode;
+    return false;  // ends the loop without the close queries of a normal exit
+  }
+  // Anything else has been rethrown above: the toolkit reports it.
+  return false;
+}
+
+}  // namespace nivra

@@ -1,0 +1,72 @@
+// The editor's application: start-up (templates, document manager, main
+// window), the command line and file association, and the guard of the main
+// loop that keeps the program alive after an error the user chooses to
+// survive.
+#pragma once
+
+#include <wx/app.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/prompt_wx.h"
+
+namespace nivra {
+
+class TNivraDocManager;
+class TNivraMDIFrame;
+
+// The editor's windows and documents, without the wx application object,
+// so that tests can start it inside their own application.
+class TNivraShell {
+ public:
+  // Registers the view kinds and templates, makes the document manager and
+  // the main window, and shows the window.
+  TNivraShell();
+  ~TNivraShell();
+  TNivraShell(const TNivraShell&) = delete;
+  TNivraShell& operator=(const TNivraShell&) = delete;
+
+  TNivraDocManager* Manager() const { return manager_; }
+  TNivraMDIFrame* Frame() const { return frame_; }
+
+  // Opens the named data sets and carries out "regext"/"unregext". Returns
+  // true when the program is to end (after one of those options). Without
+  // them the file association is written again for `exePath` under the
+  // user's data folder `dataDir`.
+  bool ProcessCommandLine(const std::vector<std::string>& args, const std::string& exePath,
+                          const std::string& dataDir);
+
+  // Called with the user's data folder after the association changed, to
+  // refresh the desktop's caches.
+  std::function<void(const std::string&)> refreshDesktopCaches;
+
+  // Opens each name whose file matches a template; others are skipped.
+  void OpenFiles(const std::vector<std::string>& names);
+
+ private:
+  TNivraDocManager* manager_;
+  TNivraMDIFrame* frame_;
+};
+
+class TNivraApp : public wxApp {
+ public:
+  bool OnInit() override;
+  int OnRun() override;
+  int OnExit() override;
+  bool OnExceptionInMainLoop() override;
+
+ private:
+  std::unique_ptr<TNivraShell> shell_;
+  WxPrompt prompt_;
+  std::unique_ptr<class ScopedPrompt> promptScope_;
+  int exitCode_ = 0;
+  bool quitAtStart_ = false;
+};
+
+// The full path of the running program.
+std::string ProgramPath();
+
+}  // namespace nivra

@@ -1,0 +1,394 @@
+// The editor's windows driven as a user would, under Xvfb: a data set is
+// created, saved under a name, reopened from the command line, reverted and
+// closed with its save question answered through the test prompt; the
+// recent-files list survives a restart; a log is appended to, saved as RTF
+// and as plain text, and previewed for printing.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <wx/app.h>
+#include <wx/menu.h>
+#include <wx/print.h>
+#include <wx/richtext/richtextctrl.h>
+#include <wx/utils.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform/scripted_prompt.h"
+#include "shell/about_dialog_wx.h"
+#include "shell/app_settings.h"
+#include "shell/command_ids.h"
+#include "shell/data_set_core.h"
+#include "shell/doc_manager_wx.h"
+#include "shell/file_assoc.h"
+#include "shell/mdi_child_wx.h"
+#include "shell/mdi_frame_wx.h"
+#include "shell/nivra_app_wx.h"
+#include "shell/nivra_document_wx.h"
+#include "shell/printing_wx.h"
+#include "shell/rich_edit_view_wx.h"
+#include "shell/template_table.h"
+
+namespace nivra {
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}
+
+// A stand-in for the store's document: the data set is one line of text.
+struct FakeState {
+  int failCommits = 0;  // the next N commits fail
+  int commits = 0;
+};
+FakeState g_fake;
+
+class FakeCore : public TDataSetCore {
+ public:
+  bool New() override {
+    content_ = "new";
+    file_.clear();
+    dirty_ = false;
+    return true;
+  }
+  bool Open(const std::string& path, bool readOnly) override {
+    std::ifstream in(path);
+    if (!in || !std::getline(in, content_) || content_.rfind("FAKE ", 0) != 0)
+      return false;
+    file_ = path;
+    readOnly_ = readOnly;
+    dirty_ = false;
+    return true;
+  }
+  bool Commit(const std::string& path) override {
+    ++g_fake.commits;
+    if (g_fake.failCommits > 0) {
+      --g_fake.failCommits;
+      return false;
+    }
+    std::ofstream out(path);
+    out << "FAKE " << content_ << "\n";
+    if (!out)
+      return false;
+    file_ = path;
+    dirty_ = false;
+    return true;
+  }
+  bool Revert() override {
+    if (file_.empty())
+      return New();
+    return Open(file_, readOnly_);
+  }
+  void Close() override { dirty_ = false; }
+  bool IsDirty() override { return dirty_; }
+  bool IsReadOnly() const override { return readOnly_; }
+  int ItemCount() override { return 0; }
+  int CharacterCount() override { return 0; }
+
+  void Change(const std::string& c) {
+    content_ = c;
+    dirty_ = true;
+  }
+  const std::string& Content() const { return content_; }
+
+ private:
+  std::string content_;
+  std::string file_;
+  bool dirty_ = false;
+  bool readOnly_ = false;
+};
+
+FakeCore* CoreOf(TNivraWxDocument* doc) {
+  return static_cast<FakeCore*>(doc->Core());
+}
+
+void Pump() {
+  for (int i = 0; i < 5; ++i) {
+    wxTheApp->ProcessPendingEvents();
+    wxYield();
+    wxTheApp->ProcessIdle();
+  }
+}
+
+class ShellTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string t = testing::TempDir() + "shellwx_XXXXXX";
+    ASSERT_NE(mkdtemp(t.data()), nullptr);
+    dir_ = t;
+    mkdir((dir_ + "/config").c_str(), 0700);
+    setenv("XDG_CONFIG_HOME", (dir_ + "/config").c_str(), 1);
+    SetDataSetCoreFactory([] { return std::make_unique<FakeCore>(); });
+    g_fake = FakeState{};
+    scope_ = std::make_unique<ScopedPrompt>(prompt_);
+    shell_ = std::make_unique<TNivraShell>();
+    Pump();
+  }
+
+  void TearDown() override {
+    CloseShell();
+    scope_.reset();
+    EXPECT_TRUE(prompt_.Unexpected().empty())
+        << "unexpected box: " << prompt_.Unexpected()[0].caption << ": "
+        << prompt_.Unexpected()[0].text;
+    EXPECT_EQ(prompt_.Pending(), 0u);
+  }
+
+  void CloseShell() {
+    if (!shell_)
+      return;
+    shell_->Frame()->Close(true);
+    Pump();
+    shell_.reset();
+    Pump();
+  }
+
+  bool MenuEnabled(int id) {
+    shell_->Frame()->DoMenuUpdates();
+    wxMenuItem* item = shell_->Frame()->GetMenuBar()->FindItem(id);
+    return item != nullptr && item->IsEnabled();
+  }
+
+  TNivraDocManager* Manager() { return shell_->Manager(); }
+
+  std::string dir_;
+  ScriptedPrompt prompt_;
+  std::unique_ptr<ScopedPrompt> scope_;
+  std::unique_ptr<TNivraShell> shell_;
+};
+
+TEST_F(ShellTest, StartsWithMenu100AndDisabledDataSetCommands) {
+  wxMenuBar* bar = shell_->Frame()->GetMenuBar();
+  ASSERT_EQ(bar->GetMenuCount(), 6u);
+  EXPECT_EQ(bar->GetMenuLabel(0), "&File");
+  EXPECT_EQ(bar->GetMenuLabel(5), "&Help");
+  EXPECT_EQ(bar->FindItem(cmd::kFileSaveAs)->GetHelp(),
+            "Saves the active document with a new name");
+  EXPECT_TRUE(MenuEnabled(cmd::kFileNew));
+  EXPECT_TRUE(MenuEnabled(cmd::kFileOpen));
+  EXPECT_FALSE(MenuEnabled(cmd::kFileSave));
+  EXPECT_FALSE(MenuEnabled(cmd::kFileSaveAs));
+  EXPECT_FALSE(MenuEnabled(cmd::kFileClose));
+  EXPECT_FALSE(MenuEnabled(cmd::kPrintPreview));
+  EXPECT_FALSE(MenuEnabled(cmd::kViewAttrGrid));
+  EXPECT_TRUE(shell_->Frame()->GetTitle().StartsWith("NIVRA - "));
+
+  TNivraWxDocument* doc = Manager()->NewDataSet();
+  ASSERT_NE(doc, nullptr);
+  Pump();
+  EXPECT_TRUE(MenuEnabled(cmd::kFileSave));  // save is enabled even when unchanged
+  EXPECT_TRUE(MenuEnabled(cmd::kFileSaveAs));
+  EXPECT_TRUE(MenuEnabled(cmd::kFileClose));
+  // View kinds that are not built are never offered.
+  EXPECT_FALSE(MenuEnabled(cmd::kViewAttrGrid));
+  EXPECT_FALSE(MenuEnabled(cmd::kImportDirectives));
+  EXPECT_TRUE(shell_->Frame()->GetTitle().EndsWith(" - Untitled"));
+}
+
+TEST_F(ShellTest, SaveAsByIdentityRestoresThePathOnFailureAndRecentFilesSurviveARestart) {
+  TNivraWxDocument* doc = Manager()->NewDataSet();
+  ASSERT_NE(doc, nullptr);
+  CoreOf(doc)->Change("first");
+  ASSERT_TRUE(Manager()->SaveDocumentAs(doc, dir_ + "/copy", true));
+  EXPECT_EQ(doc->Path(), dir_ + "/copy.nvr");
+  EXPECT_EQ(ReadFile(dir_ + "/copy.nvr"), "FAKE first\n");
+  EXPECT_EQ(doc->GetUserReadableName(), "copy.nvr");
+  EXPECT_FALSE(doc->IsModified());
+
+  // The same file under another spelling is a plain save in place.
+  CoreOf(doc)->Change("second");
+  ASSERT_TRUE(Manager()->SaveDocumentAs(doc, dir_ + "/./copy.nvr", true));
+  EXPECT_EQ(doc->Path(), dir_ + "/copy.nvr");
+  EXPECT_EQ(ReadFile(dir_ + "/copy.nvr"), "FAKE second\n");
+
+  // A failing save under a new name keeps the old path and the changes.
+  CoreOf(doc)->Change("third");
+  g_fake.failCommits = 1;
+  EXPECT_FALSE(Manager()->SaveDocumentAs(doc, dir_ + "/other.nvr", true));
+  EXPECT_EQ(doc->Path(), dir_ + "/copy.nvr");
+  EXPECT_TRUE(doc->IsModified());
+  ASSERT_TRUE(Manager()->SaveDocument(doc));
+  EXPECT_EQ(ReadFile(dir_ + "/copy.nvr"), "FAKE third\n");
+
+  ASSERT_EQ(Manager()->RecentFiles().Entries().size(), 1u);
+  CloseShell();
+  shell_ = std::make_unique<TNivraShell>();
+  Pump();
+  ASSERT_EQ(Manager()->RecentFiles().Entries().size(), 1u);
+  EXPECT_EQ(Manager()->RecentFiles().Entries()[0], dir_ + "/copy.nvr");
+  wxMenuItem* entry = shell_->Frame()->GetMenuBar()->FindItem(cmd::kRecentFileFirst);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->GetItemLabel(), wxString::FromUTF8(("&1 " + dir_ + "/copy.nvr").c_str()));
+  // Choosing it opens the data set.
+  wxCommandEvent e(wxEVT_MENU, cmd::kRecentFileFirst);
+  shell_->Frame()->GetEventHandler()->ProcessEvent(e);
+  ASSERT_NE(Manager()->CurrentDataSet(), nullptr);
+  EXPECT_EQ(Manager()->CurrentDataSet()->Path(), dir_ + "/copy.nvr");
+}
+
+TEST_F(ShellTest, CommandLineOpensFilesAndMaintainsTheAssociation) {
+  std::string set = dir_ + "/my set.nvr";
+  std::ofstream(set) << "FAKE from disk\n";
+  std::ofstream(dir_ + "/notes.txt") << "x\n";
+  std::string data = dir_ + "/data";
+  int refreshed = 0;
+  shell_->refreshDesktopCaches = [&refreshed](const std::string&) { ++refreshed; };
+  EXPECT_FALSE(shell_->ProcessCommandLine({dir_ + "/notes.txt", set, "-Automation"},
+                                          "/opt/my apps/nivra", data));
+  ASSERT_EQ(Manager()->GetDocuments().GetCount(), 1u);
+  EXPECT_EQ(CoreOf(Manager()->CurrentDataSet())->Content(), "FAKE from disk");
+  EXPECT_NE(ReadFile(DesktopEntryPath(data)).find("Exec=\"/opt/my apps/nivra\" %f"),
+            std::string::npos);
+  EXPECT_TRUE(Exists(MimePackagePath(data)));
+  EXPECT_EQ(refreshed, 1);
+  // A file after "unregext" is not opened.
+  EXPECT_TRUE(shell_->ProcessCommandLine({"-U", set}, "/opt/nivra", data));
+  EXPECT_EQ(Manager()->GetDocuments().GetCount(), 1u);
+  EXPECT_FALSE(Exists(DesktopEntryPath(data)));
+  EXPECT_FALSE(shell_->ProcessCommandLine({"/REG"}, "/opt/nivra", data));  // a path, not an option
+  EXPECT_FALSE(shell_->ProcessCommandLine({"-REGEXTX"}, "/opt/nivra", data));
+  EXPECT_TRUE(shell_->ProcessCommandLine({"-reg"}, "/opt/nivra", data));
+  EXPECT_TRUE(Exists(DesktopEntryPath(data)));
+  // A damaged file opens nothing and leaves no document behind.
+  std::ofstream(dir_ + "/bad.nvr") << "garbage\n";
+  EXPECT_EQ(Manager()->OpenDataSet(dir_ + "/bad.nvr"), nullptr);
+  EXPECT_EQ(Manager()->GetDocuments().GetCount(), 1u);
+}
+
+TEST_F(ShellTest, RevertAndClosingAChangedDataSetAsksFirst) {
+  std::string set = dir_ + "/set.nvr";
+  std::ofstream(set) << "FAKE original\n";
+  TNivraWxDocument* doc = Manager()->OpenDataSet(set);
+  ASSERT_NE(doc, nullptr);
+  CoreOf(doc)->Change("edited");
+  ASSERT_TRUE(doc->RevertDataSet());
+  EXPECT_EQ(CoreOf(doc)->Content(), "FAKE original");
+  EXPECT_FALSE(doc->IsModified());
+
+  CoreOf(doc)->Change("edited");
+  // Cancel keeps it open, changed; the frame refuses to close.
+  prompt_.Expect("NIVRA", PromptAnswer::kCancel);
+  EXPECT_FALSE(Manager()->CloseDataSet(doc));
+  prompt_.Expect("NIVRA", PromptAnswer::kCancel);
+  EXPECT_FALSE(shell_->Frame()->Close(false));
+  Pump();
+  ASSERT_EQ(Manager()->GetDocuments().GetCount(), 1u);
+  EXPECT_TRUE(doc->IsModified());
+  // A save that fails keeps it open too.
+  g_fake.failCommits = 1;
+  prompt_.Expect("NIVRA", PromptAnswer::kYes);
+  EXPECT_FALSE(Manager()->CloseDataSet(doc));
+  EXPECT_EQ(Manager()->GetDocuments().GetCount(), 1u);
+  // Yes saves, then closes.
+  prompt_.Expect("NIVRA", PromptAnswer::kYes);
+  EXPECT_TRUE(Manager()->CloseDataSet(doc));
+  EXPECT_EQ(Manager()->GetDocuments().GetCount(), 0u);
+  EXPECT_EQ(ReadFile(set), "FAKE edited\n");
+  ASSERT_GE(prompt_.Shown().size(), 1u);
+  EXPECT_NE(prompt_.Shown()[0].text.find("set.nvr"), std::string::npos);
+}
+
+TEST_F(ShellTest, LogViewAppendsEscapedTextSavesRtfAndPlainTextAndPreviews) {
+  TNivraWxDocument* doc = Manager()->NewDataSet();
+  ASSERT_NE(doc, nullptr);
+  ASSERT_TRUE(Manager()->SaveDocumentAs(doc, dir_ + "/set", true));
+  auto* log = dynamic_cast<TRichEditView*>(Manager()->OpenViewByName(std::string(kViewRichEdit)));
+  ASSERT_NE(log, nullptr);
+  Pump();
+  auto* child = dynamic_cast<TNivraMDIChild*>(log->GetFrame());
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(child->Caption(), "set.nvr (*UNSAVED*)");
+  log->AppendText("Import of ", false, false);
+  log->AppendText("\\b keys.txt\\b0", true, false);
+  log->AppendText("\\par ", true, false);
+  log->AppendFileText("#1. {brace} back\\slash\n\\par not a paragraph");
+  wxString text = log->Control()->GetValue();
+  EXPECT_TRUE(text.StartsWith("Import of keys.txt\n#1. {brace} back\\slash\n\\par not a paragraph"))
+      << text;
+  // The log never makes the data set dirty.
+  EXPECT_FALSE(doc->IsModified());
+
+  std::string rtfPath = dir_ + "/log.rtf";
+  ASSERT_TRUE(log->WriteText(rtfPath, true));
+  std::string rtf = ReadFile(rtfPath);
+  EXPECT_EQ(rtf.rfind("{\\rtf1", 0), 0u);
+  EXPECT_NE(rtf.find("Import of \\b keys.txt"), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find("\\{brace\\}"), std::string::npos);
+  EXPECT_NE(rtf.find("back\\\\slash"), std::string::npos);
+  EXPECT_EQ(child->Caption().utf8_string(), "set.nvr (" + rtfPath + ")");
+  ASSERT_TRUE(log->WriteText(dir_ + "/log.txt", false));
+  EXPECT_EQ(ReadFile(dir_ + "/log.txt"),
+            "Import of keys.txt\n#1. {brace} back\\slash\n\\par not a paragraph");
+
+  // A second view numbers both.
+  auto* second =
+      dynamic_cast<TRichEditView*>(Manager()->OpenViewByName(std::string(kViewRichEdit)));
+  ASSERT_NE(second, nullptr);
+  Pump();
+  EXPECT_EQ(dynamic_cast<TNivraMDIChild*>(second->GetFrame())->Caption(),
+            "set.nvr [2] (*UNSAVED*)");
+  second->GetFrame()->Close(true);
+  Pump();
+  EXPECT_EQ(child->Caption().utf8_string(), "set.nvr (" + dir_ + "/log.txt)");
+
+  // Print preview of the log.
+  child->Activate();
+  Pump();
+  EXPECT_TRUE(MenuEnabled(cmd::kPrintPreview));
+  TRichEd20PreviewFrame* preview = shell_->Frame()->PrintPreviewActiveView(false);
+  ASSERT_NE(preview, nullptr);
+  Pump();
+  wxPrintPreviewBase* pp = preview->Preview();
+  ASSERT_NE(pp, nullptr);
+  EXPECT_GE(pp->GetMaxPage(), 1);
+  wxString shot = wxString::FromUTF8(NIVRA_BINARY_DIR) + "/shell_print_preview.png";
+  wxExecute(wxString("import -window root ") + shot, wxEXEC_SYNC);
+  preview->Close(true);
+  Pump();
+
+  // A changed log asks before it goes; the data set (its only other holder
+  // is gone) is asked too but is unchanged.
+  log->AppendText("more", false, false);
+  log->Control()->MarkDirty();
+  prompt_.Expect("NIVRA", PromptAnswer::kNo);
+  EXPECT_TRUE(Manager()->CloseDataSet(doc));
+  Pump();
+  EXPECT_EQ(Manager()->GetDocuments().GetCount(), 0u);
+}
+
+TEST_F(ShellTest, MainWindowScreenshotAndAbout) {
+  TNivraWxDocument* doc = Manager()->NewDataSet();
+  ASSERT_NE(doc, nullptr);
+  auto* log = dynamic_cast<TRichEditView*>(Manager()->OpenViewByName(std::string(kViewRichEdit)));
+  ASSERT_NE(log, nullptr);
+  log->SetDescription("Import log");
+  log->AppendText(
+      "{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs24 Import of "
+      "\\b keys.txt\\b0  finished.\\par 3 characters, 2 items.}",
+      true, false);
+  shell_->Frame()->SetSize(1200, 900);
+  Pump();
+  wxString shot = wxString::FromUTF8(NIVRA_BINARY_DIR) + "/shell_main_window.png";
+  EXPECT_EQ(wxExecute(wxString("import -window root ") + shot, wxEXEC_SYNC), 0);
+
+  TNivraAboutDlg about(shell_->Frame());
+  EXPECT_TRUE(about.VersionText().StartsWith("Version "));
+  EXPECT_TRUE(about.DateText().StartsWith("Creation date: "));
+
+  prompt_.Expect("NIVRA", PromptAnswer::kNo);  // the log changed
+  EXPECT_TRUE(Manager()->CloseDataSet(doc));
+}
+
+}  // namespace
+}  // namespace nivra
