@@ -64,7 +64,10 @@ class AttributeParser {
   enum Element { kStart, kValue, kVariable, kUnknown, kInapplicable };
 
   [[noreturn]] void Fail(int32_t type, size_t index) const {
-    throw TAttributeParseEx(type, static_cast<int32_t>(static_cast<int64_t>(index) - markup_));
+    // "\'" counts as markup for the two hex digits it expects; when they do
+    // not follow, the count can pass the index. A position is never negative.
+    const int64_t position = static_cast<int64_t>(index) - markup_;
+    throw TAttributeParseEx(type, static_cast<int32_t>(position < 0 ? 0 : position));
   }
 
   void Append(const TAttrChunk& chunk) { attr_.AppendChunk(chunk); }

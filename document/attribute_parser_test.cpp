@@ -117,6 +117,7 @@ TEST(AttributeParserTest, Errors) {
       // 10: unbalanced braces inside a comment (index 9 less 4 markup characters)
       {"<{\\b bold>", &kUnordered, kMode0, 10, 5},
       {"<a}>", &kUnordered, kMode0, 10, 2},
+      {"<\\'\\'", &kUnordered, kMode0, 3, 0},  // more markup counted than read
   };
   for (const ErrorCase& c : cases) {
     TAttribute a(c.character->CharId());
