@@ -21,6 +21,7 @@ nivra_gui_library(nivra_shell_wx SOURCES
   ${NIVRA_SHELL_DIR}/resize_dialog_wx.cpp
   ${NIVRA_SHELL_DIR}/rich_edit_view_wx.cpp
   ${NIVRA_SHELL_DIR}/utility_dialogs_wx.cpp
+  ${NIVRA_SHELL_DIR}/vop_doc_ui_wx.cpp
   ${NIVRA_SHELL_DIR}/window_utils_wx.cpp
   ${NIVRA_GENERATED_DIR}/shell/resources_wx.cpp
   DEPS nivra_shell_core nivra_platform_wx)

@@ -14,6 +14,7 @@
 #include "shell/file_assoc.h"
 #include "shell/mdi_frame_wx.h"
 #include "shell/rich_edit_view_wx.h"
+#include "shell/vop_doc_ui_wx.h"
 #include "store/store_messages.h"
 
 namespace nivra {
@@ -99,6 +100,7 @@ bool TNivraShell::ProcessCommandLine(const std::vector<std::string>& args,
 bool TNivraApp::OnInit() {
   promptScope_ = std::make_unique<ScopedPrompt>(prompt_);
   SetStoreMessages(&g_storeMessages);
+  InstallStoreDataSetCore();
   SetAppName("nivra");
   shell_ = std::make_unique<TNivraShell>();
   shell_->Frame()->Maximize(true);

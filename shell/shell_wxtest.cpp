@@ -31,6 +31,8 @@
 #include "shell/printing_wx.h"
 #include "shell/rich_edit_view_wx.h"
 #include "shell/template_table.h"
+#include "shell/vop_data_set_core.h"
+#include "shell/vop_doc_ui_wx.h"
 
 namespace nivra {
 namespace {
@@ -388,6 +390,50 @@ TEST_F(ShellTest, MainWindowScreenshotAndAbout) {
 
   prompt_.Expect("NIVRA", PromptAnswer::kNo);  // the log changed
   EXPECT_TRUE(Manager()->CloseDataSet(doc));
+}
+
+}  // namespace
+}  // namespace nivra
+
+namespace nivra {
+namespace {
+
+TEST_F(ShellTest, RealDataSetIsCreatedSavedReopenedRevertedAndClosed) {
+  InstallStoreDataSetCore();
+  TNivraWxDocument* doc = Manager()->NewDataSet();
+  ASSERT_NE(doc, nullptr);
+  ASSERT_TRUE(Manager()->SaveDocumentAs(doc, dir_ + "/real", true));
+  std::string path = dir_ + "/real.nvr";
+  ASSERT_TRUE(Exists(path));
+  EXPECT_GT(ReadFile(path).size(), 0u);
+  EXPECT_TRUE(Manager()->CloseDataSet(doc));
+  ASSERT_EQ(Manager()->GetDocuments().GetCount(), 0u);
+
+  // Reopened as the command line does it.
+  EXPECT_FALSE(shell_->ProcessCommandLine({path}, "/opt/nivra", dir_ + "/data"));
+  doc = Manager()->CurrentDataSet();
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->Path(), path);
+  auto* core = static_cast<TVopDataSetCore*>(doc->Core());
+  core->Doc().SetDirty(true);
+  EXPECT_TRUE(doc->IsModified());
+  ASSERT_TRUE(doc->RevertDataSet());
+  EXPECT_FALSE(doc->IsModified());
+  // Saved in place after a revert: the data set is still there.
+  ASSERT_TRUE(Manager()->SaveDocument(doc));
+  EXPECT_TRUE(Exists(path + ".bak"));
+
+  core->Doc().SetDirty(true);
+  prompt_.Expect("NIVRA", PromptAnswer::kNo);
+  EXPECT_TRUE(Manager()->CloseDataSet(doc));
+  EXPECT_EQ(Manager()->GetDocuments().GetCount(), 0u);
+
+  // A damaged file shows the storage box (OK) and opens nothing.
+  std::ofstream(dir_ + "/damaged.nvr") << "not a data set at all, but long enough to read a header";
+  prompt_.Expect("damaged.nvr", PromptAnswer::kOk);
+  EXPECT_EQ(Manager()->OpenDataSet(dir_ + "/damaged.nvr"), nullptr);
+  EXPECT_EQ(Manager()->GetDocuments().GetCount(), 0u);
+  SetDataSetCoreFactory([] { return std::make_unique<FakeCore>(); });
 }
 
 }  // namespace

@@ -1,0 +1,39 @@
+#include "shell/vop_doc_ui_wx.h"
+
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/utils.h>
+
+#include "shell/data_set_core.h"
+#include "shell/diag_out_win.h"
+#include "shell/vop_data_set_core.h"
+
+namespace nivra {
+
+void TWxVopDocUi::BeginWait() {
+  wxBeginBusyCursor();
+}
+
+void TWxVopDocUi::EndWait() {
+  wxEndBusyCursor();
+}
+
+void TWxVopDocUi::SetStatusText(const std::string& text) {
+  auto* frame = wxTheApp != nullptr ? dynamic_cast<wxFrame*>(wxTheApp->GetTopWindow()) : nullptr;
+  if (frame == nullptr || frame->GetStatusBar() == nullptr)
+    return;
+  frame->SetStatusText(wxString::FromUTF8(text.c_str()), 0);
+  frame->GetStatusBar()->Update();
+}
+
+void TWxVopDocUi::ReportError(const ExceptionBase& ex) {
+  DiagOutWin out;
+  ex.Report(out, nullptr);
+}
+
+void InstallStoreDataSetCore() {
+  static TWxVopDocUi ui;
+  SetDataSetCoreFactory([] { return std::make_unique<TVopDataSetCore>(&ui); });
+}
+
+}  // namespace nivra
