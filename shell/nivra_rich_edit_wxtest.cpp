@@ -1,0 +1,175 @@
+#include "shell/nivra_rich_edit.h"
+
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+#include <wx/sizer.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+#include "platform/rtf/rtf_reader.h"
+#include "platform/scripted_prompt.h"
+#include "shell/comment_validator.h"
+
+namespace nivra {
+namespace {
+
+void Pump(int rounds = 20) {
+  for (int i = 0; i < rounds; ++i) {
+    wxYield();
+    wxMilliSleep(5);
+  }
+}
+
+class NivraRichEdit : public testing::Test {
+ protected:
+  void SetUp() override {
+    frame = new wxFrame(nullptr, wxID_ANY, "field", wxPoint(30, 30), wxSize(400, 300));
+    edit = new TNivraRichEdit(frame, wxID_ANY);
+    other = new wxTextCtrl(frame, wxID_ANY, "other");
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(edit, 1, wxEXPAND);
+    sizer->Add(other, 0, wxEXPAND);
+    frame->SetSizer(sizer);
+    frame->Show();
+    frame->Layout();
+    edit->SetFocus();
+    Pump();
+  }
+  void TearDown() override {
+    frame->Destroy();
+    Pump(2);
+  }
+
+  wxFrame* frame = nullptr;
+  TNivraRichEdit* edit = nullptr;
+  wxTextCtrl* other = nullptr;
+  ScriptedPrompt prompt;
+  ScopedPrompt scope{prompt};
+};
+
+TEST_F(NivraRichEdit, StoredTextsComeBackUnchanged) {
+  const char* texts[] = {
+      "",
+      "plain",
+      "\\b Hello\\b0 ",
+      "a\\ul b\\ulnone ",
+      "<note \\i in italics\\i0 > text",
+      "caf\\'e9 \\u937\\'3f",
+      "one\\par two\\line three",
+      "x\\super 2\\nosupersub ",
+  };
+  for (const char* t : texts) {
+    SCOPED_TRACE(t);
+    edit->TextToRtf(t, false);
+    EXPECT_FALSE(edit->IsModified());
+    EXPECT_EQ(edit->RtfToText(), t);
+    EXPECT_EQ(edit->GetText(kTextStored), t);
+  }
+  EXPECT_EQ(edit->AllowedControlWords(),
+            (std::vector<std::string>{"fs", "ltrpar", "pard", "plain", "f"}));
+}
+
+TEST_F(NivraRichEdit, PlainTextsInTheSingleByteSetAndInUtf8) {
+  edit->TextToRtf("caf\\'e9\\par \\u937\\'3f", false);
+  EXPECT_EQ(edit->GetText(kTextSingleByte), "caf\xE9\r?");
+  EXPECT_EQ(edit->GetText(kTextUtf8), "caf\xC3\xA9\r\xCE\xA9");
+}
+
+TEST_F(NivraRichEdit, TypedTextWithBoldToggledGivesTheStoredFragment) {
+  wxUIActionSimulator sim;
+  sim.Text("ab");
+  sim.Char('b', wxMOD_CONTROL);
+  sim.Text("cd");
+  sim.Char('b', wxMOD_CONTROL);
+  Pump();
+  EXPECT_TRUE(edit->IsModified());
+  EXPECT_EQ(edit->RtfToText(), "ab\\b cd\\b0 ");
+}
+
+TEST_F(NivraRichEdit, ClearLoadsAnEmptyText) {
+  edit->TextToRtf("\\b x\\b0 ", false);
+  edit->Clear();
+  EXPECT_EQ(edit->RtfToText(), "");
+  EXPECT_TRUE(edit->IsEmpty());
+}
+
+TEST_F(NivraRichEdit, PastedTextTakesTheFieldsLook) {
+  edit->TextToRtf("ab", false);
+  edit->SetInsertionPoint(1);
+  const TRtfDocument pasted = ReadRtf(
+      "{\\rtf1{\\fonttbl{\\f0 Courier;}}{\\colortbl;\\red255\\green0\\blue0;}\\f0\\fs40\\cf1\\b "
+      "bold red\\b0  plain}");
+  edit->PasteFormatted(pasted);
+  EXPECT_EQ(edit->RtfToText(), "a\\b bold red\\b0  plainb");
+}
+
+TEST_F(NivraRichEdit, ChangingTheFontKeepsTextFormatAndSelection) {
+  edit->TextToRtf("one \\b two\\b0  three", false);
+  edit->SetSelection(2, 6);
+  edit->SetFont(wxFont(wxFontInfo(14).FaceName("DejaVu Serif")));
+  EXPECT_EQ(edit->GetFieldFont().size, 28);
+  EXPECT_EQ(edit->RtfToText(), "one \\b two\\b0  three");
+  long from = 0, to = 0;
+  edit->GetSelection(&from, &to);
+  EXPECT_EQ(from, 2);
+  EXPECT_EQ(to, 6);
+}
+
+TEST_F(NivraRichEdit, CommentValidatorRefusesFocusLossAndPutsTheCaretAtTheError) {
+  edit->SetValidator(TCommentValidator(edit, frame, true));
+  EXPECT_EQ(edit->GetValidationTextForm(), kValidatePlainText);
+  edit->TextToRtf("a <b", false);
+  edit->SetInsertionPoint(0);
+  prompt.Expect("Text Comment Error", PromptAnswer::kOk);
+  other->SetFocus();
+  Pump(40);
+  ASSERT_EQ(prompt.Shown().size(), 1u);
+  EXPECT_EQ(prompt.Shown()[0].text,
+            "The text you have been editing is not valid:\n"
+            "An opening bracket did not have a matching closing bracket.\n\n"
+            "Please correct this error before continuing");
+  EXPECT_EQ(wxWindow::FindFocus(), edit);
+  EXPECT_EQ(edit->GetInsertionPoint(), 4);  // after the error, within the text
+  EXPECT_EQ(TNivraRichEdit::AwaitingRefocus(), nullptr);
+
+  // "a > b": error 2 at 2, the caret goes after the bracket.
+  prompt.Clear();
+  edit->TextToRtf("a > b", false);
+  prompt.Expect("Text Comment Error", PromptAnswer::kOk);
+  EXPECT_FALSE(edit->CanClose());
+  EXPECT_FALSE(TNivraRichEdit::FocusedFieldIsValid());
+  Pump(40);
+  EXPECT_EQ(prompt.Shown().size(), 1u);
+  EXPECT_EQ(edit->GetInsertionPoint(), 3);
+
+  // A valid text lets the focus go.
+  prompt.Clear();
+  edit->TextToRtf("<<nested> text>", false);
+  EXPECT_TRUE(edit->CanClose());
+  other->SetFocus();
+  Pump(20);
+  EXPECT_TRUE(prompt.Shown().empty());
+  EXPECT_EQ(wxWindow::FindFocus(), other);
+}
+
+TEST_F(NivraRichEdit, CommentBracketsAreShownUnformatted) {
+  edit->SetValidator(TCommentValidator(edit, frame, false));
+  edit->TextToRtf("x \\b <bold>\\b0  y", false);
+  EXPECT_TRUE(edit->IsValid(false));
+  EXPECT_EQ(edit->RtfToText(), "x <\\b bold\\b0 > y");
+}
+
+TEST_F(NivraRichEdit, SlashRuleAndNoOwner) {
+  edit->SetValidator(TCommentValidator(edit, frame, true));
+  edit->TextToRtf("x / y", false);
+  EXPECT_FALSE(edit->IsValid(false));
+  auto* v = dynamic_cast<TNivraValidator*>(edit->GetValidator());
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->GetError().code, 11);
+  EXPECT_EQ(v->GetError().position, 2);
+  edit->SetValidator(TCommentValidator(edit, nullptr, true));  // no owner: valid at once
+  EXPECT_TRUE(edit->IsValid(false));
+}
+
+}  // namespace
+}  // namespace nivra
