@@ -55,8 +55,12 @@ void RunDecoder(const uint8_t* data, size_t size) {
   if (!decoder.Open(stream, palette, dib))
     return;
   decoder.ExecDecode(palette, dib);
-  const auto rgb = DibToRgbRows(dib, palette.get());
-  (void)rgb;
+  // Converting the largest images allowed takes seconds under the
+  // sanitizers without finding more: convert up to 4 million pixels.
+  if (static_cast<int64_t>(dib.width) * dib.height <= (int64_t{1} << 22)) {
+    const auto rgb = DibToRgbRows(dib, palette.get());
+    (void)rgb;
+  }
 }
 
 }  // namespace nivra::fuzz
