@@ -44,6 +44,17 @@ wxString RichEditCaption() {
   return wxTheApp != nullptr ? wxTheApp->GetAppDisplayName() : wxString("nivra");
 }
 
+bool LoadRtfInto(TRichEdit20& target, std::string_view rtf) {
+  TRtfDocument doc = ReadRtf(rtf, target.GetBaseFormat());
+  if (!IsRtfDocument(rtf)) {
+    const TRtfDocument tables = target.FieldTables();
+    doc.fonts = tables.fonts;
+    doc.colours = tables.colours;
+  }
+  target.SetModel(doc, false);
+  return true;
+}
+
 TSpecialKey SpecialKeyOf(const wxKeyEvent& event) {
   TSpecialKey key;
   const int code = event.GetKeyCode();

@@ -119,6 +119,11 @@ class TRichEdit20 : public wxRichTextCtrl {
   wxString fileName_;
 };
 
+// Loads the RTF text `rtf` (a complete document or a stored text) into
+// `target`, replacing its content; characters of every script keep their
+// code points, so no per-script character set is needed. Returns true.
+bool LoadRtfInto(TRichEdit20& target, std::string_view rtf);
+
 // The key press of a character event, as the special-character input sees it.
 TSpecialKey SpecialKeyOf(const wxKeyEvent& event);
 

@@ -166,5 +166,15 @@ TEST_F(RichEdit20, WritesRtfOrPlainText) {
   wxFileName::Rmdir(dir, wxPATH_RMDIR_RECURSIVE);
 }
 
+TEST_F(RichEdit20, LoadRtfIntoKeepsEveryScript) {
+  EXPECT_TRUE(LoadRtfInto(*edit,
+                          "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Latin "
+                          "\\u945\\'3f\\u946\\'3f \\cf2 x}"));
+  EXPECT_EQ(edit->GetValue(), wxString::FromUTF8("Latin \xCE\xB1\xCE\xB2 x"));
+  EXPECT_TRUE(LoadRtfInto(*edit, "\\cf2 blue"));  // a stored text uses the field's colours
+  const TRtfDocument doc = edit->GetModel();
+  EXPECT_EQ(doc.FindColour(doc.paragraphs[0].runs.at(0).format.colour)->blue, 255);
+}
+
 }  // namespace
 }  // namespace nivra

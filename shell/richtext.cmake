@@ -14,10 +14,12 @@ nivra_gui_library(nivra_richtext
     ${NIVRA_RICHTEXT_DIR}/nivra_rich_edit.cpp
     ${NIVRA_RICHTEXT_DIR}/nivra_validator.cpp
     ${NIVRA_RICHTEXT_DIR}/comment_validator.cpp
+    ${NIVRA_RICHTEXT_DIR}/note_window.cpp
   DEPS nivra_richtext_core nivra_platform_wx nivra_platform)
 nivra_test(richtext_wxtests GUI OWN_MAIN
   SOURCES
     ${NIVRA_RICHTEXT_DIR}/rich_edit_wxtest.cpp
     ${NIVRA_RICHTEXT_DIR}/nivra_rich_edit_wxtest.cpp
+    ${NIVRA_RICHTEXT_DIR}/note_window_wxtest.cpp
     ${PROJECT_SOURCE_DIR}/tests/support/wx_test_main.cpp
   DEPS nivra_richtext)
