@@ -173,6 +173,7 @@ int TParse::Open(const std::string& fileName) {
     return 0;
   }
   baseFolder_ = FolderOf(path);
+  includesOpened_ = 0;
   return 1;
 }
 
@@ -299,7 +300,9 @@ int TParse::Include(bool allowQuoted) {
     PushBack(word);
     return 0;
   }
-  if (levels_.size() >= static_cast<size_t>(kMaxDepth)) {
+  // Files that include each other several times would otherwise be read an
+  // exponential number of times.
+  if (levels_.size() >= static_cast<size_t>(kMaxDepth) || includesOpened_ >= kMaxIncludes) {
     reporter_->ShowError("Include files nested too deeply.");
     return 0;
   }
@@ -308,6 +311,7 @@ int TParse::Include(bool allowQuoted) {
     reporter_->ShowError(Format("Unable to open file %s\n", word));
     return 0;
   }
+  ++includesOpened_;
   return 1;
 }
 

@@ -62,6 +62,8 @@ inline constexpr int kModeInitialisation = 1;
 class TParse {
  public:
   static constexpr int kMaxDepth = 10;
+  // Includes opened in one reading, nested or not.
+  static constexpr int kMaxIncludes = 200;
 
   TParse();
   TParse(const TParse&) = delete;
@@ -154,6 +156,7 @@ class TParse {
   std::vector<Level> levels_;
   std::vector<int64_t> finalPositions_;  // per file serial; -1 while open
   std::string baseFolder_;
+  int includesOpened_ = 0;
   std::array<TDirectiveLoc, kDirectiveKindCount> locations_;
   std::array<int, kDirectiveKindCount> locationSerial_{};
   int32_t directiveStart_ = 0;

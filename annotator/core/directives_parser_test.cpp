@@ -288,6 +288,13 @@ TEST_F(ParserTest, IncludesNestAtMostTenDeep) {
   Read("*INPUT FILE missing.dir *STARTUP IMAGES x.gif");
   EXPECT_EQ(reporter.errors, std::vector<std::string>{"Unable to open file missing.dir\n"});
 
+  // A file that includes itself three times is not read 3^10 times.
+  reporter.errors.clear();
+  dir.Write("self.dir", "*INPUT FILE self.dir *INPUT FILE self.dir *INPUT FILE self.dir");
+  Read("*INPUT FILE self.dir");
+  EXPECT_LT(reporter.errors.size(), 3u * TParse::kMaxIncludes);
+  EXPECT_EQ(reporter.errors.back(), "Include files nested too deeply.");
+
   dir.Write("inc.dir", "*CHARACTER IMAGES #2. c.gif");
   Read("*INPUT FILE inc.dir\r\n*STARTUP IMAGES x.gif");
   const auto& loc = parser.Location(kKindCharacterImages);

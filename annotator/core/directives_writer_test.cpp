@@ -313,3 +313,31 @@ TEST_F(WriterTest, AppendGoesBeforeAnEndOfFileByteAndNewFilesHoldOneDirective) {
 
 }  // namespace
 }  // namespace kelvarn
+
+namespace kelvarn {
+namespace {
+
+TEST_F(WriterTest, ALaterFigureKeepsItsCommentAsItsOwnCommentOverlay) {
+  TFigureInfo a;
+  a.fileName = "a.gif";
+  a.comment = "about a";
+  TFigureInfo b;
+  b.fileName = "b.gif";
+  b.comment = "about b";
+  ds.charFigures[0] = {a, b};
+  ASSERT_EQ(Write(kKindCharacterImages, "d.dir"), 1);
+  FileInfoBlock back;
+  Open(back);
+  TParse p;
+  ASSERT_EQ(p.ReadDirectivesFile(dir.File("d.dir"), back), 1);
+  const TFigureList& l = back.charFigures[0];
+  ASSERT_EQ(l.size(), 2u);
+  EXPECT_EQ(l[0].comment, "about a");
+  EXPECT_TRUE(l[0].overlays.empty());
+  ASSERT_EQ(l[1].overlays.size(), 1u);
+  EXPECT_EQ(l[1].overlays[0].type, kOverlayComment);
+  EXPECT_EQ(l[1].overlays[0].text, "about b");
+}
+
+}  // namespace
+}  // namespace kelvarn
