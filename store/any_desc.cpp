@@ -198,7 +198,9 @@ int32_t TVOAnyDesc::Read(void* buf, int32_t count) {
     count = size - position;
   if (count <= 0)
     return 0;
-  Seek(position, 0);
+  // The position lies within the data, so nothing grows: place the file
+  // directly (one slot-header read per call instead of three).
+  slotFile->Seek(static_cast<int64_t>(slotPosition) + dataOffset + position);
   try {
     slotFile->ReadExact(buf, static_cast<size_t>(count));
   } catch (const TBinFileEx&) {

@@ -13,6 +13,8 @@ namespace {
 
 // Reads are made in blocks of this size.
 constexpr size_t kBufferSize = 64 * 1024;
+// A read that jumps elsewhere fetches this much.
+constexpr size_t kSmallRead = 4096;
 // Written bytes are sent to the disk once this much is pending.
 constexpr int64_t kFlushThreshold = 1024 * 1024;
 // CopyFrom moves data in chunks of this size.
@@ -106,7 +108,7 @@ void TBinFile::Open(int32_t mode) {
   path_ = full;
   size_ = diskSize_ = size;
   pos_ = 0;
-  rBuf_.clear();
+  rLen_ = 0;
   pending_.clear();
   pendingBytes_ = 0;
   flushAt_ = kFlushThreshold;
@@ -126,7 +128,7 @@ void TBinFile::Close() {
     }
   }
   handle_.reset();
-  rBuf_.clear();
+  rLen_ = 0;
   pending_.clear();
   pendingBytes_ = 0;
   if (mode_ == kTemporary && fs_->Remove(path_) != 0)
@@ -172,7 +174,7 @@ void TBinFile::SetSize(int64_t length) {
         Fail(TBinFileEx::kWriteFailed);
       diskSize_ = length;
     }
-    rBuf_.clear();
+    rLen_ = 0;
   }
   size_ = length;
 }
@@ -219,15 +221,22 @@ int64_t TBinFile::DiskRead(int64_t offset, char* buf, size_t n) {
   return static_cast<int64_t>(avail);
 }
 
-void TBinFile::FillReadBuffer(int64_t offset) {
-  rBuf_.resize(kBufferSize);
-  int64_t got = DiskRead(offset, rBuf_.data(), kBufferSize);
-  rBuf_.resize(static_cast<size_t>(got));
+void TBinFile::FillReadBuffer(int64_t offset, size_t need) {
+  if (rBuf_.size() < kBufferSize)
+    rBuf_.resize(kBufferSize);
+  // Read ahead a full block when reading on from the last one (walking the
+  // slots); a jump elsewhere (a slot header found in the free list) reads
+  // only a little.
+  const bool onward = rLen_ > 0 && offset >= rStart_ &&
+                      offset <= rStart_ + static_cast<int64_t>(rLen_ + kBufferSize);
+  const size_t block = std::max(need, onward ? kBufferSize : kSmallRead);
+  const size_t want = static_cast<size_t>(std::min<int64_t>(block, size_ - offset));
+  rLen_ = static_cast<size_t>(DiskRead(offset, rBuf_.data(), want));
   rStart_ = offset;
 }
 
 void TBinFile::DropReadBuffer() {
-  rBuf_.clear();
+  rLen_ = 0;
 }
 
 size_t TBinFile::Read(void* buf, size_t count) {
@@ -239,16 +248,24 @@ size_t TBinFile::Read(void* buf, size_t count) {
     Fail(TBinFileEx::kEndOfFile);
   size_t n = static_cast<size_t>(std::min<int64_t>(count, size_ - pos_));
   char* out = static_cast<char*>(buf);
+  const int64_t end = pos_ + static_cast<int64_t>(n);
   auto inRead = [&] {
-    return !rBuf_.empty() && pos_ >= rStart_ &&
-           pos_ + static_cast<int64_t>(n) <= rStart_ + static_cast<int64_t>(rBuf_.size());
+    return rLen_ > 0 && pos_ >= rStart_ && end <= rStart_ + static_cast<int64_t>(rLen_);
   };
+  // Bytes written but not yet on disk are read straight from memory.
+  auto block = pending_.upper_bound(pos_);
+  if (block != pending_.begin())
+    --block;
+  const bool inPending = block != pending_.end() && block->first <= pos_ &&
+                         end <= block->first + static_cast<int64_t>(block->second.size());
   if (inRead()) {
     std::memcpy(out, rBuf_.data() + (pos_ - rStart_), n);
+  } else if (inPending) {
+    std::memcpy(out, block->second.data() + (pos_ - block->first), n);
   } else if (n >= kBufferSize) {
     DiskRead(pos_, out, n);
   } else {
-    FillReadBuffer(pos_);
+    FillReadBuffer(pos_, n);
     if (!inRead())
       Fail(TBinFileEx::kReadFailed);
     std::memcpy(out, rBuf_.data(), n);
@@ -346,9 +363,9 @@ size_t TBinFile::Write(const void* buf, size_t count) {
     pending_.emplace(start, std::move(merged));
   }
   // Keep the read buffer in step with what was written.
-  if (!rBuf_.empty()) {
+  if (rLen_ > 0) {
     int64_t lo = std::max(pos_, rStart_);
-    int64_t hi = std::min<int64_t>(end, rStart_ + rBuf_.size());
+    int64_t hi = std::min<int64_t>(end, rStart_ + static_cast<int64_t>(rLen_));
     if (lo < hi)
       std::memcpy(rBuf_.data() + (lo - rStart_), in + (lo - pos_), hi - lo);
   }

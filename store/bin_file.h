@@ -89,7 +89,9 @@ class TBinFile {
   [[noreturn]] void Fail(int32_t code) const;
 
  private:
-  void FillReadBuffer(int64_t offset);
+  // Fills the read buffer from offset with at least `need` bytes (less only
+  // at the end of the file).
+  void FillReadBuffer(int64_t offset, size_t need);
   void DropReadBuffer();
   int64_t DiskRead(int64_t offset, char* buf, size_t n);
 
@@ -100,8 +102,9 @@ class TBinFile {
   int64_t pos_ = 0;
   int64_t size_ = 0;      // logical length (buffer and pending growth included)
   int64_t diskSize_ = 0;  // length the file has on disk
-  // Read buffer: bytes [rStart_, rStart_ + rBuf_.size()) of the file.
+  // Read buffer: bytes [rStart_, rStart_ + rLen_) of the file.
   std::vector<char> rBuf_;
+  size_t rLen_ = 0;
   int64_t rStart_ = 0;
   // Written bytes not yet on disk: non-overlapping blocks by start offset.
   std::map<int64_t, std::vector<char>> pending_;
