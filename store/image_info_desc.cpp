@@ -71,7 +71,7 @@ void TVOImageInfoHeader::Init() {
   fontCount = 0;
   buttonAlign = kAlignNone;
   overlayDefaults = 0;
-  hotspot = kHotspotDefault;
+  hotspot = kInfoHotspotDefault;
 }
 
 void TVOImageInfoHeader::EncodeTo(char* dst) const {

@@ -63,10 +63,10 @@ inline constexpr uint16_t kAlignVertical = 1;
 inline constexpr uint16_t kAlignHorizontal = 2;
 
 // Hotspot settings bits.
-inline constexpr uint32_t kHotspotColourMask = 0x00FFFFFF;
-inline constexpr uint32_t kHotspotDefault = 0x01000000;
-inline constexpr uint32_t kHotspotPopup = 1u << 25;
-inline constexpr uint32_t kHotspotCustomColour = 1u << 26;
+inline constexpr uint32_t kInfoHotspotColourMask = 0x00FFFFFF;
+inline constexpr uint32_t kInfoHotspotDefault = 0x01000000;
+inline constexpr uint32_t kInfoHotspotPopup = 1u << 25;
+inline constexpr uint32_t kInfoHotspotCustomColour = 1u << 26;
 
 // Fixed header, 58 bytes:
 //   0   44  TVOHeader, class 107, label "Img Inf Desc"
@@ -86,7 +86,7 @@ struct TVOImageInfoHeader {
   uint16_t fontCount = 0;
   uint16_t buttonAlign = kAlignNone;
   uint16_t overlayDefaults = 0;
-  uint32_t hotspot = kHotspotDefault;
+  uint32_t hotspot = kInfoHotspotDefault;
 
   void Init();
   void EncodeTo(char* dst) const;  // kSize bytes

@@ -104,7 +104,7 @@ TEST(ImageInfoTest, OlderHeaderRevertAndDamage) {
         },
         "abc");
     ASSERT_NE(info, nullptr);
-    EXPECT_EQ(info->hdr.hotspot, kHotspotDefault);
+    EXPECT_EQ(info->hdr.hotspot, kInfoHotspotDefault);
     info->SetOverlayFont(kFontButton, "B", Font(9, "Sym"));
     vop.Commit(new TSlotFile(file.c_str(), TBinFile::kCreate));
     // Revert drops the change and the pointer follows the reload.

@@ -1,5 +1,7 @@
 #include "store/nivra_vop.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <ctime>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "store/char_text_desc.h"
 #include "store/controlling_desc.h"
 #include "store/dir_file_desc.h"
+#include "store/image_desc.h"
 #include "store/image_info_desc.h"
 #include "store/master_desc.h"
 #include "store/registry.h"
@@ -62,6 +65,7 @@ void RegisterStoreRecordClasses() {
   RegisterRecordClass(kClassCharText, &MakeRecord<TVOCharTextDesc>);
   RegisterRecordClass(kClassControlling, &MakeRecord<TVOControllingDesc>);
   RegisterRecordClass(kClassDirFile, &MakeRecord<TVODirFileDesc>);
+  RegisterRecordClass(kClassImage, &MakeRecord<TVOImageDesc>);
   RegisterRecordClass(kClassImageInfo, &MakeRecord<TVOImageInfoDesc>);
 }
 
@@ -69,6 +73,14 @@ std::string BackupPathOf(const std::string& fullPath) {
   if (!fullPath.empty() && fullPath.back() == '.')
     return fullPath + "bak";
   return fullPath + ".bak";
+}
+
+bool IsSameFile(const std::string& a, const std::string& b) {
+  struct stat sa {
+  }, sb{};
+  if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0)
+    return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 TNivraVop::TNivraVop(bool noScratch, FileSystem& fs) : TVop(noScratch, fs) {
@@ -229,6 +241,14 @@ bool TNivraVop::RemoveItemFromIndex(TNameHolder* item) {
     }
   }
   return false;
+}
+
+TSlotFile* TNivraVop::PendingTargetFor(const std::string& path) const {
+  for (const auto& f : pendingTargets_) {
+    if (f != nullptr && IsSameFile(f->path(), path))
+      return f.get();
+  }
+  return nullptr;
 }
 
 void TNivraVop::InsertItemIntoIndex(TNameHolder* item) {

@@ -18,12 +18,16 @@ class TVOImageInfoDesc;
 
 // Registers the record classes of a data set that live in the store's
 // library (character, character text, controlling attribute, directives
-// file, image settings). Safe to call more than once.
+// file, image, image settings). Safe to call more than once.
 void RegisterStoreRecordClasses();
 
 // The backup path of a data-set file: its full path followed by ".bak"
 // (only "bak" when the path ends with ".").
 std::string BackupPathOf(const std::string& fullPath);
+
+// True when both paths name the same existing file (same device and inode),
+// however they are spelled.
+bool IsSameFile(const std::string& a, const std::string& b);
 
 class TNivraVop : public TVop {
  public:
@@ -63,6 +67,10 @@ class TNivraVop : public TVop {
   // Enters the holder under its current name (behind equal names).
   void InsertItemIntoIndex(TNameHolder* item);
   const ItemIndex& item_names() const { return itemNames; }
+  // The target of an earlier failed commit that is the file at path, or
+  // null. The store keeps such a file open (some records may lie in it), so
+  // a repeated save under that name must commit into this very object.
+  TSlotFile* PendingTargetFor(const std::string& path) const;
 
   TVONivraMasterDesc* master = nullptr;   // not owned
   TVOImageInfoDesc* imageInfo = nullptr;  // not owned

@@ -1,7 +1,5 @@
 #include "store/vop_doc.h"
 
-#include <sys/stat.h>
-
 #include <memory>
 
 #include "platform/prompt.h"
@@ -36,14 +34,6 @@ class TBusyScope {
 
 void TQuietVopDocUi::ReportError(const ExceptionBase& ex) {
   StoreMessages().ReportFailure(ex);
-}
-
-bool IsSameFile(const std::string& a, const std::string& b) {
-  struct stat sa {
-  }, sb{};
-  if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0)
-    return false;
-  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 TVopDoc::TVopDoc(TVopDocUi* ui, FileSystem& fs)
@@ -81,32 +71,43 @@ bool TVopDoc::Open(int mode, const std::string& path) {
 }
 
 bool TVopDoc::Commit(bool force) {
-  if (!IsDirty() && !force)
+  const bool wasDirty = IsDirty();
+  if (!wasDirty && !force)
     return true;
   if (!CommitViews(false))
     return false;
   TBusyScope busy(Ui(), "Saving VOP database...");
   // After a revert the store holds nothing of the data set: writing it
   // anywhere would replace a file by an empty data set.
-  if (reverted_)
+  // Whatever went wrong, changes not written stay marked as changes.
+  auto fail = [&] {
+    dirty_ = dirty_ || wasDirty;
     return false;
+  };
+  if (reverted_)
+    return fail();
   try {
     TSlotFile* main = store_.main_file();
-    std::unique_ptr<TSlotFile> target;
     const bool inPlace = main != nullptr ? (!docPath_.empty() && IsSameFile(docPath_, main->path()))
                                          : docPath_ == kUntitled;
-    if (!inPlace) {
+    // Repeating a save under a name whose first attempt failed: the store
+    // still holds that file open and owns it.
+    TSlotFile* pending =
+        !inPlace && !docPath_.empty() ? store_.PendingTargetFor(docPath_) : nullptr;
+    std::unique_ptr<TSlotFile> fresh;
+    if (!inPlace && pending == nullptr) {
       // A data set that has never been saved lives in a temporary file
       // (removed when it is closed) until it is saved under a name.
-      target = std::make_unique<TSlotFile>(
+      fresh = std::make_unique<TSlotFile>(
           docPath_.empty() ? nullptr : docPath_.c_str(),
           docPath_.empty() ? TBinFile::kTemporary : TBinFile::kCreate, *fs_);
     }
-    if (!store_.Commit(target.release()))
-      return false;
+    TSlotFile* target = pending != nullptr ? pending : fresh.release();
+    if (!store_.Commit(target))
+      return fail();
   } catch (const TBinFileEx& e) {
     Ui().ReportError(e);
-    return false;
+    return fail();
   }
   dirty_ = false;
   return true;

@@ -116,7 +116,4 @@ class TVopDoc {
   bool reverted_ = false;
 };
 
-// True when both paths name the same existing file (same device and inode).
-bool IsSameFile(const std::string& a, const std::string& b);
-
 }  // namespace nivra

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "platform/file_fault.h"
@@ -272,6 +273,100 @@ TEST_F(VopDocTest, OpenFailureIsReportedAndLeavesNothingOpen) {
   WriteWholeFile(dir.File("junk.nvr"), std::string(100, 'j'));
   EXPECT_FALSE(doc.Open(kDocOpenReadWrite, dir.File("junk.nvr")));
   EXPECT_EQ(ui.errors.size(), 2u);
+}
+
+// At every failure point of a save in place, either the data-set file or
+// its backup holds the last saved state, the open data set keeps all its
+// changes, and a later save succeeds.
+TEST_F(VopDocTest, FaultAtEveryWriteOfASaveLosesNothing) {
+  struct Mode {
+    const char* name;
+    bool diskFull;
+    bool partial;
+  };
+  const Mode modes[] = {{"single write", false, false},
+                        {"disk full", true, false},
+                        {"disk full after half a write", true, true}};
+  for (const Mode& mode : modes) {
+    int failures = 0;
+    for (int n = 1;; ++n) {
+      ScopedDir d;
+      const std::string file = d.File("x.nvr");
+      FaultFileSystem fs;
+      TVopDoc doc(&ui, fs);
+      NewDataSet(doc);
+      doc.SetDocPath(file);
+      ASSERT_TRUE(doc.Commit(false));
+      const std::string saved = Fingerprint(doc.Store());
+      ChangeDataSet(doc);
+      const std::string changed = Fingerprint(doc.Store());
+
+      fs.Reset();
+      fs.failWriteAt = n;
+      fs.diskFull = mode.diskFull;
+      fs.partialWrite = mode.partial;
+      fs.writeError = mode.diskFull ? -ENOSPC : -EIO;
+      prompt.Clear();
+      prompt.Expect("File Error", PromptAnswer::kNo);
+      const bool ok = doc.Commit(false);
+      if (!fs.failedOnce) {
+        ASSERT_TRUE(ok);
+        EXPECT_EQ(FingerprintOfCopy(file, d), changed);
+        break;  // past the last write of the save
+      }
+      SCOPED_TRACE(std::string(mode.name) + " at write " + std::to_string(n));
+      ++failures;
+      EXPECT_FALSE(ok);
+      EXPECT_TRUE(doc.IsDirty());
+      EXPECT_EQ(Fingerprint(doc.Store()), changed) << "the open data set keeps its changes";
+      const std::string onDisk = FingerprintOfCopy(file, d);
+      if (onDisk != saved && onDisk != changed) {
+        EXPECT_EQ(FingerprintOfCopy(file + ".bak", d), saved) << "data-set file: " << onDisk;
+      }
+      fs.Reset();
+      prompt.Clear();
+      ASSERT_TRUE(doc.Commit(false)) << "a later save succeeds";
+      EXPECT_EQ(FingerprintOfCopy(file, d), changed);
+      ASSERT_LT(n, 500);
+    }
+    EXPECT_GE(failures, 3) << mode.name << ": the save has several writes to fail";
+  }
+}
+
+// A Save As that fails leaves the old file as it was and can be repeated
+// under the same name once the disk has room again.
+TEST_F(VopDocTest, FailedSaveAsCanBeRepeated) {
+  for (int n = 1;; ++n) {
+    ScopedDir d;
+    FaultFileSystem fs;
+    TVopDoc doc(&ui, fs);
+    NewDataSet(doc);
+    doc.SetDocPath(d.File("x.nvr"));
+    ASSERT_TRUE(doc.Commit(false));
+    const std::string oldBytes = ReadWholeFile(d.File("x.nvr"));
+    ChangeDataSet(doc);
+    const std::string changed = Fingerprint(doc.Store());
+    doc.SetDocPath(d.File("y.nvr"));
+    fs.Reset();
+    fs.failWriteAt = n;
+    fs.diskFull = true;
+    fs.writeError = -ENOSPC;
+    const bool ok = doc.Commit(false);
+    if (!fs.failedOnce) {
+      ASSERT_TRUE(ok);
+      break;
+    }
+    SCOPED_TRACE("write " + std::to_string(n));
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(doc.IsDirty());
+    EXPECT_EQ(ReadWholeFile(d.File("x.nvr")), oldBytes);
+    EXPECT_EQ(Fingerprint(doc.Store()), changed);
+    fs.Reset();
+    ASSERT_TRUE(doc.Commit(false)) << (ui.errors.empty() ? "" : ui.errors.back());
+    EXPECT_EQ(FingerprintOfCopy(d.File("y.nvr"), d), changed);
+    EXPECT_EQ(ReadWholeFile(d.File("x.nvr")), oldBytes);
+    ASSERT_LT(n, 500);
+  }
 }
 
 }  // namespace
