@@ -210,6 +210,17 @@ bool TBMPDecoder::Open(TInBuffer& stream, std::unique_ptr<TPalette>&, ImageDib& 
     gap -= n;
   }
 
+  // A local file must hold the rows it claims (the compressed size for run-
+  // length data), so a short file never costs the allocation of its claim.
+  if (!stream.IsUrl() && stream.Size() > 0) {
+    const uint64_t left = stream.Size() > pixelOffset ? stream.Size() - pixelOffset : 0;
+    const bool rle = compression == kBiRle8 || compression == kBiRle4;
+    const uint64_t need =
+        rle ? compressedSize_ : DibStride(width, bits) * static_cast<uint64_t>(height);
+    if (need > left)
+      return fail();
+  }
+
   ImageDib fresh;
   if (!fresh.AllocatePixels(static_cast<int32_t>(width), static_cast<int32_t>(height),
                             static_cast<uint16_t>(bits))) {

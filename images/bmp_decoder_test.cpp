@@ -215,6 +215,17 @@ TEST(BmpDecoderTest, HugeImageIsRefusedWithMemoryBox) {
   EXPECT_EQ(host.messages, "Memory Error: Insufficient memory to display this image!\n");
 }
 
+TEST(BmpDecoderTest, ShortFileFailsBeforeAllocatingItsClaim) {
+  BmpSpec s = EightBit();
+  s.width = 10000;
+  s.height = 10000;
+  TRecordingHost host;
+  Decoded d = DecodeBytes(MakeBmp(s), host);
+  EXPECT_FALSE(d.opened);
+  EXPECT_EQ(host.messageCount, 0);
+  EXPECT_TRUE(d.dib.bits.empty());
+}
+
 TEST(BmpDecoderTest, TruncationFailsAtEveryLength) {
   const Bytes full = MakeBmp(EightBit());
   for (size_t n = 16; n < full.size(); ++n) {

@@ -161,8 +161,12 @@ inline void PutTable(Bytes& b, const std::vector<uint32_t>& t) {
 }
 
 inline Bytes MakeGif(const GifSpec& s, const Bytes* lzwOverride = nullptr) {
-  Bytes b = {'G', 'I', 'F'};
-  b.insert(b.end(), s.version, s.version + 3);
+  Bytes b = {'G',
+             'I',
+             'F',
+             static_cast<uint8_t>(s.version[0]),
+             static_cast<uint8_t>(s.version[1]),
+             static_cast<uint8_t>(s.version[2])};
   Put16(b, s.width);
   Put16(b, s.height);
   b.push_back(static_cast<uint8_t>(s.global.empty() ? 0 : 0x80 | TableBits(s.global.size())));
