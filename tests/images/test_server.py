@@ -10,6 +10,7 @@ special paths:
   /slow             a GIF header, then one byte every 0.2 s for 60 s
   /stall            20 bytes, then nothing for 30 s
   /page             a small HTML page
+  /big              3 MB of bytes i * 7 + i // 256 (mod 256)
 Prints "PORT n" on its first line. Stops by itself after 120 s.
 """
 import http.server
@@ -19,6 +20,12 @@ import threading
 import time
 
 ROOT = sys.argv[1]
+
+
+def make_big():
+    base = bytes((j * 7) % 256 for j in range(256))
+    shifted = [bytes((k + off) % 256 for k in range(256)) for off in range(256)]
+    return b"".join(base.translate(shifted[(b * 1793) % 256]) for b in range(3 * 4096))
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
@@ -46,6 +53,8 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             return self._send(302, headers=[("Location", "dict://127.0.0.1/x")])
         if p == "/agent":
             return self._send(200, self.headers.get("User-Agent", "").encode())
+        if p == "/big":
+            return self._send(200, make_big())
         if p == "/page":
             return self._send(200, b"<html><body>a page, not a picture</body></html>")
         if p in ("/slow", "/stall"):

@@ -165,6 +165,25 @@ TEST_F(UrlTest, StalledTransferFailsWithReadError) {
   EXPECT_EQ(host.messages, "Read Error: Error accessing file '" + Url("/stall") + "'\n");
 }
 
+TEST_F(UrlTest, LargeTransferReadInSmallPiecesArrivesWhole) {
+  // The reader is far slower than the network here, so the transfer is
+  // paused and resumed many times on the way.
+  TRecordingHost host;
+  TInBuffer s;
+  ASSERT_TRUE(s.Open(Url("/big").c_str(), nullptr, &host, false, true));
+  size_t total = 0;
+  bool same = true;
+  uint8_t buf[1000];
+  int32_t n;
+  while ((n = s.Read(buf, 1 + static_cast<int32_t>(total % 997), 1, &host)) > 0) {
+    for (int32_t i = 0; i < n; ++i, ++total)
+      same = same && buf[i] == static_cast<uint8_t>(total * 7 + total / 256);
+  }
+  EXPECT_EQ(total, 3u * 1024 * 1024);
+  EXPECT_TRUE(same);
+  EXPECT_EQ(s.State(), TInBuffer::kEnd);
+}
+
 TEST_F(UrlTest, SaveToTempFileOfUrl) {
   TRecordingHost host;
   TInBuffer s;
