@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -12,12 +14,18 @@
 
 namespace {
 
-std::string Folder() {
-  static std::string folder = [] {
+// The folder is never freed, so that the exit handler can still read it.
+const std::string& Folder() {
+  static const std::string* folder = [] {
     std::string t = "/tmp/kvbinfuzzXXXXXX";
-    return std::string(::mkdtemp(t.data()));
+    std::string dir = ::mkdtemp(t.data());
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(Folder(), ec);
+    });
+    return new std::string(dir);
   }();
-  return folder;
+  return *folder;
 }
 
 void Put(const std::string& path, const std::string& bytes) {

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -15,8 +17,13 @@
 
 namespace {
 
-std::string Folder() {
-  static std::string folder = [] {
+void Put(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// The folder is never freed, so that the exit handler can still read it.
+const std::string& Folder() {
+  static const std::string* folder = [] {
     std::string t = "/tmp/kvfuzzXXXXXX";
     std::string dir = ::mkdtemp(t.data());
     kelvarn::TTorvexFixture f;
@@ -25,13 +32,14 @@ std::string Folder() {
     f.mask = std::vector<bool>{true, true, false, true, true, true, true};
     f.items = {"Acacia", "Banksia serrata", "{\\b Cassia} <form>", "#2 thing/"};
     f.WriteFiles(dir);
-    return dir;
+    Put(dir + "/inc.dir", "*STARTUP IMAGES inc.gif <@text x=1 y=2 w=3 h=4 t=included>\r\n");
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(Folder(), ec);
+    });
+    return new std::string(dir);
   }();
-  return folder;
-}
-
-void Put(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+  return *folder;
 }
 
 }  // namespace
@@ -44,7 +52,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string directives = nul == std::string::npos ? input : input.substr(nul + 1);
   Put(folder + "/torvex.ini", ini);
   Put(folder + "/d.dir", directives);
-  Put(folder + "/inc.dir", directives);
 
   kelvarn::FileInfoBlock ds;
   kelvarn::TParse parser;
