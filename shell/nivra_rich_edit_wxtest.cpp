@@ -1,6 +1,8 @@
 #include "shell/nivra_rich_edit.h"
 
 #include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/dialog.h>
 #include <wx/frame.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
@@ -8,6 +10,7 @@
 
 #include "platform/rtf/rtf_reader.h"
 #include "platform/scripted_prompt.h"
+#include "shell/command_ids.h"
 #include "shell/comment_validator.h"
 
 namespace nivra {
@@ -169,6 +172,55 @@ TEST_F(NivraRichEdit, SlashRuleAndNoOwner) {
   EXPECT_EQ(v->GetError().position, 2);
   edit->SetValidator(TCommentValidator(edit, nullptr, true));  // no owner: valid at once
   EXPECT_TRUE(edit->IsValid(false));
+}
+
+TEST_F(NivraRichEdit, InvalidTextDisablesAndDropsTheFileCommands) {
+  bool reachedFrame = false;
+  frame->Bind(
+      wxEVT_MENU, [&](wxCommandEvent&) { reachedFrame = true; }, cmd::kFileSave);
+  edit->SetValidator(TCommentValidator(edit, frame, true));
+  edit->TextToRtf("a <b", false);
+  edit->SetFocus();
+  Pump();
+  ASSERT_EQ(wxWindow::FindFocus(), edit);
+
+  wxUpdateUIEvent update(cmd::kFileSave);
+  update.SetEventObject(edit);
+  edit->ProcessWindowEvent(update);
+  EXPECT_TRUE(update.GetSetEnabled());
+  EXPECT_FALSE(update.GetEnabled());
+
+  prompt.Expect("Text Comment Error", PromptAnswer::kOk);
+  wxCommandEvent save(wxEVT_MENU, cmd::kFileSave);
+  save.SetEventObject(edit);
+  edit->ProcessWindowEvent(save);
+  Pump(20);
+  EXPECT_FALSE(reachedFrame);
+  EXPECT_EQ(prompt.Shown().size(), 1u);
+
+  edit->TextToRtf("a <b>", false);
+  wxUpdateUIEvent again(cmd::kFileSave);
+  edit->ProcessWindowEvent(again);
+  EXPECT_FALSE(again.GetSetEnabled() && !again.GetEnabled());
+  wxCommandEvent save2(wxEVT_MENU, cmd::kFileSave);
+  edit->ProcessWindowEvent(save2);
+  EXPECT_TRUE(reachedFrame);  // passed on to the windows above
+}
+
+TEST(NivraRichEditInDialog, EscapeInsideTheTextDoesNotCloseTheDialog) {
+  auto* dlg = new wxDialog(nullptr, wxID_ANY, "dialog");
+  auto* edit = new TNivraRichEdit(dlg, wxID_ANY, wxString(), wxDefaultPosition, wxSize(200, 100));
+  new wxButton(dlg, wxID_CANCEL, "Cancel", wxPoint(0, 110));
+  dlg->Show();
+  edit->SetFocus();
+  Pump();
+  ASSERT_EQ(wxWindow::FindFocus(), edit);
+  wxUIActionSimulator sim;
+  sim.Char(WXK_ESCAPE);
+  Pump();
+  EXPECT_TRUE(dlg->IsShown());
+  dlg->Destroy();
+  Pump(2);
 }
 
 }  // namespace
