@@ -37,8 +37,11 @@
 
 #include "annotator/core/formatted_text.h"
 #include "annotator/core/local_path.h"
+#include "store/coding.h"
 
 namespace kelvarn {
+
+using nivra::DecodeInt32;
 
 namespace {
 
@@ -61,13 +64,6 @@ constexpr uint64_t kItemsHeadingText = 256;
 constexpr const char* kDirectiveNames[kDirectiveKindCount] = {
     "*CHARACTER IMAGES",         "*TAXON IMAGES",         "*STARTUP IMAGES",
     "*CHARACTER KEYWORD IMAGES", "*TAXON KEYWORD IMAGES", "*OVERLAY FONTS"};
-
-int32_t DecodeInt32(const char* p) {
-  const auto* u = reinterpret_cast<const unsigned char*>(p);
-  return static_cast<int32_t>(static_cast<uint32_t>(u[0]) | (static_cast<uint32_t>(u[1]) << 8) |
-                              (static_cast<uint32_t>(u[2]) << 16) |
-                              (static_cast<uint32_t>(u[3]) << 24));
-}
 
 uint64_t RecordOffset(int64_t record) {
   return static_cast<uint64_t>(record - 1) * kRecordSize;

@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+#include "store/coding.h"
+
 namespace kelvarn {
 
 namespace {
