@@ -88,7 +88,6 @@ void TVop::Load() {
   TSlotFile& f = *mainFile_;
   f.free_list().clear();
   int64_t pos = kFileHeaderSize;
-  bool haveTable = false;
   while (pos < f.end_value()) {
     const int32_t at = static_cast<int32_t>(pos);
     TSlotHeader h = f.ReadSlotHeaderAt(at);
@@ -109,7 +108,6 @@ void TVop::Load() {
         for (size_t i = 4; i < table.size(); i += 4)
           freeIds_.push_back(DecodeInt32(&table[i]));
         f.free_list().emplace(h.capacity, at);
-        haveTable = true;
         break;
       }
       case kSlotRecord:
@@ -133,7 +131,6 @@ void TVop::Load() {
     }
   }
   freeIds_.swap(ids);
-  (void)haveTable;
 }
 
 std::unique_ptr<TVOAnyDesc> TVop::ReadDescriptor(bool fromScratch) {
@@ -166,12 +163,18 @@ TVOAnyDesc* TVop::Register(std::unique_ptr<TVOAnyDesc> record) {
   if (record == nullptr)
     return nullptr;
   const int32_t id = record->UniqueId();
-  if (records_.count(id) != 0) {
+  TVOAnyDesc* raw = record.get();
+  // A committed file holds its records in ascending id order: append then.
+  if (records_.empty() || id > records_.rbegin()->first) {
+    records_.emplace_hint(records_.end(), id, std::move(record));
+    return raw;
+  }
+  auto it = records_.lower_bound(id);
+  if (it != records_.end() && it->first == id) {
     StoreMessages().ShowMessage("Internal error! Duplicate \"unique\" IDs in use!", "ERROR");
     return nullptr;  // the rejected record dies here
   }
-  TVOAnyDesc* raw = record.get();
-  records_.emplace(id, std::move(record));
+  records_.emplace_hint(it, id, std::move(record));
   return raw;
 }
 

@@ -414,9 +414,10 @@ TEST(VopTest, DamagedFilesRaiseAndStayUntouched) {
     TStoreMessagesScope scope(&log);
     try {
       TVop v;
-      v.Open(path, true);
+      v.Open(path, false);  // for update: still nothing may change
       for (const auto& [id, rec] : v.records())
         DataOf(rec.get());
+      v.Close();
     } catch (const TSlotFileEx& ex) {
       raised = "slot " + std::to_string(ex.type);
     } catch (const TBinFileEx& ex) {

@@ -9,6 +9,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -94,7 +95,10 @@ int main(int argc, char** argv) {
   std::printf("%d records, %.1f MB of data\n", n, total / 1048576.0);
 
   const double plainWrite = PlainWrite(plainPath, data);
-  const double plainRead = PlainRead(plainPath, total);
+  // Reads come from the page cache: take the best of three, for both sides.
+  double plainRead = 1e9;
+  for (int i = 0; i < 3; ++i)
+    plainRead = std::min(plainRead, PlainRead(plainPath, total));
 
   // Create and commit.
   auto t = Clock::now();
@@ -122,14 +126,18 @@ int main(int argc, char** argv) {
   t = Clock::now();
   store.Open(dataPath, false);
   const double open = Seconds(t);
-  t = Clock::now();
+  double readAll = 1e9;
   int64_t read = 0;
   std::vector<char> buf(2048);
-  for (const auto& [id, rec] : store.records()) {
-    rec->Seek(0, 0);
-    read += rec->Read(buf.data(), static_cast<int32_t>(buf.size()));
+  for (int i = 0; i < 3; ++i) {
+    t = Clock::now();
+    read = 0;
+    for (const auto& [id, rec] : store.records()) {
+      rec->Seek(0, 0);
+      read += rec->Read(buf.data(), static_cast<int32_t>(buf.size()));
+    }
+    readAll = std::min(readAll, Seconds(t));
   }
-  const double readAll = Seconds(t);
   std::printf("open (load)        %8.3f s\n", open);
   std::printf(
       "read every record  %8.3f s   plain read        %8.3f s   ratio %.2f (open+read %.2f)\n",
@@ -158,8 +166,10 @@ int main(int argc, char** argv) {
     part.push_back(data[static_cast<size_t>(i)]);
   const double plainPart = PlainWrite(plainPath, part);
   std::printf("change 10%% (%d)   %8.3f s\n", changed, change);
-  std::printf("second commit      %8.3f s   plain write+fsync %8.3f s   ratio %.2f (of %.1f MB)\n",
-              commit2, plainPart, commit2 / plainPart, changedBytes / 1048576.0);
+  std::printf(
+      "second commit      %8.3f s   plain write+fsync %8.3f s   ratio %.2f (changed %.1f MB);"
+      " against the whole data %.2f\n",
+      commit2, plainPart, commit2 / plainPart, changedBytes / 1048576.0, commit2 / plainWrite);
   const long rss = PeakRssKb();
   std::printf(
       "peak memory        %8.1f MB (data held by the bench itself %.1f MB; store share %.1f MB = "
