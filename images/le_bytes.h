@@ -1,19 +1,22 @@
-// Little-endian field access for the image file headers, assembled byte by
-// byte. REQUIRES: the caller has checked that the bytes are there.
+// The shared little-endian decoding of store/coding.h over the byte buffers
+// of the image decoders. REQUIRES: the caller has checked that the bytes are
+// there.
 #pragma once
 
 #include <cstdint>
 
+#include "store/coding.h"
+
 namespace nivra {
 
 inline uint16_t LoadLe16(const uint8_t* p) {
-  return static_cast<uint16_t>(p[0] | p[1] << 8);
+  return DecodeFixed16(reinterpret_cast<const char*>(p));
 }
 inline uint32_t LoadLe32(const uint8_t* p) {
-  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+  return DecodeFixed32(reinterpret_cast<const char*>(p));
 }
 inline int32_t LoadLe32Signed(const uint8_t* p) {
-  return static_cast<int32_t>(LoadLe32(p));
+  return DecodeInt32(reinterpret_cast<const char*>(p));
 }
 
 }  // namespace nivra
