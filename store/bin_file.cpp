@@ -158,10 +158,6 @@ int64_t TBinFile::Seek(int64_t offset, int origin) {
   return pos_;
 }
 
-int64_t TBinFile::Size() {
-  return size_;
-}
-
 void TBinFile::SetSize(int64_t length) {
   if (handle_ == nullptr || length < 0)
     Fail(TBinFileEx::kSeekFailed);
@@ -253,14 +249,17 @@ size_t TBinFile::Read(void* buf, size_t count) {
     return rLen_ > 0 && pos_ >= rStart_ && end <= rStart_ + static_cast<int64_t>(rLen_);
   };
   // Bytes written but not yet on disk are read straight from memory.
-  auto block = pending_.upper_bound(pos_);
-  if (block != pending_.begin())
+  auto block = pending_.end();
+  auto inPending = [&] {
+    block = pending_.upper_bound(pos_);
+    if (block == pending_.begin())
+      return false;
     --block;
-  const bool inPending = block != pending_.end() && block->first <= pos_ &&
-                         end <= block->first + static_cast<int64_t>(block->second.size());
+    return block->first <= pos_ && end <= block->first + static_cast<int64_t>(block->second.size());
+  };
   if (inRead()) {
     std::memcpy(out, rBuf_.data() + (pos_ - rStart_), n);
-  } else if (inPending) {
+  } else if (inPending()) {
     std::memcpy(out, block->second.data() + (pos_ - block->first), n);
   } else if (n >= kBufferSize) {
     DiskRead(pos_, out, n);

@@ -57,7 +57,7 @@ class TBinFile {
   int64_t Seek(int64_t offset, int origin = kFromStart);
   int64_t Tell() const { return pos_; }
   // The file's length, including what is still in the buffer.
-  int64_t Size();
+  int64_t Size() const { return size_; }
   // Sets the length; growing adds zero bytes. The position is not moved.
   void SetSize(int64_t length);
 
