@@ -24,7 +24,7 @@ nivra_gui_library(nivra_shell_wx SOURCES
   ${NIVRA_SHELL_DIR}/vop_doc_ui_wx.cpp
   ${NIVRA_SHELL_DIR}/window_utils_wx.cpp
   ${NIVRA_GENERATED_DIR}/shell/resources_wx.cpp
-  DEPS nivra_shell_core nivra_platform_wx)
+  DEPS nivra_shell_core nivra_richtext nivra_platform_wx)
 target_include_directories(nivra_shell_wx PUBLIC ${NIVRA_GENERATED_DIR})
 
 nivra_test(shell_wxtests GUI OWN_MAIN SOURCES

@@ -110,6 +110,7 @@ wxBEGIN_EVENT_TABLE(TNivraMDIFrame, wxDocMDIParentFrame)
   EVT_UPDATE_UI(cmd::kArrangeIcons, TNivraMDIFrame::CeTabsMeaningless)
   EVT_MENU_RANGE(cmd::kEditUndo, cmd::kEditClearAll, TNivraMDIFrame::CmEdit)
   EVT_UPDATE_UI_RANGE(cmd::kEditUndo, cmd::kEditClearAll, TNivraMDIFrame::CeEdit)
+  EVT_MENU_RANGE(cmd::kEditFind, cmd::kEditFindNext, TNivraMDIFrame::CmEdit)
   EVT_UPDATE_UI_RANGE(cmd::kEditFind, cmd::kEditFindNext, TNivraMDIFrame::CeEdit)
 wxEND_EVENT_TABLE()
     // clang-format on
@@ -346,7 +347,7 @@ void TNivraMDIFrame::CmEdit(wxCommandEvent& e) {
   TRichEditView* v = ActiveTextView(this);
   if (v == nullptr)
     return;
-  wxRichTextCtrl* c = v->Control();
+  TRichEdit20* c = v->Control();
   switch (e.GetId()) {
     case cmd::kEditUndo:
       c->Undo();
@@ -366,6 +367,18 @@ void TNivraMDIFrame::CmEdit(wxCommandEvent& e) {
     case cmd::kEditClearAll:
       c->Clear();
       break;
+    case cmd::kEditFind:
+      c->CmEditFind();
+      break;
+    case cmd::kEditReplace:
+      c->CmEditReplace();
+      break;
+    case cmd::kEditFindNext: {
+      const wxFindReplaceData& d = c->GetSearchData();
+      c->Search(-1, d.GetFindString(), (d.GetFlags() & wxFR_MATCHCASE) != 0,
+                (d.GetFlags() & wxFR_WHOLEWORD) != 0, (d.GetFlags() & wxFR_DOWN) == 0);
+      break;
+    }
   }
 }
 
@@ -375,7 +388,7 @@ void TNivraMDIFrame::CeEdit(wxUpdateUIEvent& e) {
     e.Enable(false);
     return;
   }
-  wxRichTextCtrl* c = v->Control();
+  TRichEdit20* c = v->Control();
   switch (e.GetId()) {
     case cmd::kEditUndo:
       e.Enable(c->CanUndo());
@@ -395,7 +408,14 @@ void TNivraMDIFrame::CeEdit(wxUpdateUIEvent& e) {
     case cmd::kEditClearAll:
       e.Enable(!c->IsEmpty());
       break;
-    default:  // search commands: not offered by the text views
+    case cmd::kEditFind:
+    case cmd::kEditReplace:
+      e.Enable(!c->IsEmpty());
+      break;
+    case cmd::kEditFindNext:
+      e.Enable(!c->IsEmpty() && !c->GetSearchData().GetFindString().empty());
+      break;
+    default:
       e.Enable(false);
       break;
   }

@@ -11,7 +11,6 @@
 #include "platform/atomic_write.h"
 #include "platform/prompt.h"
 #include "platform/rtf/rtf_reader.h"
-#include "platform/rtf/rtf_richtext_wx.h"
 #include "platform/rtf/rtf_writer.h"
 #include "shell/app_texts.h"
 #include "shell/command_ids.h"
@@ -29,18 +28,10 @@ wxString Wx(const std::string& s) {
   return wxString::FromUTF8(s.c_str());
 }
 
-TRtfRenderDefaults DefaultsOf(const wxRichTextCtrl* c) {
-  TRtfRenderDefaults d;
-  wxString face = c->GetFont().GetFaceName();
-  if (!face.empty())
-    d.face = face;
-  return d;
-}
-
-void AppendModel(wxRichTextCtrl* c, const TRtfDocument& doc) {
+void AppendModel(TRichEdit20* c, const TRtfDocument& doc) {
   c->SetInsertionPointEnd();
   c->SelectNone();
-  InsertRichText(*c, doc, DefaultsOf(c));
+  c->InsertModel(doc);
 }
 
 int HalfPointsOf(const wxFont& f) {
@@ -63,10 +54,8 @@ bool TRichEditView::OnCreate(wxDocument* doc, long) {
   if (parent == nullptr)
     return false;
   auto* child = new TNivraMDIChild(doc, this, parent);
-  control_ = new wxRichTextCtrl(child, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
-                                wxRE_MULTILINE | wxVSCROLL);
+  control_ = new TRichEdit20(child, wxID_ANY);
   control_->SetFont(SharedWindowFont());
-  control_->SetBasicStyle(wxRichTextAttr());
   control_->DiscardEdits();
   SetFrame(child);
   child->Bind(wxEVT_MENU, &TRichEditView::OnCommand, this, cmd::kSaveText, cmd::kSaveTextAs);
@@ -155,16 +144,11 @@ void TRichEditView::AppendFileText(const std::string& text) {
 }
 
 TRtfDocument TRichEditView::Model() const {
-  TRtfDocument tables;
-  tables.fonts.push_back(TRtfFont{0, "nil", 0, std::string(DefaultsOf(control_).face.utf8_str())});
-  return SaveRichText(*control_, tables);
+  return control_->GetModel();
 }
 
 std::string TRichEditView::TextAsRtf() const {
-  TRtfDocument doc = Model();
-  TRtfCharFormat base;
-  base.size = HalfPointsOf(control_->GetFont());
-  return WriteRtfDocument(doc, base);
+  return WriteRtfDocument(control_->GetModel(), control_->GetBaseFormat());
 }
 
 bool TRichEditView::WriteText(const std::string& path, bool asRtf) {
@@ -192,8 +176,7 @@ bool TRichEditView::SaveText() {
 
 bool TRichEditView::SaveTextAs() {
   wxFileDialog dlg(GetFrame(), "Save text as", wxString(), Wx(FileNamePart(fileName_)),
-                   "Rich text (*.rtf)|*.rtf|Text files (*.txt)|*.txt|All files (*.*)|*",
-                   wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+                   kSaveFilters, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
   dlg.CentreOnParent();
   if (dlg.ShowModal() != wxID_OK)
     return false;

@@ -11,8 +11,7 @@
 
 #include "platform/rtf/rtf_model.h"
 #include "shell/mdi_child_wx.h"
-
-class wxRichTextCtrl;
+#include "shell/rich_edit.h"
 
 namespace nivra {
 
@@ -36,7 +35,7 @@ class TRichEditView : public wxView, public TCaptionedView, public TRevertAware 
   void OnChangeFilename() override { UpdateTitle(); }
 
   // The control (the view's window part).
-  wxRichTextCtrl* Control() const { return control_; }
+  TRichEdit20* Control() const { return control_; }
 
   // Appends `text`: RTF (a fragment in the log's font, or a complete
   // document) or plain text. With `restoreSelection` the selection is put
@@ -75,7 +74,7 @@ class TRichEditView : public wxView, public TCaptionedView, public TRevertAware 
  protected:
   virtual bool PlainTextOnly() const { return false; }
 
-  wxRichTextCtrl* control_ = nullptr;
+  TRichEdit20* control_ = nullptr;
   std::string fileName_;
   std::string description_;
 

@@ -410,6 +410,7 @@ TEST_F(ShellTest, RealDataSetIsCreatedSavedReopenedRevertedAndClosed) {
   ASSERT_EQ(Manager()->GetDocuments().GetCount(), 0u);
 
   // Reopened as the command line does it.
+  shell_->refreshDesktopCaches = nullptr;
   EXPECT_FALSE(shell_->ProcessCommandLine({path}, "/opt/nivra", dir_ + "/data"));
   doc = Manager()->CurrentDataSet();
   ASSERT_NE(doc, nullptr);
