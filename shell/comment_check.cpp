@@ -45,16 +45,7 @@ TCommentCheck CheckComments(std::u32string_view text, bool slashRule) {
 }
 
 const char* CommentErrorText(int32_t code) {
-  switch (code) {
-    case kCommentUnmatchedClose:
-      return "An unmatched closing bracket was found";
-    case kCommentUnclosedOpen:
-      return "An opening bracket did not have a matching closing bracket";
-    case kCommentSlashBeforeBlank:
-      return "A slash followed by white space is not permitted in this context";
-    default:
-      return "";
-  }
+  return TAttributeParseEx(code, -1).GetMessageText();
 }
 
 std::string CommentErrorMessage(int32_t code) {

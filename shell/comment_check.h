@@ -9,13 +9,15 @@
 #include <string_view>
 #include <vector>
 
+#include "document/attribute_parse_ex.h"
+
 namespace nivra {
 
 // Error codes: the attribute-text error types that the check shares with
-// the attribute parser; never renumber.
-inline constexpr int32_t kCommentUnmatchedClose = 2;
-inline constexpr int32_t kCommentUnclosedOpen = 3;
-inline constexpr int32_t kCommentSlashBeforeBlank = 11;
+// the attribute parser.
+inline constexpr int32_t kCommentUnmatchedClose = TAttributeParseEx::kUnmatchedClosingBracket;
+inline constexpr int32_t kCommentUnclosedOpen = TAttributeParseEx::kUnclosedOpeningBracket;
+inline constexpr int32_t kCommentSlashBeforeBlank = TAttributeParseEx::kSlashBeforeBlank;
 
 struct TCommentCheck {
   int32_t code = 0;       // 0 when the text is valid
@@ -34,7 +36,8 @@ struct TCommentCheck {
 // the slash. The first error ends the check.
 TCommentCheck CheckComments(std::u32string_view text, bool slashRule);
 
-// The message text of an error code ("" for codes the check does not give).
+// The message text of an error code: the attribute-text error's message
+// ("" for a code outside its table).
 const char* CommentErrorText(int32_t code);
 
 // The message of the field's error box: "The text you have been editing is

@@ -3,7 +3,8 @@
 set(NIVRA_RICHTEXT_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 nivra_core_library(nivra_richtext_core
-  SOURCES ${NIVRA_RICHTEXT_DIR}/comment_check.cpp)
+  SOURCES ${NIVRA_RICHTEXT_DIR}/comment_check.cpp
+  DEPS nivra_document)
 nivra_test(richtext_core_tests
   SOURCES ${NIVRA_RICHTEXT_DIR}/comment_check_test.cpp
   DEPS nivra_richtext_core)
