@@ -117,6 +117,9 @@ function(nivra_fuzzer name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${A_DEPS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  # All fuzz targets sit side by side at the top of the build folder, where
+  # scripts/run-fuzzers.sh looks for them.
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
   add_dependencies(fuzzers ${name})
   file(APPEND ${CMAKE_BINARY_DIR}/fuzzers.txt "${name} ${A_SEEDS}\n")
 endfunction()
