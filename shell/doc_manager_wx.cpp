@@ -9,6 +9,7 @@
 #include "shell/command_ids.h"
 #include "shell/doc_rules.h"
 #include "shell/doc_template_wx.h"
+#include "shell/mdi_child_wx.h"
 #include "shell/nivra_document_wx.h"
 #include "shell/template_table.h"
 #include "store/vop_doc.h"
@@ -138,6 +139,19 @@ TNivraWxDocument* TNivraDocManager::OpenDataSet(const std::string& path, wxDocTe
 bool TNivraDocManager::CloseDataSet(TNivraWxDocument* doc) {
   if (doc == nullptr)
     return true;
+  return CloseWithViews(doc);
+}
+
+bool TNivraDocManager::CloseWithViews(wxDocument* doc) {
+  // The views' own texts are asked for first, so that a Cancel there leaves
+  // the data set open and untouched.
+  wxList views = doc->GetViews();
+  for (auto node = views.GetFirst(); node != nullptr; node = node->GetNext()) {
+    if (auto* v = dynamic_cast<TTextOwnerView*>(static_cast<wxView*>(node->GetData()))) {
+      if (!v->CanClear())
+        return false;
+    }
+  }
   return CloseDocument(doc, false);
 }
 
@@ -204,17 +218,22 @@ wxView* TNivraDocManager::OpenViewByName(const std::string& viewName) {
   return tpl->CreateView(doc, 0);
 }
 
-bool TNivraDocManager::CloseAllDataSets() {
-  bool result = true;
+TNivraDocManager::CloseResult TNivraDocManager::CloseAllDataSets(bool stopAtRefusal) {
+  CloseResult r;
   wxList docs = GetDocuments();  // a copy: closing removes entries
   for (auto node = docs.GetFirst(); node != nullptr; node = node->GetNext()) {
     auto* doc = static_cast<wxDocument*>(node->GetData());
     if (!GetDocuments().Member(doc))
       continue;
-    if (!CloseDocument(doc, false))
-      result = false;
+    if (CloseWithViews(doc)) {
+      r.anyClosed = true;
+    } else {
+      r.allClosed = false;
+      if (stopAtRefusal)
+        break;
+    }
   }
-  return result;
+  return r;
 }
 
 void TNivraDocManager::NoteRecentFile(const std::string& path) {

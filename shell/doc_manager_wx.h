@@ -53,9 +53,15 @@ class TNivraDocManager : public wxDocManager {
   // view name; null when there is none.
   wxView* OpenViewByName(const std::string& viewName);
 
-  // Closes every data set, asking for each changed one. False when the user
-  // cancelled one (that one and its windows stay open).
-  bool CloseAllDataSets();
+  // Closes the data sets in order, asking for each changed one. On the way
+  // out (`stopAtRefusal`) the first Cancel stops and keeps the rest open;
+  // the window command "C&lose All" goes on with the next data set. Returns
+  // {all closed, at least one closed}.
+  struct CloseResult {
+    bool allClosed = true;
+    bool anyClosed = false;
+  };
+  CloseResult CloseAllDataSets(bool stopAtRefusal);
 
   TRecentFiles& RecentFiles() { return recent_; }
   // Puts `path` first in the list and stores the list.
@@ -64,6 +70,7 @@ class TNivraDocManager : public wxDocManager {
   std::function<void()> onRecentFilesChanged;
 
  private:
+  bool CloseWithViews(wxDocument* doc);
   void CmFileNew(wxCommandEvent&);
   void CmFileOpen(wxCommandEvent&);
   void CmFileClose(wxCommandEvent&);

@@ -32,6 +32,16 @@ class TCaptionedView {
   virtual std::optional<std::string> FileLabel() const = 0;
 };
 
+// Views that hold text of their own (logs, action sets): before their data
+// set closes they ask whether to save a changed text.
+class TTextOwnerView {
+ public:
+  virtual ~TTextOwnerView() = default;
+  // True when the view may go: the text is unchanged, saved, or the user
+  // chose to drop it; false when the user cancelled.
+  virtual bool CanClear() = 0;
+};
+
 // Re-titles every view of `doc`: views are numbered from 1 in order when the
 // document has two or more, and carry no number when it has one.
 // `leaving` (when given) is a view on its way out and is not counted.

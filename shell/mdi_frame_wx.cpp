@@ -226,7 +226,7 @@ void TNivraMDIFrame::OnIdle(wxIdleEvent& e) {
 
 void TNivraMDIFrame::OnClose(wxCloseEvent& e) {
   // Every changed data set is asked for; Cancel keeps the program open.
-  if (!manager_->CloseAllDataSets() && e.CanVeto()) {
+  if (!manager_->CloseAllDataSets(true).allClosed && e.CanVeto()) {
     e.Veto();
     return;
   }
@@ -312,7 +312,7 @@ void TNivraMDIFrame::CmTile(wxCommandEvent&) {
 }
 
 bool TNivraMDIFrame::CloseChildren() {
-  return manager_->CloseAllDataSets();
+  return manager_->CloseAllDataSets(false).anyClosed;
 }
 
 void TNivraMDIFrame::CmCloseAll(wxCommandEvent&) {

@@ -26,7 +26,9 @@ class TNivraMDIFrame : public wxDocMDIParentFrame {
   // when the active view cannot be printed.
   class TRichEd20PreviewFrame* PrintPreviewActiveView(bool modal);
 
-  // Window commands, also for tests.
+  // "C&lose All": closes the data sets one by one, asking for each changed
+  // one; a data set kept by Cancel stays open while the others close. True
+  // when at least one data set closed.
   bool CloseChildren();
 
  private:

@@ -127,18 +127,20 @@ int TNivraApp::OnExit() {
   return wxApp::OnExit();
 }
 
-bool TNivraApp::OnExceptionInMainLoop() {
+bool ContinueAfterEscapedError(int& exitCode) {
   try {
     throw;
   } catch (const ExceptionBase& e) {
     GuardDecision d = AskAfterEscapedError(e);
-    if (d.keepRunning)
-      return true;
-    exitCode_ = d.exitCode;
-    return false;  // ends the loop without the close queries of a normal exit
+    if (!d.keepRunning)
+      exitCode = d.exitCode;
+    return d.keepRunning;
   }
-  // Anything else has been rethrown above: the toolkit reports it.
-  return false;
+}
+
+bool TNivraApp::OnExceptionInMainLoop() {
+  // false ends the loop without the close queries of a normal exit
+  return ContinueAfterEscapedError(exitCode_);
 }
 
 }  // namespace nivra

@@ -56,6 +56,9 @@ class TNivraApp : public wxApp {
   bool OnInit() override;
   int OnRun() override;
   int OnExit() override;
+  // The guard of the loop: an error of the program's family shows the
+  // "NIVRA error" box; OK goes on (true), Cancel ends the loop with the
+  // error's code as exit code (false).
   bool OnExceptionInMainLoop() override;
 
  private:
@@ -65,6 +68,12 @@ class TNivraApp : public wxApp {
   int exitCode_ = 0;
   bool quitAtStart_ = false;
 };
+
+// The guard's decision for the exception being handled (call inside a catch
+// block): an error of the program's family is shown in the "NIVRA error"
+// box; OK answers true, Cancel false with the error's code in `exitCode`.
+// Any other exception is rethrown for the toolkit to report.
+bool ContinueAfterEscapedError(int& exitCode);
 
 // The full path of the running program.
 std::string ProgramPath();

@@ -192,7 +192,10 @@ bool TRichEditView::CanClear() {
                            PromptIcon::kQuestion, GetFrame());
   if (a == PromptAnswer::kYes)
     return SaveText();
-  return a == PromptAnswer::kNo;
+  if (a != PromptAnswer::kNo)
+    return false;
+  control_->DiscardEdits();  // dropped: not asked again while closing
+  return true;
 }
 
 std::optional<std::string> TRichEditView::FileLabel() const {
@@ -316,7 +319,10 @@ bool TDirFileEditView::CanClear() {
     Save();
     return !control_->IsModified();
   }
-  return a == PromptAnswer::kNo;
+  if (a != PromptAnswer::kNo)
+    return false;
+  control_->DiscardEdits();
+  return true;
 }
 
 std::optional<std::string> TDirFileEditView::FileLabel() const {

@@ -22,7 +22,10 @@ class TRevertAware {
   virtual void OnDocumentReverted() = 0;
 };
 
-class TRichEditView : public wxView, public TCaptionedView, public TRevertAware {
+class TRichEditView : public wxView,
+                      public TCaptionedView,
+                      public TRevertAware,
+                      public TTextOwnerView {
  public:
   TRichEditView();
   ~TRichEditView() override;
@@ -61,7 +64,7 @@ class TRichEditView : public wxView, public TCaptionedView, public TRevertAware 
   bool SaveTextAs();
 
   // The save question for a changed text; true when the view may go.
-  virtual bool CanClear();
+  bool CanClear() override;
 
   std::optional<std::string> FileLabel() const override;
   void OnDocumentReverted() override;

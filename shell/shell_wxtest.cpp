@@ -11,6 +11,8 @@
 #include <wx/menu.h>
 #include <wx/print.h>
 #include <wx/richtext/richtextctrl.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
 #include <wx/utils.h>
 
 #include <cstdlib>
@@ -29,10 +31,13 @@
 #include "shell/nivra_app_wx.h"
 #include "shell/nivra_document_wx.h"
 #include "shell/printing_wx.h"
+#include "shell/resize_dialog_wx.h"
 #include "shell/rich_edit_view_wx.h"
 #include "shell/template_table.h"
+#include "shell/utility_dialogs_wx.h"
 #include "shell/vop_data_set_core.h"
 #include "shell/vop_doc_ui_wx.h"
+#include "store/exception.h"
 
 namespace nivra {
 namespace {
@@ -435,6 +440,97 @@ TEST_F(ShellTest, RealDataSetIsCreatedSavedReopenedRevertedAndClosed) {
   EXPECT_EQ(Manager()->OpenDataSet(dir_ + "/damaged.nvr"), nullptr);
   EXPECT_EQ(Manager()->GetDocuments().GetCount(), 0u);
   SetDataSetCoreFactory([] { return std::make_unique<FakeCore>(); });
+}
+
+}  // namespace
+}  // namespace nivra
+
+namespace nivra {
+namespace {
+
+TEST_F(ShellTest, CloseAllKeepsWhatTheUserKeepsAndDropsOpenTheOthers) {
+  std::ofstream(dir_ + "/a.nvr") << "FAKE a\n";
+  std::ofstream(dir_ + "/b.nvr") << "FAKE b\n";
+  std::ofstream(dir_ + "/c.txt") << "FAKE c\n";
+  auto* files = new wxString[3];  // the event owns the array
+  files[0] = wxString::FromUTF8((dir_ + "/a.nvr").c_str());
+  files[1] = wxString::FromUTF8((dir_ + "/c.txt").c_str());
+  files[2] = wxString::FromUTF8((dir_ + "/b.nvr").c_str());
+  wxDropFilesEvent drop(wxEVT_DROP_FILES, 3, files);
+  shell_->Frame()->GetEventHandler()->ProcessEvent(drop);
+  ASSERT_EQ(Manager()->GetDocuments().GetCount(), 2u);  // c.txt matches no template
+  auto* a = static_cast<TNivraWxDocument*>(Manager()->GetDocuments().GetFirst()->GetData());
+  auto* b = static_cast<TNivraWxDocument*>(Manager()->GetDocuments().GetLast()->GetData());
+  CoreOf(a)->Change("a2");
+  CoreOf(b)->Change("b2");
+  prompt_.Expect("NIVRA", PromptAnswer::kCancel);
+  prompt_.Expect("NIVRA", PromptAnswer::kNo);
+  EXPECT_TRUE(shell_->Frame()->CloseChildren());
+  ASSERT_EQ(Manager()->GetDocuments().GetCount(), 1u);
+  EXPECT_EQ(Manager()->GetDocuments().GetFirst()->GetData(), a);
+  EXPECT_EQ(ReadFile(dir_ + "/b.nvr"), "FAKE b\n");  // dropped, not saved
+
+  // A changed log answered Cancel keeps the data set open and unasked.
+  auto* log = dynamic_cast<TRichEditView*>(Manager()->OpenViewByName(std::string(kViewRichEdit)));
+  ASSERT_NE(log, nullptr);
+  log->AppendText("log line", false, false);
+  log->Control()->MarkDirty();
+  log->SetDescription("Import log");
+  prompt_.Expect("NIVRA", PromptAnswer::kCancel);
+  EXPECT_FALSE(Manager()->CloseDataSet(a));
+  EXPECT_EQ(Manager()->GetDocuments().GetCount(), 1u);
+  EXPECT_TRUE(a->IsModified());
+  EXPECT_EQ(prompt_.Shown().back().text,
+            "The text in the Import log  file has changed.\n\nDo you want to save the changes?");
+  prompt_.Expect("NIVRA", PromptAnswer::kNo);  // the log
+  prompt_.Expect("NIVRA", PromptAnswer::kNo);  // the data set
+  EXPECT_TRUE(Manager()->CloseDataSet(a));
+  Pump();
+  EXPECT_EQ(Manager()->GetDocuments().GetCount(), 0u);
+}
+
+TEST_F(ShellTest, ErrorGuardGoesOnAfterOkAndEndsWithTheCodeAfterCancel) {
+  int code = 0;
+  for (int i = 0; i < 3; ++i) {
+    prompt_.Expect("NIVRA error", PromptAnswer::kOk);
+    try {
+      throw TBinFileEx(TBinFileEx::kReadFailed, "/d/set.nvr");
+    } catch (...) {
+      EXPECT_TRUE(ContinueAfterEscapedError(code));
+    }
+  }
+  prompt_.Expect("NIVRA error", PromptAnswer::kCancel);
+  try {
+    throw TVOEx(TVOEx::kWriteBeyond);
+  } catch (...) {
+    EXPECT_FALSE(ContinueAfterEscapedError(code));
+  }
+  EXPECT_EQ(code, TVOEx::kWriteBeyond);
+}
+
+TEST_F(ShellTest, SizeOfTheMainWindowAndProportionalDialogs) {
+  TResizeWndDialog size(shell_->Frame());
+  EXPECT_FALSE(size.Apply("0", "600", false));
+  EXPECT_FALSE(size.Apply("abc", "600", false));
+  ASSERT_TRUE(size.Apply("700", "500", false));
+  Pump();
+  EXPECT_EQ(shell_->Frame()->GetSize(), wxSize(700, 500));
+
+  TResizeDialog dlg;
+  dlg.Create(shell_->Frame(), wxID_ANY, "resize", wxDefaultPosition, wxDefaultSize,
+             wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+  dlg.SetClientSize(200, 100);
+  auto* label = new wxStaticText(&dlg, wxID_ANY, "Label", wxPoint(10, 10), wxSize(80, 20));
+  auto* text = new wxTextCtrl(&dlg, wxID_ANY, "", wxPoint(10, 40), wxSize(100, 40), wxTE_MULTILINE);
+  dlg.SetupResizing();
+  dlg.SetClientSize(400, 200);
+  wxSizeEvent ev(dlg.GetSize(), dlg.GetId());
+  ev.SetEventObject(&dlg);
+  dlg.GetEventHandler()->ProcessEvent(ev);
+  EXPECT_DOUBLE_EQ(dlg.ScaleX(), 2.0);
+  EXPECT_EQ(label->GetPosition(), wxPoint(20, 20));
+  EXPECT_EQ(text->GetRect(), wxRect(20, 80, 200, 80));
+  dlg.MarkClosing();
 }
 
 }  // namespace
