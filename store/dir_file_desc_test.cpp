@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "directives/dir_inout_ex.h"
+#include "store/char_base_desc.h"
 #include "store/coding.h"
 #include "store/registry.h"
 #include "store/store_messages.h"
@@ -59,6 +60,7 @@ class DirFileDescTest : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterRecordClass(kClassDirFile, &MakeRecord<TVODirFileDesc>);
+    RegisterRecordClass(kClassCharBase, &MakeRecord<TVOCharBaseDesc>);
     store_ = std::make_unique<TVop>();
   }
 
@@ -413,6 +415,23 @@ TEST_F(DirFileDescTest, StateDeletedFollowsOrderedRanges) {
     return true;
   });
   EXPECT_EQ(ReadAll(tv)[0].args[0].attribute, "ab");
+}
+
+TEST_F(DirFileDescTest, StateDeletedFromACharacterRecord) {
+  TVOCharBaseHeader h;
+  h.Init();
+  char buf[TVOCharBaseHeader::kSize];
+  h.EncodeTo(buf);
+  auto* ch = dynamic_cast<TVOCharBaseDesc*>(
+      store_->CreateObject(buf, TVOCharBaseHeader::kSize, nullptr, 0, 0, 32));
+  ASSERT_NE(ch, nullptr);
+  ch->hdr.type = kCharOrdered;
+  ch->SetStateCount(5);
+  const int32_t s2 = ch->StateId(2), s3 = ch->StateId(3), s5 = ch->StateId(5);
+  TVODirFileDesc* rec = Create(kBrisan);
+  rec->WriteDirectives({Dir(49, {IdValues(ch->UniqueId(), {I(s2), I(s5)})})});
+  rec->StateDeleted(nullptr, ch, s2, nullptr);
+  EXPECT_EQ(ReadAll(rec)[0].args[0].values, (std::vector<TDirValue>{I(s3), I(s5)}));
 }
 
 TEST_F(DirFileDescTest, ActionDirectiveOfBrisanFiles) {
