@@ -20,6 +20,7 @@
 #include "annotator/core/figure_model.h"
 #include "annotator/core/image_opener.h"
 #include "annotator/core/overlay_font.h"
+#include "platform/file.h"
 
 namespace kelvarn {
 
@@ -134,6 +135,10 @@ class FileInfoBlock {
   std::optional<std::string> FindOnImagePath(const std::string& name, const char* baseFolder,
                                              TImageOpener& opener) const;
 
+  // The file system the writer replaces files through (borrowed; null
+  // restores the process's own).
+  void SetFileSystem(nivra::FileSystem* fs) { fs_ = fs ? fs : &nivra::FileSystem::Default(); }
+
   // The figure list of kinds 2 to 4, else null.
   TFigureList* FigureListOfKind(int kind);
   // Recounts charsWithFigures and itemsWithFigures from the lists.
@@ -190,6 +195,7 @@ class FileInfoBlock {
   TRecordFile charsFile_;
   TRecordFile itemsFile_;
   TErrorReporter* reporter_;
+  nivra::FileSystem* fs_ = &nivra::FileSystem::Default();
 };
 
 }  // namespace kelvarn

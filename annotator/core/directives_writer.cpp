@@ -598,7 +598,7 @@ int FileInfoBlock::WriteDirective(int kind, TParse& parser, const char* fileName
     body = RenderKind(kind, heights);
     content = body;
   }
-  if (!ReplaceFileContents(target, content, !noBackup))
+  if (!ReplaceFileContents(target, content, !noBackup, *fs_))
     return fail();
 
   const int64_t newEnd = start - 1 + static_cast<int64_t>(body.size());

@@ -11,6 +11,7 @@
 #include "annotator/core/model_dump.h"
 #include "annotator/core/test_util.h"
 #include "annotator/core/torvex_fixture.h"
+#include "platform/file_fault.h"
 
 namespace kelvarn {
 namespace {
@@ -337,6 +338,59 @@ TEST_F(WriterTest, ALaterFigureKeepsItsCommentAsItsOwnCommentOverlay) {
   ASSERT_EQ(l[1].overlays.size(), 1u);
   EXPECT_EQ(l[1].overlays[0].type, kOverlayComment);
   EXPECT_EQ(l[1].overlays[0].text, "about b");
+}
+
+}  // namespace
+}  // namespace kelvarn
+
+namespace kelvarn {
+namespace {
+
+// Whatever fails while the file is replaced, the user keeps the file as it
+// was, no temporary file is left behind and the location still fits.
+TEST_F(WriterTest, EachFailurePointLosesNothing) {
+  const std::string original = "*COMMENT x\r\n*STARTUP IMAGES s.gif\r\n*END\r\n";
+  struct Fault {
+    const char* name;
+    std::function<void(nivra::FaultFileSystem&)> set;
+  };
+  const Fault faults[] = {
+      {"first write", [](nivra::FaultFileSystem& f) { f.failWriteAt = 1; }},
+      {"half write, then a full disk",
+       [](nivra::FaultFileSystem& f) {
+         f.failWriteAt = 1;
+         f.partialWrite = true;
+         f.diskFull = true;
+       }},
+      {"full disk",
+       [](nivra::FaultFileSystem& f) {
+         f.failWriteAt = 1;
+         f.diskFull = true;
+         f.writeError = -ENOSPC;
+       }},
+      {"sync", [](nivra::FaultFileSystem& f) { f.failSync = true; }},
+  };
+  for (const auto& fault : faults) {
+    dir.Write("d.dir", original);
+    std::filesystem::remove(dir.File("d.BAK"));
+    ASSERT_EQ(parser.ReadDirectivesFile(dir.File("d.dir"), ds), 1);
+    const TDirectiveLoc before = parser.Location(kKindStartupImages);
+    ds.startupFigures[0].fileName = "a much longer file name.gif";
+    nivra::FaultFileSystem fs;
+    fault.set(fs);
+    ds.SetFileSystem(&fs);
+    EXPECT_EQ(Write(kKindStartupImages), 0) << fault.name;
+    ds.SetFileSystem(nullptr);
+    EXPECT_EQ(dir.Read("d.dir"), original) << fault.name;
+    EXPECT_FALSE(dir.Exists("d.BAK")) << fault.name;
+    EXPECT_EQ(parser.Location(kKindStartupImages).start, before.start) << fault.name;
+    EXPECT_EQ(parser.Location(kKindStartupImages).end, before.end) << fault.name;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+      EXPECT_NE(e.path().filename().string().rfind(".kv", 0), 0u) << fault.name;
+    }
+    // Once the fault is gone the same write succeeds.
+    EXPECT_EQ(Write(kKindStartupImages), 1) << fault.name;
+  }
 }
 
 }  // namespace

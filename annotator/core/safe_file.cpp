@@ -13,17 +13,16 @@ namespace kelvarn {
 
 namespace {
 
-bool WriteAll(int fd, std::string_view data) {
+// Writes all of `data` at offset 0 of `file` and flushes it to disk.
+bool WriteAllAndSync(nivra::FileHandle& file, std::string_view data) {
   size_t done = 0;
   while (done < data.size()) {
-    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR)
-      continue;
+    int64_t n = file.WriteAt(static_cast<int64_t>(done), data.data() + done, data.size() - done);
     if (n <= 0)
       return false;
     done += static_cast<size_t>(n);
   }
-  return true;
+  return file.Sync() == 0;
 }
 
 void SyncFolder(const std::string& folder) {
@@ -35,17 +34,21 @@ void SyncFolder(const std::string& folder) {
 }
 
 // Copies `source` to `target` (created or truncated) and flushes it.
-bool CopyFile(const std::string& source, const std::string& target, mode_t mode) {
+bool CopyFile(const std::string& source, const std::string& target, mode_t mode,
+              nivra::FileSystem& fs) {
   auto data = ReadWholeFile(source);
   if (!data)
     return false;
-  int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-  if (fd < 0)
+  int err = 0;
+  auto file = fs.Open(target, nivra::FileOpenMode::kCreate, &err);
+  if (!file)
     return false;
-  bool ok = WriteAll(fd, *data) && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
+  bool ok = WriteAllAndSync(*file, *data);
+  file.reset();
+  if (ok)
+    ::chmod(target.c_str(), mode);
   if (!ok)
-    ::unlink(target.c_str());
+    fs.Remove(target);
   return ok;
 }
 
@@ -98,32 +101,34 @@ std::optional<TFileStamp> StampOf(const std::string& path) {
   return s;
 }
 
-bool ReplaceFileContents(const std::string& target, std::string_view content, bool keepBackup) {
+bool ReplaceFileContents(const std::string& target, std::string_view content, bool keepBackup,
+                         nivra::FileSystem& fs) {
   const std::string folder = FolderOf(target);
-  std::string temp = folder + "/.kvXXXXXX";
-  int fd = ::mkstemp(temp.data());
-  if (fd < 0)
+  std::string temp;
+  int err = 0;
+  auto file = fs.CreateTemp(folder, ".kv", &temp, &err);
+  if (!file)
     return false;
   auto abandon = [&]() {
-    ::unlink(temp.c_str());
+    file.reset();
+    fs.Remove(temp);
     return false;
   };
   struct stat st;
   const bool exists = ::stat(target.c_str(), &st) == 0;
   const mode_t mode = exists ? (st.st_mode & 07777) : DefaultMode();
-  bool ok = WriteAll(fd, content) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  if (!ok)
+  if (!WriteAllAndSync(*file, content) || ::chmod(temp.c_str(), mode) != 0)
     return abandon();
+  file.reset();
   if (exists && keepBackup) {
     const std::string backup = BackupName(target);
-    if (::unlink(backup.c_str()) != 0 && errno != ENOENT)
+    if (fs.Remove(backup) != 0 && ::access(backup.c_str(), F_OK) == 0)
       return abandon();
-    if (::link(target.c_str(), backup.c_str()) != 0 && !CopyFile(target, backup, mode)) {
+    if (::link(target.c_str(), backup.c_str()) != 0 && !CopyFile(target, backup, mode, fs)) {
       return abandon();
     }
   }
-  if (::rename(temp.c_str(), target.c_str()) != 0)
+  if (fs.Rename(temp, target) != 0)
     return abandon();
   SyncFolder(folder);
   return true;

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file.h"
+
 namespace kelvarn {
 
 // The backup name of a directives file: its folder and name with the
@@ -18,7 +20,9 @@ std::string BackupName(const std::string& target);
 // any) stays as BackupName(target), made by a hard link or else a copy. The
 // replacement keeps the previous file's permission bits. Returns false on
 // any failure; the target is then as it was and no temporary file remains.
-bool ReplaceFileContents(const std::string& target, std::string_view content, bool keepBackup);
+// Files are made, written, flushed and renamed through `fs`.
+bool ReplaceFileContents(const std::string& target, std::string_view content, bool keepBackup,
+                         nivra::FileSystem& fs = nivra::FileSystem::Default());
 
 // The whole of a file, read as bytes; nullopt when it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::string& path);
