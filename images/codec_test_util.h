@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -147,6 +148,62 @@ inline Bytes LzwUncompressed(const std::vector<uint8_t>& pixels, int minCodeSize
     emit(pixels[i]);
   }
   emit(clear + 1);
+  if (nbits > 0)
+    out.push_back(static_cast<uint8_t>(acc));
+  return out;
+}
+
+// A real LZW compressor in the usual GIF manner: the code width grows after
+// the code that fills the current width is written; when the table is full
+// it either starts again with a clear code or, with |deferClear|, goes on
+// with 12-bit codes and no new entries.
+inline Bytes LzwCompress(const std::vector<uint8_t>& pixels, int minCodeSize, bool deferClear) {
+  const int clear = 1 << minCodeSize;
+  int codeSize = minCodeSize + 1;
+  int next = clear + 2;
+  std::map<std::pair<int, int>, int> dict;
+  Bytes out;
+  uint64_t acc = 0;
+  int nbits = 0;
+  auto output = [&](int code) {
+    acc |= static_cast<uint64_t>(code) << nbits;
+    nbits += codeSize;
+    while (nbits >= 8) {
+      out.push_back(static_cast<uint8_t>(acc));
+      acc >>= 8;
+      nbits -= 8;
+    }
+    if (next > (1 << codeSize) - 1 && codeSize < 12)
+      ++codeSize;
+  };
+  auto reset = [&] {
+    dict.clear();
+    next = clear + 2;
+    codeSize = minCodeSize + 1;
+  };
+  output(clear);
+  reset();
+  if (!pixels.empty()) {
+    int prefix = pixels[0];
+    for (size_t i = 1; i < pixels.size(); ++i) {
+      const int c = pixels[i];
+      auto it = dict.find({prefix, c});
+      if (it != dict.end()) {
+        prefix = it->second;
+        continue;
+      }
+      output(prefix);
+      if (next < 4096) {
+        dict[{prefix, c}] = next++;
+      } else if (!deferClear) {
+        output(clear);
+        reset();
+      }
+      prefix = c;
+    }
+    output(prefix);
+  }
+  output(clear + 1);
   if (nbits > 0)
     out.push_back(static_cast<uint8_t>(acc));
   return out;

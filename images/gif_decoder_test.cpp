@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <random>
+
 #include "images/codec_test_util.h"
 #include "platform/url_transport_memory.h"
 
@@ -101,6 +104,51 @@ TEST(GifDecoderTest, RealLzwWithKwKwKCase) {
   Decoded d = DecodeBytes(MakeGif(s, &lzw), host);
   ASSERT_TRUE(d.decoded) << host.messages;
   EXPECT_EQ(d.rgb, Expand({1, 1, 1, 1, 1, 1}, kFour));
+}
+
+TEST(GifDecoderTest, CompressedImagesRoundTrip) {
+  // Noise fills the 4096-entry table many times over; with the clear code
+  // deferred the table stays full and the codes stay 12 bits wide.
+  struct Case {
+    int minCodeSize;
+    int colours;
+    bool deferClear;
+    bool interlaced;
+  } cases[] = {
+      {8, 256, false, false}, {8, 256, true, false}, {2, 4, false, true},
+      {2, 4, true, false},    {5, 32, false, false}, {4, 16, true, true},
+  };
+  std::mt19937 rng(7);
+  for (const Case& c : cases) {
+    GifSpec s;
+    s.width = 301;
+    s.height = 67;
+    s.minCodeSize = c.minCodeSize;
+    s.interlaced = c.interlaced;
+    for (int i = 0; i < c.colours; ++i)
+      s.global.push_back(static_cast<uint32_t>(i * 0x010203));
+    std::vector<uint8_t> rows;  // in top-to-bottom order
+    for (int i = 0; i < s.width * s.height; ++i)
+      rows.push_back(
+          static_cast<uint8_t>((i / 7 % 3 == 0) ? rng() % c.colours : (i / 3) % c.colours));
+    // The file holds the rows in GIF order (pass order when interlaced).
+    std::vector<int> order;
+    if (c.interlaced) {
+      for (int pass = 0; pass < 4; ++pass)
+        for (int r = std::array{0, 4, 2, 1}[pass]; r < s.height; r += std::array{8, 8, 4, 2}[pass])
+          order.push_back(r);
+    } else {
+      for (int r = 0; r < s.height; ++r)
+        order.push_back(r);
+    }
+    for (int r : order)
+      s.pixels.insert(s.pixels.end(), rows.begin() + r * s.width, rows.begin() + (r + 1) * s.width);
+    const Bytes lzw = LzwCompress(s.pixels, c.minCodeSize, c.deferClear);
+    TRecordingHost host;
+    Decoded d = DecodeBytes(MakeGif(s, &lzw), host);
+    ASSERT_TRUE(d.decoded) << c.minCodeSize << " " << c.deferClear << " " << host.messages;
+    EXPECT_EQ(d.rgb, Expand(rows, s.global)) << c.minCodeSize << " " << c.deferClear;
+  }
 }
 
 TEST(GifDecoderTest, PixelsBeyondTableMapToZero) {

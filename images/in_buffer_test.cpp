@@ -174,6 +174,25 @@ TEST_F(StreamTest, PeekThenConsumeOverUrl) {
   EXPECT_EQ(transport_->lastHeaders, std::vector<std::string>{"Accept: */*"});
 }
 
+TEST_F(StreamTest, AnnotationEditorSettingsSendNoHeaderAndKeepTheName) {
+  SetStreamSettings(TStreamSettings{false, false});
+  transport_->Add("http://h/a.gif", "GIF89a and then the rest of it");
+  TInBuffer s;
+  ASSERT_TRUE(s.Open("http://h/a.gif", nullptr, &host_));
+  EXPECT_TRUE(transport_->lastHeaders.empty());
+  TempFile f(Sequence(40));
+  const std::string relative = "./" + f.Path().substr(1);  // from /, with a "./" in front
+  ASSERT_EQ(::chdir("/"), 0);
+  ASSERT_TRUE(s.Open(relative.c_str(), nullptr, &host_));
+  EXPECT_EQ(s.Name(), relative);
+  SetStreamSettings(TStreamSettings{});
+  ASSERT_TRUE(s.Open(relative.c_str(), nullptr, &host_));
+  char* full = ::realpath(f.Path().c_str(), nullptr);
+  ASSERT_NE(full, nullptr);
+  EXPECT_EQ(s.Name(), full);
+  ::free(full);
+}
+
 TEST_F(StreamTest, RandomChunksDeliverTheSameBytes) {
   const Bytes data = Sequence(20000);
   std::mt19937 rng(42);
