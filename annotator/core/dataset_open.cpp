@@ -13,16 +13,14 @@ std::string Resolve(const std::string& folder, const std::string& name) {
 
 }  // namespace
 
-TOpenResult OpenDataSet(const std::string& iniPath, FileInfoBlock& ds, TParse& parser,
-                        bool tryDefaultNames) {
-  TOpenResult result;
+bool OpenDataSet(const std::string& iniPath, FileInfoBlock& ds, TParse& parser,
+                 bool tryDefaultNames) {
   ds.Close();
   const std::string full = AbsolutePath(ToSlashes(iniPath));
   ds.dataSetFolder = FolderOf(full);
   ds.SetImagePath(ds.dataSetFolder);
   if (!parser.Open(full))
-    return result;
-  result.iniOpened = true;
+    return false;
   std::string word;
   for (;;) {
     int code = parser.NextDirective(kModeInitialisation);
@@ -43,12 +41,10 @@ TOpenResult OpenDataSet(const std::string& iniPath, FileInfoBlock& ds, TParse& p
     }
     switch (code) {
       case kDirFileCharacters:
-        result.sawCharsDirective = true;
         if (ds.OpenCharsFile(Resolve(ds.dataSetFolder, word)))
           ds.CloseCharsFile();
         break;
       case kDirFileTaxa:
-        result.sawItemsDirective = true;
         if (ds.OpenItemsFile(Resolve(ds.dataSetFolder, word)))
           ds.CloseItemsFile();
         break;
@@ -72,7 +68,7 @@ TOpenResult OpenDataSet(const std::string& iniPath, FileInfoBlock& ds, TParse& p
       ds.CloseCharsFile();
   }
   ds.ResetFigures();
-  return result;
+  return true;
 }
 
 }  // namespace kelvarn

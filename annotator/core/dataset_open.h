@@ -10,12 +10,6 @@
 
 namespace kelvarn {
 
-struct TOpenResult {
-  bool iniOpened = false;  // false after "Error opening directives file!"
-  bool sawCharsDirective = false;
-  bool sawItemsDirective = false;
-};
-
 // Forgets the data set in `ds`, then reads `iniPath` with `parser` in
 // initialisation-file mode: *FILE CHARACTERS and *FILE TAXA open and check
 // the two files (closing their handles again), *SET IMAGEPATH replaces the
@@ -24,8 +18,9 @@ struct TOpenResult {
 // argument gives "Error parsing initialization file." once per directive.
 // With `tryDefaultNames`, a file that was not opened is looked for under its
 // default name ("qitems", then "qchars") in the data set's folder. Finally
-// the figure tables are made for the open files.
-TOpenResult OpenDataSet(const std::string& iniPath, FileInfoBlock& ds, TParse& parser,
-                        bool tryDefaultNames);
+// the figure tables are made for the open files. Returns false when the
+// initialisation file cannot be opened ("Error opening directives file!").
+bool OpenDataSet(const std::string& iniPath, FileInfoBlock& ds, TParse& parser,
+                 bool tryDefaultNames);
 
 }  // namespace kelvarn

@@ -66,8 +66,7 @@ int main(int argc, char** argv) {
   kelvarn::TParse parser;
   ds.SetReporter(&reporter);
   parser.SetReporter(&reporter);
-  auto opened = kelvarn::OpenDataSet(argv[2], ds, parser, true);
-  if (!opened.iniOpened)
+  if (!kelvarn::OpenDataSet(argv[2], ds, parser, true))
     return 1;
 
   if (command == "dump") {

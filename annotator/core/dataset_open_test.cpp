@@ -1,0 +1,71 @@
+#include "annotator/core/dataset_open.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "annotator/core/test_util.h"
+#include "annotator/core/torvex_fixture.h"
+
+namespace kelvarn {
+namespace {
+
+using testing::Crlf;
+using testing::TempDir;
+
+class OpenDataSetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(dir.File("Data"));
+    TTorvexFixture f;
+    f.characters = {{"c", {"a"}, {}, 1}};
+    f.items = {"Acacia"};
+    f.itemsHeading = "Heading";
+    dir.Write("Data/QChars", f.BuildChars());
+    dir.Write("Data/qitems", f.BuildItems());
+    ds.SetReporter(&reporter);
+    parser.SetReporter(&reporter);
+  }
+  bool Open(const std::string& ini, bool defaults = false) {
+    dir.Write("Data/torvex.ini", ini);
+    return OpenDataSet(dir.File("Data/torvex.ini"), ds, parser, defaults);
+  }
+
+  TempDir dir;
+  TCollectingReporter reporter;
+  FileInfoBlock ds;
+  TParse parser;
+};
+
+TEST_F(OpenDataSetTest, ReadsTheInitialisationFile) {
+  EXPECT_TRUE(
+      Open(Crlf({"*FILE CHAR qchars", "*FILE TAXA \"QITEMS\"", "*SET IMAGEPATH first",
+                 "*SET IMAGEPATH pics;http://x.org", "*DEFINE CHARACTERS leaves 1-4",
+                 "*DEFINE TAXA trees 1", "*DEFINE NAMES shrubs", "*CHARACTER IMAGES #1. a"})));
+  EXPECT_TRUE(reporter.errors.empty()) << reporter.All();
+  EXPECT_TRUE(ds.charsOpen);
+  EXPECT_TRUE(ds.itemsOpen);
+  EXPECT_EQ(ds.charFigures.size(), 1u);  // tables made for the open files
+  EXPECT_EQ(ds.imagePath, "pics;http://x.org");
+  EXPECT_EQ(ds.dataSetFolder, dir.File("Data"));
+  EXPECT_EQ(ds.charKeywordSets.Names().back(), "leaves");
+  EXPECT_EQ(ds.taxonKeywordSets.Names().size(), 7u);
+  EXPECT_EQ(ds.heading, "Heading");
+}
+
+TEST_F(OpenDataSetTest, MissingArgumentsAndDefaultNames) {
+  Open(Crlf({"*FILE TAXA", "*FILE CHARACTERS"}), true);
+  EXPECT_EQ(reporter.errors, (std::vector<std::string>{"Error parsing initialization file.",
+                                                       "Error parsing initialization file."}));
+  // The default names are found in the data set's folder, whatever their case.
+  EXPECT_TRUE(ds.itemsOpen);
+  EXPECT_TRUE(ds.charsOpen);
+  EXPECT_EQ(ds.imagePath, dir.File("Data"));  // without *SET IMAGEPATH
+
+  reporter.errors.clear();
+  EXPECT_FALSE(OpenDataSet(dir.File("Data/none.ini"), ds, parser, false));
+  EXPECT_EQ(reporter.errors, std::vector<std::string>{"Error opening directives file!"});
+}
+
+}  // namespace
+}  // namespace kelvarn
