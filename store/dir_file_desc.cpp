@@ -258,6 +258,7 @@ void TVODirFileDesc::SetFileTime(uint64_t fileTime) {
 
 void TVODirFileDesc::SetKind(uint32_t kind) {
   hdr_.kind = kind;
+  SetKeywordTable(ProgramOfKind(kind));
   SetChanged(true);
 }
 

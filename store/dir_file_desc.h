@@ -116,6 +116,7 @@ class TVODirFileDesc : public TVOAnyDesc {
   uint64_t FileTime() const { return hdr_.fileTime; }
   void SetFileTime(uint64_t fileTime);
   uint32_t Kind() const { return hdr_.kind; }
+  // Also chooses the vocabulary of the new program.
   void SetKind(uint32_t kind);
   int32_t DirectiveCount() const { return static_cast<int32_t>(index_.size()); }
   const TVODirFileHeader& Header() const { return hdr_; }
