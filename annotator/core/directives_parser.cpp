@@ -435,7 +435,6 @@ int TParse::FinishDirective(int kind, FileInfoBlock& ds) {
 
 bool TParse::ParseCharacterList(const std::string& list, int32_t charCount,
                                 std::vector<int32_t>& out) {
-  bool ok = true;
   size_t pos = 0;
   while (pos <= list.size()) {
     size_t colon = list.find(':', pos);
@@ -496,7 +495,7 @@ bool TParse::ParseCharacterList(const std::string& list, int32_t charCount,
     if (colon == list.size())
       break;
   }
-  return ok;
+  return true;
 }
 
 std::string TParse::StoreFileName(const std::string& word, int kind, FileInfoBlock& ds) {
