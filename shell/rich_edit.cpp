@@ -61,7 +61,11 @@ TSpecialKey SpecialKeyOf(const wxKeyEvent& event) {
   key.ctrl = event.RawControlDown();
   key.alt = event.AltDown();
   key.shift = event.ShiftDown();
-  key.tab = code == WXK_TAB;
+  // Ctrl+I arrives with the code of Tab; the key itself tells them apart.
+  constexpr wxUint32 kKeyvalTab = 0xFF09;
+  constexpr wxUint32 kKeyvalLeftTab = 0xFE20;
+  const wxUint32 raw = event.GetRawKeyCode();
+  key.tab = code == WXK_TAB && (!key.ctrl || raw == kKeyvalTab || raw == kKeyvalLeftTab);
   key.keypadMinus = code == WXK_NUMPAD_SUBTRACT;
   key.modifierOnly =
       code == WXK_SHIFT || code == WXK_CONTROL || code == WXK_ALT || code == WXK_RAW_CONTROL;

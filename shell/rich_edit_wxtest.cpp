@@ -61,8 +61,12 @@ TEST_F(RichEdit20, TypedTextWithBoldToggled) {
   sim.Text("cd");
   sim.Char('b', wxMOD_CONTROL);
   sim.Text("e");
+  sim.Char('i', wxMOD_CONTROL);  // arrives with the code of Tab
+  sim.Text("f");
+  sim.Char('u', wxMOD_CONTROL);
+  sim.Text("g");
   Pump();
-  EXPECT_EQ(Stored(), "ab\\b cd\\b0 e");
+  EXPECT_EQ(Stored(), "ab\\b cd\\b0 e\\i f\\ul g\\i0\\ulnone ");
 }
 
 TEST_F(RichEdit20, DeadKeysTypeSpecialCharacters) {
