@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <stdlib.h>
+
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -27,6 +29,10 @@ const std::string kCorpus = std::string(NIVRA_SOURCE_DIR) + "/tests/images/corpu
 class UrlTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    // The server is on this machine: never go through a proxy to reach it.
+    for (const char* v :
+         {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+      ::unsetenv(v);
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
     posix_spawn_file_actions_t actions;
