@@ -236,14 +236,25 @@ TEST(BmpDecoderTest, TruncationFailsAtEveryLength) {
   }
 }
 
-TEST(BmpDecoderTest, ClosedStreamIsReported) {
-  TRecordingHost host;
-  TInBuffer stream;
-  TBMPDecoder dec(host, nullptr);
-  std::unique_ptr<TPalette> pal;
-  ImageDib dib;
-  EXPECT_FALSE(dec.Open(stream, pal, dib));
-  EXPECT_EQ(host.messages, "BMP decoding error: Data stream is not open!\n");
+TEST(DecoderTest, ClosedStreamIsReportedWithEachDecodersCaption) {
+  struct Case {
+    const char* mime;
+    const char* message;
+  } cases[] = {
+      {"image/bmp", "BMP decoding error: Data stream is not open!\n"},
+      {"image/gif", "GIF decoding error: Data stream is not open!\n"},
+      {"image/jpeg", "JPEG decoding error: Data stream is not open!\n"},
+  };
+  for (const Case& c : cases) {
+    TRecordingHost host;
+    TInBuffer stream;
+    auto dec = MakeDecoder(c.mime, host, nullptr);
+    std::unique_ptr<TPalette> pal;
+    ImageDib dib;
+    EXPECT_FALSE(dec->Open(stream, pal, dib)) << c.mime;
+    EXPECT_EQ(host.messages, c.message);
+    EXPECT_TRUE(dib.bits.empty());
+  }
 }
 
 TEST(BmpDecoderTest, EightBitOnSixteenColourDisplayIsRemapped) {
