@@ -244,6 +244,34 @@ TEST_F(DirFileDescTest, ByteLayoutOfHeaderIndexAndBlocks) {
   EXPECT_EQ(DecodeFixed32(h + 318), 0x00000004u);
 }
 
+TEST_F(DirFileDescTest, ShorterOlderHeaderIsUpgradedWithoutLosingDirectives) {
+  // A 318-byte header (no kind word) followed by one type-1 directive.
+  TVODirFileHeader h;
+  h.Init();
+  h.directiveCount = 1;
+  char full[TVODirFileHeader::kSize];
+  h.EncodeTo(full);
+  std::string header(full, 318);
+  EncodeFixed16(header.data() + 44, 318);
+  std::string data;
+  PutInt32(&data, 0);
+  PutFixed32(&data, 1);
+  PutInt32(&data, 9);
+  PutFixed32(&data, 1);
+  PutInt32(&data, 1);
+  data += "z";
+  auto* rec = dynamic_cast<TVODirFileDesc*>(store_->CreateObject(
+      header.data(), 318, data.data(), static_cast<int32_t>(data.size()), 0, 0));
+  ASSERT_NE(rec, nullptr);
+  EXPECT_EQ(rec->Kind(), 0u);
+  const std::vector<TDir> before = ReadAll(rec);
+  ASSERT_EQ(before.size(), 1u);
+  rec->StoreHeader();
+  EXPECT_EQ(rec->DataOffset(), 16 + TVODirFileHeader::kSize);
+  EXPECT_EQ(rec->ReadField16(44), TVODirFileHeader::kSize);
+  EXPECT_EQ(ReadAll(rec), before);
+}
+
 TEST_F(DirFileDescTest, OlderTypeTwelveLayoutReadsAsOneText) {
   // index {0, 82}; block {capacity, 82, text "old"}
   std::string data;

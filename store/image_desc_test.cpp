@@ -358,6 +358,31 @@ TEST_F(ImageDescTest, ParseAnnotationOnTheRecord) {
   EXPECT_EQ(list[0].locations[0].id, 11u);
 }
 
+TEST_F(ImageDescTest, ShorterOlderHeaderReadsDefaultsAndIsUpgraded) {
+  // A 58-byte header without the button alignment.
+  TVOImageHeader h;
+  h.Init();
+  h.ownerKind = kOwnerItem;
+  h.nameLength = 2;
+  h.buttonAlignment = 1;
+  char full[TVOImageHeader::kSize];
+  h.EncodeTo(full);
+  std::string header(full, 58);
+  EncodeFixed16(header.data() + 44, 58);
+  auto* rec = dynamic_cast<TVOImageDesc*>(store_->CreateObject(header.data(), 58, "ab", 2, 0, 0));
+  ASSERT_NE(rec, nullptr);
+  EXPECT_EQ(rec->ButtonAlignment(), -1);
+  EXPECT_EQ(rec->FileName(), "ab");
+  rec->WriteOverlays({Overlay(kOverlayText, "t", {Box(1, 1, 1, 1)})});
+  rec->StoreHeader();
+  EXPECT_EQ(rec->ReadField16(44), TVOImageHeader::kSize);
+  EXPECT_EQ(rec->FileName(), "ab");
+  std::vector<TImageOverlay> list;
+  rec->ReadOverlays(list);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].text, "t");
+}
+
 TEST_F(ImageDescTest, DamagedRecords) {
   // A file name longer than the data.
   EXPECT_THROW(Create(kOwnerItem, 0, "ab", 5), TSlotFileEx);
