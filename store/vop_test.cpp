@@ -634,6 +634,28 @@ TEST(VopTest, FailedCommitKeepsEveryChange) {
   }
 }
 
+TEST(VopTest, ReadOnlyDataSetCannotBeSavedInPlace) {
+  ScopedDir dir;
+  const std::string path = dir.File("ro.nvr");
+  MakeFile(path, 2);
+  const std::string saved = ReadWholeFile(path);
+  TVop v;
+  v.Open(path, true);
+  TVop other;
+  other.Open(path, true);  // readers share the file
+  Append(v.Find(1), "change");
+  EXPECT_THROW(v.Commit(nullptr), TBinFileEx);
+  EXPECT_EQ(ReadWholeFile(path), saved);
+  EXPECT_TRUE(v.IsDirty());
+  EXPECT_EQ(DataOf(v.Find(1)), "change");
+  // Saving under another name works and takes the change along.
+  const std::string copy = dir.File("copy.nvr");
+  ASSERT_TRUE(v.Commit(new TSlotFile(copy.c_str(), TBinFile::kCreate)));
+  v.Close();
+  v.Open(copy, true);
+  EXPECT_EQ(DataOf(v.Find(1)), "change");
+}
+
 TEST(VopTest, StoreWithoutFilesCommitsNothing) {
   TVop v(true);
   EXPECT_EQ(v.scratch_file(), nullptr);
