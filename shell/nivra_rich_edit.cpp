@@ -311,6 +311,15 @@ void TNivraRichEdit::Paste() {
     PasteFormatted(pasted);
 }
 
+bool TNivraRichEdit::CanPaste() const {
+  if (!IsEditable() || !wxTheClipboard->Open())
+    return false;
+  const bool can =
+      wxTheClipboard->IsSupported(RtfFormat()) || wxTheClipboard->IsSupported(wxDF_UNICODETEXT);
+  wxTheClipboard->Close();
+  return can;
+}
+
 void TNivraRichEdit::Copy() {
   long from = 0, to = 0;
   GetSelection(&from, &to);

@@ -70,6 +70,8 @@ class TNivraRichEdit : public TRichEdit20 {
   // field's font and colour, keeping bold, italic, underline, strike-out,
   // superscript and subscript.
   void Paste() override;
+  // True when the clipboard offers RTF or text.
+  bool CanPaste() const override;
   // Copies the selection as RTF and as text.
   void Copy() override;
   void Cut() override;

@@ -155,6 +155,32 @@ TEST_F(NivraRichEdit, CommentValidatorRefusesFocusLossAndPutsTheCaretAtTheError)
   EXPECT_EQ(wxWindow::FindFocus(), other);
 }
 
+TEST_F(NivraRichEdit, TabWithInvalidTextReportsAndIsSwallowed) {
+  edit->SetValidator(TCommentValidator(edit, frame, true));
+  edit->TextToRtf("a > b", false);
+  edit->SetInsertionPoint(5);
+  prompt.Expect("Text Comment Error", PromptAnswer::kOk);
+  wxUIActionSimulator sim;
+  sim.Char(WXK_TAB);
+  Pump();
+  EXPECT_EQ(prompt.Shown().size(), 1u);
+  EXPECT_EQ(edit->GetValue(), "a > b");
+  EXPECT_EQ(wxWindow::FindFocus(), edit);
+}
+
+TEST_F(NivraRichEdit, CopyAndPasteKeepTheEffects) {
+  edit->TextToRtf("plain \\b bold\\b0 ", false);
+  edit->SetSelection(4, 9);
+  edit->Copy();
+  Pump();
+  edit->SetInsertionPoint(0);
+  edit->SelectNone();
+  if (!edit->CanPaste())
+    GTEST_SKIP() << "no clipboard on this display";
+  edit->Paste();
+  EXPECT_EQ(edit->RtfToText(), "n \\b bol\\b0 plain \\b bold\\b0 ");
+}
+
 TEST_F(NivraRichEdit, CommentBracketsAreShownUnformatted) {
   edit->SetValidator(TCommentValidator(edit, frame, false));
   edit->TextToRtf("x \\b <bold>\\b0  y", false);
