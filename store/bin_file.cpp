@@ -21,6 +21,7 @@ constexpr int64_t kFlushThreshold = 1024 * 1024;
 constexpr size_t kCopyChunk = 8192;
 // Prefix of every temporary file we make.
 constexpr const char* kTempPrefix = "NVR";
+constexpr const char* kSystemTemp = "/tmp";
 
 FileOpenMode OpenModeOf(int32_t mode) {
   switch (mode) {
@@ -67,6 +68,11 @@ TBinFile::TBinFile(const char* path, int32_t mode, FileSystem& fs) : fs_(&fs), m
   int err = 0;
   std::string made;
   handle_ = fs_->CreateTemp("", kTempPrefix, &made, &err);
+  // A temporary-files folder named by the environment that cannot be used
+  // gives way to the system's own.
+  if (handle_ == nullptr && TempDirectory() != kSystemTemp) {
+    handle_ = fs_->CreateTemp(kSystemTemp, kTempPrefix, &made, &err);
+  }
   path_ = made;
   if (handle_ == nullptr)
     Fail(OpenErrorCode(err));

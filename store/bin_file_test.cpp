@@ -56,6 +56,24 @@ TEST(BinFileTest, TemporaryFileLivesWithTheObject) {
   EXPECT_NE(::access(path.c_str(), F_OK), 0);
 }
 
+TEST(BinFileTest, UnusableTempFolderFallsBackToTheSystemOne) {
+  const char* old = ::getenv("TMPDIR");
+  const std::string saved = old != nullptr ? old : "";
+  ::setenv("TMPDIR", "/nonexistent-nivra-folder", 1);
+  std::string path;
+  try {
+    TBinFile t(nullptr, TBinFile::kTemporary);
+    path = t.path();
+  } catch (const TBinFileEx&) {
+  }
+  if (old != nullptr) {
+    ::setenv("TMPDIR", saved.c_str(), 1);
+  } else {
+    ::unsetenv("TMPDIR");
+  }
+  EXPECT_EQ(path.rfind("/tmp/NVR", 0), 0u) << path;
+}
+
 TEST(BinFileTest, FailedRemovalIsReportedNotThrown) {
   FaultFileSystem fs;
   TStoreMessageLog log;
