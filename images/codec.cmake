@@ -30,8 +30,4 @@ foreach(kind bmp_decoder gif_decoder jpeg_decoder in_buffer)
     SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/${kind}_fuzz.cpp
     DEPS nivra_imagecodec
     SEEDS ${PROJECT_SOURCE_DIR}/tests/images/fuzz_seeds)
-  # scripts/run-fuzzers.sh runs the targets from the top of the build folder.
-  if(TARGET ${kind}_fuzz)
-    set_target_properties(${kind}_fuzz PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
-  endif()
 endforeach()
