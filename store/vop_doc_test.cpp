@@ -1,7 +1,6 @@
 #include "store/vop_doc.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -243,9 +242,14 @@ TEST_F(VopDocTest, BackupFailureAsksAndNoKeepsTheDataSet) {
   }
 }
 
+// A file system on which every file reads as one we may not write (the
+// superuser may write files whatever their permission bits say).
+class ReadOnlyFileSystem : public FaultFileSystem {
+ public:
+  bool IsReadOnly(const std::string&) override { return true; }
+};
+
 TEST_F(VopDocTest, ReadOnlyFileOpensReadOnlyAndCannotBeSavedInPlace) {
-  if (geteuid() == 0)
-    GTEST_SKIP() << "the superuser may write every file";
   const std::string file = dir.File("x.nvr");
   {
     TVopDoc doc(&ui);
@@ -253,15 +257,23 @@ TEST_F(VopDocTest, ReadOnlyFileOpensReadOnlyAndCannotBeSavedInPlace) {
     doc.SetDocPath(file);
     ASSERT_TRUE(doc.Commit(false));
   }
-  ::chmod(file.c_str(), 0444);
-  TVopDoc doc(&ui);
+  const std::string bytes = ReadWholeFile(file);
+  ReadOnlyFileSystem fs;
+  TVopDoc doc(&ui, fs);
   prompt.Expect("READ ONLY", PromptAnswer::kOk);
   ASSERT_TRUE(doc.Open(kDocOpenReadWrite, file));
   EXPECT_TRUE(doc.IsReadOnly());
+  EXPECT_EQ(doc.RequestedOpenMode(), kDocOpenReadWrite);
+  EXPECT_EQ(prompt.Pending(), 0u) << "the READ ONLY box was shown";
   ChangeDataSet(doc);
   EXPECT_FALSE(doc.Commit(false));
   EXPECT_FALSE(ui.errors.empty());
   EXPECT_TRUE(doc.IsDirty());
+  EXPECT_EQ(ReadWholeFile(file), bytes);
+  // Saved under another name it is written.
+  doc.SetDocPath(dir.File("other.nvr"));
+  EXPECT_TRUE(doc.Commit(false));
+  EXPECT_EQ(FingerprintOfCopy(dir.File("other.nvr"), dir), Fingerprint(doc.Store()));
 }
 
 TEST_F(VopDocTest, OpenFailureIsReportedAndLeavesNothingOpen) {
