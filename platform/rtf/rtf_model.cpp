@@ -128,11 +128,32 @@ std::string_view Utf8Prefix(std::string_view utf8, size_t maxBytes) {
   return utf8.substr(0, end);
 }
 
+namespace {
+
+// Control characters shown as \xNN, so that a difference is visible.
+std::string Visible(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    const unsigned char b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7F) {
+      static constexpr char kHex[] = "0123456789abcdef";
+      out += "\\x";
+      out += kHex[b >> 4];
+      out += kHex[b & 0xF];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 std::string DescribeRtf(const TRtfDocument& doc) {
   std::string out = "deff " + std::to_string(doc.deff) + "\n";
   for (const TRtfFont& f : doc.fonts) {
     out += "font " + std::to_string(f.number) + " [" + f.family + "] " + std::to_string(f.charset) +
-           " '" + f.name + "'\n";
+           " '" + Visible(f.name) + "'\n";
   }
   for (const TRtfColour& c : doc.colours) {
     out += c.automatic ? std::string("colour auto\n")
@@ -149,7 +170,7 @@ std::string DescribeRtf(const TRtfDocument& doc) {
              (f.vertical == TRtfVertical::kSuper ? " super"
               : f.vertical == TRtfVertical::kSub ? " sub"
                                                  : "") +
-             "] '" + r.text + "'";
+             "] '" + Visible(r.text) + "'";
     }
     out += "\n";
   }

@@ -2,6 +2,7 @@
 // deeply nested input cannot exhaust the call stack).
 #include "platform/rtf/rtf_reader.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -185,7 +186,7 @@ class Reader {
       case Dest::kColourTable:
         return;
       case Dest::kFontTable:
-        if (c >= 0x20 && inFontEntry_)
+        if (c >= 0x20 && c != 0x7F && inFontEntry_)
           AppendUtf8(fontName_, c);
         return;
       case Dest::kText:
@@ -268,6 +269,13 @@ class Reader {
       param = -param;
     if (pos_ < in_.size() && in_[pos_] == ' ')
       ++pos_;
+    if (word == "bin") {
+      // Binary data of a picture or object: passed over byte by byte, so
+      // that a brace inside it does not end a group.
+      if (param > 0)
+        pos_ += std::min(static_cast<size_t>(param), in_.size() - pos_);
+      return;
+    }
     if (Skipped())
       return;
     ControlWord(word, hasParam, param);

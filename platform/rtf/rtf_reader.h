@@ -5,7 +5,8 @@
 // \f \fs \cf \b \i \ul \ulnone \strike \super \sub \nosupersub \par \line
 // \tab, the named typographic symbols, \'hh (Windows-1252) and \uN with its
 // fallback (\ucN), groups, and destinations that are skipped whole ({\* ...}
-// and the document-information, style and picture destinations). Every other
+// and the document-information, style and picture destinations, \binN data
+// included). Every other
 // control word is passed over; raw bytes above 127 are Windows-1252.
 //
 // The reader never fails: damaged RTF (unbalanced braces, a truncated escape,

@@ -81,7 +81,9 @@ TEST(RtfFragment, ReadsOtherSpellings) {
       {"a{\\*\\unknown skipped {nested}}b", "ab", "ab"},
       {"{\\fonttbl{\\f0 Arial;}}x", "x", "x"},
       {"\\emdash\\lquote", "\xE2\x80\x94\xE2\x80\x98", "\\'97\\'91"},
-      {"\\'9", "'9", "'9"},  // a truncated escape reads as the apostrophe
+      {"a{\\pict\\bin4 }}}}}b", "ab", "ab"},  // binary data may hold braces
+      {"a\\bin99}", "a", "a"},                // a count beyond the end stops there
+      {"\\'9", "'9", "'9"},                   // a truncated escape reads as the apostrophe
       {"x\\", "x\\", "x\\\\"},
       {"}}}a{{{", "a", "a"},              // unbalanced braces
       {"\x97", "\xE2\x80\x94", "\\'97"},  // a raw Windows-1252 byte
@@ -158,6 +160,8 @@ TEST(RtfDocument, ExactFormOfAFieldDocument) {
 }
 
 TEST(RtfDocument, FontNamesWithSpecialCharactersRoundTrip) {
+  // Control characters are dropped from a name as the writer drops them.
+  EXPECT_EQ(ReadRtf("{\\rtf1{\\fonttbl{\\f0 A\\'7f\\'09B;}}}").fonts.at(0).name, "AB");
   TRtfDocument doc;
   doc.fonts.push_back(TRtfFont{3, "", -1, "A;B{\\}\xC3\xA9\xCE\xA9"});
   EXPECT_EQ(ReadRtf(WriteRtfDocument(doc, Base())), doc);
