@@ -659,6 +659,16 @@ int TParse::ReadOverlayGroup(TFigureInfo& figure, const std::string& text) {
   while (nextToken(tok)) {
     if (errorState_ >= 2)
       return 0;
+    if (tok.empty()) {
+      // An empty quoted string: an empty value, else nothing.
+      const int32_t t = ov().type;
+      if ((bits & kBitKeyword) && !(bits & kBitValueTaken) &&
+          (t == kOverlayValue || t == kOverlayKeyword)) {
+        ov().valueText = "";
+        bits |= kBitValueTaken;
+      }
+      continue;
+    }
     if (tok[0] == '<' || depth > 0) {
       size_t leading = 0;
       while (leading < tok.size() && tok[leading] == '<')
@@ -784,7 +794,7 @@ int TParse::ReadOverlayGroup(TFigureInfo& figure, const std::string& text) {
       if (!nextToken(value))
         return errorState_ < 2 ? 1 : 0;  // the text ends here
       valueStart = tokenStart;
-      if (value[0] == '=') {
+      if (!value.empty() && value[0] == '=') {
         value.erase(0, 1);
         ++valueStart;
         if (value.empty()) {
@@ -837,7 +847,7 @@ int TParse::ReadOverlayGroup(TFigureInfo& figure, const std::string& text) {
       continue;
     }
     int32_t v = 0;
-    if (type == kOverlayUnits && index < 2 && value[0] == '~') {
+    if (type == kOverlayUnits && index < 2 && !value.empty() && value[0] == '~') {
       v = kUnset;
     } else if (!ParseDecimal(value, v)) {
       ReportError("Numeric value expected");

@@ -186,6 +186,15 @@ TEST_F(ParserTest, OverlayGroups) {
     EXPECT_EQ(item.flags, kOptNoDataText | kOptKeepComments | kOptCentred | kOptHeightInLines);
   }
 
+  // Empty quoted strings: an empty value; elsewhere no number.
+  Read("*STARTUP IMAGES a.gif <@value \"\" x=1 \"\" y=2 w=3 h=4>");
+  EXPECT_EQ(OnlyOverlay(ds.startupFigures).valueText, "");
+  EXPECT_EQ(OnlyOverlay(ds.startupFigures).box(), (TBox{1, 2, 3, 4, 0, 0, 0}));
+  EXPECT_TRUE(reporter.questions.empty()) << reporter.All();
+  Read("*STARTUP IMAGES a.gif <@item x=\"\" y=2 w=3 h=4>");
+  EXPECT_EQ(ErrorTypes().at(0), "Numeric value expected");
+  reporter.questions.clear();
+
   Read("*STARTUP IMAGES a.gif <@ok x=100 y=900> <@units x=~ y=3 w=4 h=5 <a |> note>>");
   ASSERT_EQ(ds.startupFigures[0].overlays.size(), 2u);
   EXPECT_EQ(ds.startupFigures[0].overlays[0].box(), (TBox{100, 900, kUnset, kUnset, 0, 0, 0}));
