@@ -13,6 +13,7 @@
 #include "shell/error_guard.h"
 #include "shell/file_assoc.h"
 #include "shell/mdi_frame_wx.h"
+#include "shell/resources_wx.h"
 #include "shell/rich_edit_view_wx.h"
 #include "shell/vop_doc_ui_wx.h"
 #include "store/store_messages.h"
@@ -99,6 +100,14 @@ bool TNivraShell::ProcessCommandLine(const std::vector<std::string>& args,
 
 bool TNivraApp::OnInit() {
   promptScope_ = std::make_unique<ScopedPrompt>(prompt_);
+  // What this build needs at run time beyond its linked libraries: its
+  // compiled-in dialog resources. A correct build always has them.
+  if (!LoadShellResources()) {
+    AskUser("This program is unable to run because its dialog resources cannot be loaded.",
+            "DLL not available", PromptButtons::kOk, PromptIcon::kError);
+    skipLoop_ = true;
+    return true;
+  }
   SetStoreMessages(&g_storeMessages);
   InstallStoreDataSetCore();
   SetAppName("nivra");
@@ -116,6 +125,8 @@ bool TNivraApp::OnInit() {
 }
 
 int TNivraApp::OnRun() {
+  if (skipLoop_)
+    return 0;
   int rc = wxApp::OnRun();
   return exitCode_ != 0 ? exitCode_ : rc;
 }

@@ -67,6 +67,7 @@ class TNivraApp : public wxApp {
   std::unique_ptr<class ScopedPrompt> promptScope_;
   int exitCode_ = 0;
   bool quitAtStart_ = false;
+  bool skipLoop_ = false;
 };
 
 // The guard's decision for the exception being handled (call inside a catch

@@ -1,7 +1,5 @@
 #include "shell/utility_dialogs_wx.h"
 
-#include <sys/stat.h>
-
 #include <wx/checkbox.h>
 #include <wx/dirdlg.h>
 #include <wx/display.h>
@@ -13,16 +11,6 @@
 #include "shell/window_utils_wx.h"
 
 namespace nivra {
-
-std::string ResolveTypedFolder(const std::string& selected, const std::string& typed) {
-  if (typed.empty())
-    return std::string();
-  if (typed[0] == '/')
-    return typed;
-  if (selected.empty())
-    return typed;
-  return selected.back() == '/' ? selected + typed : selected + "/" + typed;
-}
 
 TBrowser::TBrowser(wxWindow* owner, const std::string& prompt, const std::string& title,
                    bool allowMakeDir)
@@ -42,7 +30,7 @@ bool TBrowser::Execute(std::string& path) {
 TResizeWndDialog::TResizeWndDialog(wxTopLevelWindow* target) : target_(target) {
   LoadShellResources();
   wxXmlResource::Get()->LoadDialog(this, target, "ResizeWndDlg");
-  wxRect normal = target->IsMaximized() ? target->GetRect() : target->GetRect();
+  wxRect normal = target->GetRect();
   XRCCTRL(*this, "ID_WIDTH", wxTextCtrl)->SetMaxLength(16);
   XRCCTRL(*this, "ID_HEIGHT", wxTextCtrl)->SetMaxLength(16);
   XRCCTRL(*this, "ID_WIDTH", wxTextCtrl)->SetValue(wxString::Format("%d", normal.width));

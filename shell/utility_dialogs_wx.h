@@ -10,8 +10,9 @@ class wxTopLevelWindow;
 
 namespace nivra {
 
-// Picks a folder. Never changes the process's current directory: relative
-// names are taken relative to the selected folder.
+// Picks a folder with the toolkit's folder dialog, which has its own path
+// field and, when making folders is allowed, its own "create folder" button.
+// It never changes the process's current directory.
 class TBrowser {
  public:
   TBrowser(wxWindow* owner, const std::string& prompt, const std::string& title, bool allowMakeDir);
@@ -27,10 +28,6 @@ class TBrowser {
   bool allowMakeDir_;
   std::string start_;
 };
-
-// The folder a typed name means: an absolute name as it is, a relative one
-// inside `selected`. Empty for an empty name.
-std::string ResolveTypedFolder(const std::string& selected, const std::string& typed);
 
 // Sets the width, height and maximised state of the main window.
 class TResizeWndDialog : public wxDialog {
