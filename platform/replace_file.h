@@ -1,0 +1,87 @@
+// Replacing a file with new content without ever losing it.
+//
+// The new content goes to a temporary file made by mkstemp in the target's
+// own folder. Every write is checked; at the end the file is flushed and
+// forced to disk, the old target is kept as a backup (hard link or copy,
+// renamed over an older backup, the target itself never removed), and the
+// temporary file is renamed over the target with the target's permission
+// bits. Any failure removes the temporary file and leaves the target as it
+// was.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/file.h"
+
+namespace nivra {
+
+// The backup name of `path`: the path, a '.' unless it already ends with
+// one, and "bak" ("specs" gives "specs.bak", "x." gives "x.bak",
+// "list.txt" gives "list.txt.bak").
+std::string BackupNameOf(const std::string& path);
+
+// The folder part of `path` ("." for a bare name, "/" for a file in the
+// root).
+std::string FolderOf(const std::string& path);
+
+class TReplaceFile {
+ public:
+  // Files are made, written, renamed and removed through `fs` (tests pass a
+  // file system that fails on purpose); links, copies and permission bits
+  // go to the operating system directly.
+  explicit TReplaceFile(FileSystem& fs = FileSystem::Default());
+  TReplaceFile(const TReplaceFile&) = delete;
+  TReplaceFile& operator=(const TReplaceFile&) = delete;
+  // Removes the temporary file unless it was committed or kept.
+  ~TReplaceFile();
+
+  // Creates the temporary file in the folder of `target`. Returns 0 or a
+  // negative errno; a missing folder fails with -ENOENT, a target that is a
+  // folder with -EISDIR. Nothing on disk changes on failure.
+  int Open(const std::string& target);
+  // Appends bytes (buffered). 0 or a negative errno; after a failure every
+  // further write and the commit fail with the same error.
+  int Write(std::string_view bytes);
+  // Writes what is buffered, forces the file to disk, backs the old target
+  // up (when `makeBackup` and it exists) and renames the temporary file over
+  // the target. A target or backup that is read only, or a target that is a
+  // folder, fails with -EACCES / -EISDIR. 0 or a negative errno; on failure
+  // the temporary file is removed and the target is untouched.
+  int Commit(bool makeBackup);
+  // Writes what is buffered, closes the file and leaves it where it is
+  // under its temporary name (returned). Empty on failure (then removed).
+  std::string Keep();
+  // Closes and removes the temporary file; nothing when none is open.
+  void Discard();
+
+  bool IsOpen() const { return file_ != nullptr; }
+  const std::string& TempPath() const { return tempPath_; }
+  const std::string& Target() const { return target_; }
+  // Bytes written so far (buffered ones included).
+  int64_t Size() const { return written_ + static_cast<int64_t>(buffer_.size()); }
+
+ private:
+  int FlushBuffer();
+  int Fail(int err);
+
+  FileSystem& fs_;
+  std::unique_ptr<FileHandle> file_;
+  std::string target_;
+  std::string tempPath_;
+  std::string buffer_;
+  int64_t written_ = 0;
+  int error_ = 0;
+};
+
+// A private folder for files handed to a viewer: made by mkdtemp (mode
+// 0700) under the temporary-files folder. Empty on failure.
+std::string MakePrivateTempFolder(const std::string& prefix);
+
+// Removes a file made in such a folder and the folder when it is then
+// empty. Never throws.
+void RemovePrivateTempFile(const std::string& path);
+
+}  // namespace nivra
