@@ -151,6 +151,12 @@ void TVOCharBaseDesc::SetStateCount(uint32_t n) {
   SetChanged(true);
 }
 
+void TVOCharBaseDesc::SetStateIds(const std::vector<int32_t>& ids, uint32_t count) {
+  stateIds_ = ids;
+  hdr.stateCount = static_cast<int32_t>(std::min<size_t>(count, ids.size()));
+  SetChanged(true);
+}
+
 bool TVOCharBaseDesc::MoveState(uint32_t from, uint32_t to) {
   const auto n = static_cast<uint32_t>(hdr.stateCount);
   if (from == 0 || to == 0 || from > n || to > n || from == to)

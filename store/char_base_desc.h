@@ -109,6 +109,11 @@ class TVOCharBaseDesc : public TVOImageHolderDesc {
   uint32_t StateNumber(int32_t id) const;
   // States 0 .. n-1, no spare ids; marks the record changed.
   void SetStateCount(uint32_t n);
+  // Takes `ids` as the whole state-id list (states first, then spare ids)
+  // with `count` states, as a copy of another character's list; marks the
+  // record changed. REQUIRES: ids is a permutation of 0 .. size - 1 and
+  // count <= ids.size().
+  void SetStateIds(const std::vector<int32_t>& ids, uint32_t count);
   // Moves the state at `from` so that it ends at `to`; false (nothing done)
   // when either is 0 or beyond the states, or they are equal.
   bool MoveState(uint32_t from, uint32_t to);
