@@ -32,6 +32,13 @@ class TCaptionedView {
   virtual std::optional<std::string> FileLabel() const = 0;
 };
 
+// Views that drop their content when the data set is reverted.
+class TRevertAware {
+ public:
+  virtual ~TRevertAware() = default;
+  virtual void OnDocumentReverted() = 0;
+};
+
 // Views that hold text of their own (logs, action sets): before their data
 // set closes they ask whether to save a changed text.
 class TTextOwnerView {

@@ -7,6 +7,7 @@
 #include "shell/doc_manager_wx.h"
 #include "shell/doc_rules.h"
 #include "shell/doc_template_wx.h"
+#include "shell/mdi_child_wx.h"
 
 namespace nivra {
 
@@ -81,6 +82,12 @@ bool TNivraWxDocument::RevertDataSet() {
   if (!core_ || !core_->Revert())
     return false;
   wxDocument::Modify(false);
+  // Views with content of their own (logs) drop it with the data set's changes.
+  wxList views = GetViews();
+  for (auto node = views.GetFirst(); node != nullptr; node = node->GetNext()) {
+    if (auto* v = dynamic_cast<TRevertAware*>(static_cast<wxView*>(node->GetData())))
+      v->OnDocumentReverted();
+  }
   UpdateAllViews();
   return true;
 }

@@ -15,13 +15,6 @@
 
 namespace nivra {
 
-// Views that drop their content when the data set is reverted.
-class TRevertAware {
- public:
-  virtual ~TRevertAware() = default;
-  virtual void OnDocumentReverted() = 0;
-};
-
 class TRichEditView : public wxView,
                       public TCaptionedView,
                       public TRevertAware,

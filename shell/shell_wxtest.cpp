@@ -364,6 +364,10 @@ TEST_F(ShellTest, LogViewAppendsEscapedTextSavesRtfAndPlainTextAndPreviews) {
   preview->Close(true);
   Pump();
 
+  // Reverting the data set clears its logs.
+  ASSERT_TRUE(doc->RevertDataSet());
+  EXPECT_TRUE(log->Control()->IsEmpty());
+
   // A changed log asks before it goes; the data set (its only other holder
   // is gone) is asked too but is unchanged.
   log->AppendText("more", false, false);
