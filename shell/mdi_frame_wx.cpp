@@ -325,10 +325,14 @@ void TNivraMDIFrame::CmSetFont(wxCommandEvent&) {
   data.EnableEffects(false);
   wxFontDialog dlg(this, data);
   if (dlg.ShowModal() != wxID_OK)
-    return;
-  SetSharedWindowFont(dlg.GetFontData().GetChosenFont());
+    return;  // Cancel changes nothing
+  ApplySharedFont(dlg.GetFontData().GetChosenFont());
+}
+
+void TNivraMDIFrame::ApplySharedFont(const wxFont& font) {
+  SetSharedWindowFont(font);
   wxBusyCursor wait;
-  for (wxWindow* w : GetChildren()) {
+  for (wxWindow* w : GetClientWindow()->GetChildren()) {
     auto* child = dynamic_cast<TNivraMDIChild*>(w);
     if (child == nullptr)
       continue;

@@ -30,6 +30,8 @@ class TNivraMDIFrame : public wxDocMDIParentFrame {
   // one; a data set kept by Cancel stays open while the others close. True
   // when at least one data set closed.
   bool CloseChildren();
+  // Makes `font` the shared window font and gives it to every open view.
+  void ApplySharedFont(const wxFont& font);
 
  private:
   void BuildMenuBar();

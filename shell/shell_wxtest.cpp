@@ -393,6 +393,13 @@ TEST_F(ShellTest, MainWindowScreenshotAndAbout) {
   wxString shot = wxString::FromUTF8(NIVRA_BINARY_DIR) + "/shell_main_window.png";
   EXPECT_EQ(wxExecute(wxString("import -window root ") + shot, wxEXEC_SYNC), 0);
 
+  // A new shared font re-fonts every open view at once.
+  wxFont font(wxFontInfo(14).FaceName("DejaVu Serif"));
+  shell_->Frame()->ApplySharedFont(font);
+  EXPECT_EQ(log->Control()->GetFont().GetPointSize(), 14);
+  EXPECT_EQ(SharedWindowFont().GetPointSize(), 14);
+  shell_->Frame()->ApplySharedFont(wxFont(wxFontInfo(10).FaceName("Arial")));
+
   TNivraAboutDlg about(shell_->Frame());
   EXPECT_TRUE(about.VersionText().StartsWith("Version "));
   EXPECT_TRUE(about.DateText().StartsWith("Creation date: "));
