@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <wx/app.h>
+#include <wx/dcmemory.h>
 #include <wx/menu.h>
 #include <wx/print.h>
 #include <wx/richtext/richtextctrl.h>
@@ -37,6 +38,7 @@
 #include "shell/utility_dialogs_wx.h"
 #include "shell/vop_data_set_core.h"
 #include "shell/vop_doc_ui_wx.h"
+#include "shell/window_utils_wx.h"
 #include "store/exception.h"
 
 namespace nivra {
@@ -542,6 +544,29 @@ TEST_F(ShellTest, SizeOfTheMainWindowAndProportionalDialogs) {
   EXPECT_EQ(label->GetPosition(), wxPoint(20, 20));
   EXPECT_EQ(text->GetRect(), wxRect(20, 80, 200, 80));
   dlg.MarkClosing();
+}
+
+}  // namespace
+}  // namespace nivra
+
+namespace nivra {
+namespace {
+
+TEST(WindowUtilsTest, CentringPicksTheFirstLargeEnoughAncestorAndUtf8TextIsChecked) {
+  std::vector<wxRect> ancestors = {wxRect(0, 0, 50, 50), wxRect(10, 10, 400, 300)};
+  wxRect work(0, 0, 1280, 1000);
+  EXPECT_EQ(CentredPosition(wxSize(100, 50), ancestors, work), wxPoint(160, 135));
+  // Larger than every ancestor: the work area.
+  EXPECT_EQ(CentredPosition(wxSize(500, 400), ancestors, work), wxPoint(390, 300));
+  // Odd differences are halved towards zero.
+  EXPECT_EQ(CentredPosition(wxSize(3, 3), {wxRect(0, 0, 6, 6)}, work), wxPoint(1, 1));
+
+  wxBitmap bmp(200, 50);
+  wxMemoryDC dc(bmp);
+  dc.SetFont(*wxNORMAL_FONT);
+  EXPECT_GT(GetTextExtentUtf8(dc, "caf\xc3\xa9").x, 0);
+  EXPECT_EQ(GetTextExtentUtf8(dc, "caf\xe9"), wxSize(0, 0));         // not UTF-8
+  DrawTextUtf8(dc, "caf\xe9", wxRect(0, 0, 200, 50), wxALIGN_LEFT);  // drawn as Windows-1252
 }
 
 }  // namespace
