@@ -254,6 +254,9 @@ bool TDirFileEditView::Write(const std::string& fileName) {
     target = sourceName_;
   }
   std::string bytes(control_->GetValue().utf8_str());
+  // The control keeps no empty last line: a text file ends with a line end.
+  if (!bytes.empty() && bytes.back() != '\n')
+    bytes += '\n';
   return WriteFileAtomically(target, bytes);
 }
 

@@ -571,3 +571,60 @@ TEST(WindowUtilsTest, CentringPicksTheFirstLargeEnoughAncestorAndUtf8TextIsCheck
 
 }  // namespace
 }  // namespace nivra
+
+namespace nivra {
+namespace {
+
+TEST_F(ShellTest, DirectivesFileViewStoresThroughTheDataSetAndDeletesItsWorkingCopy) {
+  TNivraWxDocument* doc = Manager()->NewDataSet();
+  ASSERT_NE(doc, nullptr);
+  ASSERT_TRUE(Manager()->SaveDocumentAs(doc, dir_ + "/set", true));
+  Manager()->OpenViewByName(std::string(kViewRichEdit));
+  Manager()->OpenViewByName(std::string(kViewRichEdit));
+  auto* view =
+      dynamic_cast<TDirFileEditView*>(Manager()->OpenViewByName(std::string(kViewDirFileEdit)));
+  ASSERT_NE(view, nullptr);
+  std::string working = dir_ + "/working.tmp";
+  std::ofstream(working) << "*SHOW ~ keys\n";
+  view->SetWorkingFile(working);
+  view->Control()->SetValue("*SHOW ~ keys\n*KEY CHARACTERS 1-3\n");
+  view->SetSourceName("keyspec");
+  auto* child = dynamic_cast<TNivraMDIChild*>(view->GetFrame());
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(child->Caption(), "set.nvr [3] (Copy of keyspec)");
+
+  std::string stored;
+  view->SetStoreFunction([&](const std::string& workingFile, const std::string& target) {
+    TDirFileEditView::StoreResult r;
+    stored = ReadFile(workingFile);
+    if (target.find("bad") != std::string::npos) {
+      r.error = "Unknown directive";
+      r.errorPosition = 13;
+      return r;
+    }
+    r.ok = true;
+    return r;
+  });
+  view->Control()->MarkDirty();
+  // A reading error keeps the text changed and puts the caret at the error.
+  prompt_.Expect("Error in directives", PromptAnswer::kOk);
+  EXPECT_FALSE(view->StoreActionSet(dir_ + "/bad.txt"));
+  EXPECT_EQ(view->Control()->GetInsertionPoint(), 13);
+  EXPECT_TRUE(view->Control()->IsModified());
+  EXPECT_EQ(view->SourceName(), "keyspec");
+  // Stored: the working copy holds the text, the view names the target.
+  ASSERT_TRUE(view->StoreActionSet(dir_ + "/keyspec.txt"));
+  EXPECT_EQ(stored, "*SHOW ~ keys\n*KEY CHARACTERS 1-3\n");
+  EXPECT_FALSE(view->Control()->IsModified());
+  EXPECT_EQ(child->Caption().utf8_string(), "set.nvr [3] (Copy of " + dir_ + "/keyspec.txt)");
+  // A source in a writable folder saves straight to it.
+  view->Control()->MarkDirty();
+  ASSERT_TRUE(view->Save());
+
+  view->GetFrame()->Close(true);
+  Pump();
+  EXPECT_FALSE(Exists(working));  // the view's working copy goes with it
+}
+
+}  // namespace
+}  // namespace nivra
