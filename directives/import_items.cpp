@@ -1,0 +1,305 @@
+// Import handler of ITEM DESCRIPTIONS: one item per description, with its
+// attributes, the duplicate and variant questions, and recovery per item.
+#include <set>
+
+#include "directives/c_locale.h"
+#include "directives/directives_inout.h"
+#include "document/attribute.h"
+#include "document/char_record_attr.h"
+#include "document/item_desc.h"
+#include "document/nivra_document.h"
+#include "shell/text_util.h"
+#include "store/char_base_desc.h"
+#include "store/master_desc.h"
+
+namespace nivra {
+
+namespace {
+
+bool StartsWith(const std::string& s, char c) {
+  return !s.empty() && s[0] == c;
+}
+
+}  // namespace
+
+void TDirectivesInOut::ReadItemDescriptions() {
+  overwrite = duplicatesForAll = keepAsVariant = variantsForAll = false;
+  std::set<int32_t> mandatory, implicit;
+  const uint32_t n = CharacterCount();
+  for (uint32_t i = 1; i <= n; ++i) {
+    TVOCharBaseDesc* ch = CharDescByNumber(i);
+    if (ch->hdr.flags & kCharMandatory)
+      mandatory.insert(ch->UniqueId());
+    if (ch->hdr.implicitState != -1)
+      implicit.insert(ch->UniqueId());
+  }
+  SetRoleBit(kRoleItems);
+  SetField(kStatusItemLabel, "Taxon:");
+
+  int state = 0;
+  int counter = 0;
+  int depth = 0;
+  TVOCharBaseDesc* ch = nullptr;
+  int32_t itemId = 0;
+  bool variant = false;
+  std::vector<TAttribute> attrs, previousMain;
+  std::set<int32_t> given, commentOnly;
+  std::string text;  // name, then the value being collected
+  double sequence = kSequenceUnknown;
+  std::string tok;
+  errorItemName.clear();
+
+  auto finishItem = [&]() {
+    if (itemId == 0)
+      return;
+    const int32_t id = itemId;
+    itemId = 0;
+    TVOItemDesc* item = document.Item(id, true);
+    document.SetItemAttributes(item, attrs, variant);
+    if (variant) {
+      given.clear();
+      commentOnly.clear();
+      document.GetCodedCharacters(item, given, &commentOnly);
+      if (keepAsVariant)
+        item->hdr.flags |= kItemVariant;
+      else
+        item->hdr.flags &= static_cast<uint8_t>(~kItemVariant);
+      item->SetChanged(true);
+    }
+    std::set<int32_t> withData, inapplicable;
+    document.GetInapplicableCodedCharacters(item, given, withData, inapplicable);
+    if (!withData.empty()) {
+      document.ClearItemAttributes(id);
+      throw TDirInOutEx(kDirDependency, *withData.begin());
+    }
+    for (int32_t m : mandatory) {
+      const bool coded = given.count(m) != 0 && commentOnly.count(m) == 0;
+      if (coded)
+        continue;
+      const bool covered = implicit.count(m) != 0 || inapplicable.count(m) != 0;
+      if (!covered || item->HasAttribute(m))
+        throw TDirInOutEx(kDirMandatoryNotCoded, m);
+    }
+  };
+
+  auto handleToken = [&](std::string& t) {
+    for (;;) {  // a token may be handled again in the next state
+      switch (state) {
+        case 4:
+          if (!StartsWith(t, '#'))
+            return;
+          state = 0;
+          [[fallthrough]];
+        case 0: {
+          given.clear();
+          commentOnly.clear();
+          variant = false;
+          ++counter;
+          if (!StartsWith(t, '#'))
+            throw TDirInOutEx(kDirBadDelimiter);
+          text.clear();
+          errorItemName.clear();
+          t.erase(0, 1);
+          state = 1;
+          if (StartsWith(t, '+')) {
+            variant = true;
+            t.erase(0, 1);
+            attrs.clear();
+            for (const TAttribute& a : previousMain)
+              if (a.charId != kItemNameCharId)
+                attrs.push_back(a);
+          }
+          if (t.empty())
+            return;
+          continue;
+        }
+        case 1: {
+          if (StartsWith(t, '#'))
+            throw TDirInOutEx(kDirBadDelimiter);
+          bool complete = false;
+          if (!t.empty() && t.back() == '/') {
+            t.pop_back();
+            complete = true;
+          }
+          if (!text.empty())
+            text.push_back(' ');
+          text += t;
+          errorItemName = text;
+          if (!complete)
+            return;
+          const std::string raw = text;
+          std::string plain = raw;
+          RtfToPlainText(plain);
+          CollapseBlanks(plain);
+          ShowProgress("Adding taxon: " + plain, false);
+          SetField(kStatusItem, std::to_string(counter) + ". " + plain);
+          UpdateStatus(false);
+          const bool duplicate = document.Store().CountItemsNamed(plain) > 0;
+          if (duplicate && !duplicatesForAll) {
+            bool all = duplicatesForAll;
+            const int answer =
+                ui ? ui->AskItem(TItemQuestion::kDuplicate, plain, all) : kAnswerFirst;
+            duplicatesForAll = all;
+            // Closing the box keeps the existing item, as "&Retain" does.
+            overwrite = answer == kAnswerSecond;
+          }
+          if (duplicate) {
+            TVOItemDesc* found = overwrite ? document.FindItemByName(plain, true) : nullptr;
+            if (found == nullptr)
+              throw TDirInOutEx(kDirTaxonPresent);
+            itemId = found->UniqueId();
+          } else {
+            itemId = document.InsertItem(raw, 0);
+            if (itemId == 0)
+              throw TDirInOutEx(kDirInternal);
+          }
+          TAttribute name(kItemNameCharId);
+          name.AppendChunk(TAttrChunk::Text(raw));
+          attrs.push_back(name);
+          if (variant && !variantsForAll) {
+            bool all = variantsForAll;
+            const int answer = ui ? ui->AskItem(TItemQuestion::kVariant, plain, all) : kAnswerFirst;
+            variantsForAll = all;
+            keepAsVariant = answer != kAnswerFirst;
+          }
+          state = 2;
+          return;
+        }
+        case 2: {
+          if (StartsWith(t, '#')) {
+            PushBack();
+            state = 0;
+            const bool wasVariant = variant;
+            std::vector<TAttribute> done = attrs;
+            attrs.clear();
+            finishItem();
+            if (!wasVariant)
+              previousMain = std::move(done);
+            return;
+          }
+          uint32_t num = 0;
+          if (!ParseNumber(t, num))
+            throw TDirInOutEx(kDirCharComma);
+          errorCharNumber = num;
+          if (num > n)
+            throw TDirInOutEx(kDirCharOutOfRange);
+          ch = CharDescByNumber(num);
+          if (given.count(ch->UniqueId()))
+            throw TDirInOutEx(kDirAttributeTwice, ch->UniqueId());
+          given.insert(ch->UniqueId());
+          depth = 0;
+          text.clear();
+          errorAttributeText.clear();
+          if (t.empty()) {
+            if (ch->hdr.implicitState2 != -1) {
+              TAttribute a(ch->UniqueId());
+              a.AppendChunk(TAttrChunk::State(ch->hdr.implicitState2));
+              attrs.push_back(a);
+              return;
+            }
+            given.erase(ch->UniqueId());
+            throw TDirInOutEx(kDirMissingAttribute);
+          }
+          if (t[0] == ',') {
+            t.erase(0, 1);
+            if (t.empty())
+              throw TDirInOutEx(kDirMissingAttribute);
+          }
+          state = 3;
+          continue;
+        }
+        case 3: {
+          if (depth > 0 && StartsWith(t, '#'))
+            throw TDirInOutEx(kDirNoClosingBracket);
+          for (char c : t) {
+            if (c == '<')
+              ++depth;
+            else if (c == '>' && --depth < 0)
+              throw TDirInOutEx(kDirUnmatchedBracket);
+          }
+          if (!text.empty() && !(tokenAtLineStart && text.back() == '<'))
+            text.push_back(' ');
+          text += t;
+          errorAttributeText = text;
+          if (depth > 0)
+            return;
+          TAttribute a;
+          a.Reset(ch->UniqueId());
+          TAttrCharRecord info(*ch);
+          a.Parse(text, &info, TAttribute::kModeAttributeText);
+          if (IsMultistateType(ch->hdr.type) && a.IsCommentOnly() && ch->hdr.implicitState2 != -1)
+            a.AppendChunk(TAttrChunk::State(ch->hdr.implicitState2));
+          if (ch->hdr.type != kCharText && a.IsCommentOnly())
+            commentOnly.insert(ch->UniqueId());
+          attrs.push_back(std::move(a));
+          state = 2;
+          return;
+        }
+        default:
+          return;
+      }
+    }
+  };
+
+  auto recover = [&](const ExceptionBase& ex) {
+    ReportImportError(ex);
+    --counter;
+    attrs.clear();
+    itemId = 0;
+    state = 4;
+  };
+
+  for (;;) {
+    int r = 0;
+    try {
+      r = ReadSequencedToken(tok, sequence);
+    } catch (const TDirInOutEx& ex) {
+      if (ex.type == kDirAborted)
+        throw;
+      recover(ex);
+      continue;
+    }
+    if (r <= 0)
+      break;
+    // A '#' that interrupts an unfinished name starts the next item.
+    const bool interruptsName = state == 1 && StartsWith(tok, '#');
+    try {
+      handleToken(tok);
+    } catch (const TDirInOutEx& ex) {
+      if (ex.type == kDirAborted)
+        throw;
+      recover(ex);
+      if (interruptsName) {
+        PushBack();
+      }
+    } catch (const TAttributeParseEx& ex) {
+      recover(ex);
+    }
+  }
+  if (depth > 0 && state == 3)
+    throw TDirInOutEx(kDirNoClosingBracket);
+  if (state == 1) {
+    // A name never closed by '/' makes no item: reported, counted as an
+    // omitted taxon.
+    try {
+      throw TDirInOutEx(kDirBadDelimiter);
+    } catch (const TDirInOutEx& ex) {
+      recover(ex);
+    }
+  }
+  try {
+    finishItem();
+  } catch (const TDirInOutEx& ex) {
+    if (ex.type == kDirAborted)
+      throw;
+    recover(ex);
+  } catch (const TAttributeParseEx& ex) {
+    recover(ex);
+  }
+  errorItemName.clear();
+  ReadDefault();
+  SetField(kStatusItemLabel, "");
+  SetField(kStatusItem, "");
+}
+
+}  // namespace nivra
