@@ -1,0 +1,456 @@
+// Writers of the directives that define the data set itself: its size, the
+// characters with their types, states, implicit values and dependencies,
+// the character list and notes, and the item descriptions. They write the
+// data set as it is now, not the stored arguments.
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "directives/dir_inout_ex.h"
+#include "directives/dir_writer.h"
+#include "document/char_record_attr.h"
+#include "document/item_desc.h"
+#include "document/nivra_document.h"
+#include "shell/text_util.h"
+#include "store/active_editor.h"
+#include "store/char_base_desc.h"
+#include "store/char_text_desc.h"
+#include "store/controlling_desc.h"
+#include "store/desc_ref.h"
+#include "store/master_desc.h"
+
+namespace nivra {
+
+namespace {
+
+// Data buffer sizes: at least this, and this much per character.
+constexpr int64_t kMinDataBuffer = 4000;
+constexpr int64_t kDataBufferPerCharacter = 50;
+
+// Codes of CHARACTER TYPES by type (types 1 to 7).
+const char* const kTypeCodes[] = {"", "UM", "OM", "IN", "RN", "TE", "LI", "CY"};
+
+std::string Tidy(std::string text) {
+  TidyRtf(text, true);
+  return text;
+}
+
+TVOCharTextDesc* TextRecordOf(TNivraDocument& doc, TVOCharBaseDesc* ch) {
+  std::vector<TTextPair> pairs;
+  ch->GetTextPairs(pairs);
+  for (const TTextPair& p : pairs) {
+    if (p.kind == 0 && p.id != 0)
+      return DescRef<TVOCharTextDesc>(p.id, &doc.Store(), false).Get();
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void TDirectivesWriter::WriteRuns(const std::vector<std::string>& values) {
+  TLineBuilder& L = lines_;
+  std::string& b = L.Buffer();
+  size_t i = 0;
+  while (i < values.size()) {
+    if (values[i].empty()) {
+      ++i;
+      continue;
+    }
+    size_t j = i + 1;
+    while (j < values.size() && values[j] == values[i])
+      ++j;
+    std::vector<int32_t> run;
+    for (size_t k = i; k < j; ++k)
+      run.push_back(static_cast<int32_t>(k + 1));
+    b += ' ';
+    L.WriteNumberList(run, kOrdinalPlain, ' ', false);
+    b += ',';
+    b += values[i];
+    i = j;
+  }
+}
+
+void TDirectivesWriter::WriteDataBufferSize() {
+  int64_t stored = 0;
+  if (!dir_->args.empty())
+    stored = static_cast<int64_t>(dir_->args[0].value.AsFloat());
+  const int64_t size =
+      std::max({stored, kMinDataBuffer,
+                kDataBufferPerCharacter * static_cast<int64_t>(Characters().size())});
+  lines_.Buffer() += ' ';
+  lines_.AppendNumber(size);
+}
+
+void TDirectivesWriter::WriteNumberOfCharacters() {
+  lines_.Buffer() += ' ';
+  lines_.AppendNumber(static_cast<int64_t>(Characters().size()));
+}
+
+void TDirectivesWriter::WriteMaximumNumberOfItems() {
+  lines_.Buffer() += ' ';
+  lines_.AppendNumber(static_cast<int64_t>(Items().size()));
+}
+
+void TDirectivesWriter::WriteMaximumNumberOfStates() {
+  int64_t most = 2;
+  for (int32_t id : Characters())
+    most = std::max<int64_t>(most, doc_.Character(id)->hdr.stateCount);
+  lines_.Buffer() += ' ';
+  lines_.AppendNumber(most);
+}
+
+void TDirectivesWriter::WriteCharacterTypes() {
+  // Non-exclusive unordered characters are the default; characters without
+  // a type yet cannot be written in a form the reader accepts. Neither is
+  // written.
+  std::vector<std::string> values;
+  for (int32_t id : Characters()) {
+    TVOCharBaseDesc* ch = doc_.Character(id);
+    const int32_t type = ch->hdr.type;
+    const bool exclusive = IsMultistateType(type) && (ch->hdr.flags & kCharExclusive) != 0;
+    std::string value;
+    if (type >= kCharUnordered && type <= kCharCyclic && (type != kCharUnordered || exclusive))
+      value = std::string(exclusive ? "E" : "") + kTypeCodes[type];
+    values.push_back(value);
+  }
+  WriteRuns(values);
+}
+
+void TDirectivesWriter::WriteNumbersOfStates() {
+  // Two states are the default, but not for list characters, whose states
+  // the reader does not default: they are always written.
+  std::vector<std::string> values;
+  for (int32_t id : Characters()) {
+    TVOCharBaseDesc* ch = doc_.Character(id);
+    std::string value;
+    if (IsMultistateType(ch->hdr.type) && (ch->hdr.stateCount != 2 || ch->hdr.type == kCharList))
+      value = std::to_string(ch->hdr.stateCount);
+    values.push_back(value);
+  }
+  WriteRuns(values);
+}
+
+void TDirectivesWriter::WriteImplicitValues() {
+  std::vector<std::string> values;
+  for (int32_t id : Characters()) {
+    TVOCharBaseDesc* ch = doc_.Character(id);
+    std::string value;
+    if (IsMultistateType(ch->hdr.type)) {
+      const uint32_t s1 = ch->hdr.implicitState < 0 ? 0 : ch->StateNumber(ch->hdr.implicitState);
+      const uint32_t s2 = ch->hdr.implicitState2 < 0 ? 0 : ch->StateNumber(ch->hdr.implicitState2);
+      if (s1 != 0) {
+        value = std::to_string(s1);
+        if (s2 != 0)
+          value += ':' + std::to_string(s2);
+      }
+    }
+    values.push_back(value);
+  }
+  WriteRuns(values);
+}
+
+void TDirectivesWriter::WriteMandatoryCharacters() {
+  std::vector<int32_t> numbers;
+  const auto& chars = Characters();
+  for (size_t i = 0; i < chars.size(); ++i) {
+    if ((doc_.Character(chars[i])->hdr.flags & kCharMandatory) != 0)
+      numbers.push_back(static_cast<int32_t>(i + 1));
+  }
+  if (numbers.empty())
+    return;
+  lines_.Buffer() += ' ';
+  lines_.WriteNumberList(numbers, kOrdinalPlain, ' ', false);
+}
+
+void TDirectivesWriter::WriteDependentCharacters() {
+  struct Entry {
+    uint32_t charNumber;
+    uint32_t lowestState;
+    std::vector<uint32_t> states;
+    std::vector<int32_t> controlled;
+  };
+  std::vector<Entry> entries;
+  bool warnedEmpty = false;
+  bool warnedLabel = false;
+  TVONivraMasterDesc* master = doc_.Master();
+  if (master == nullptr)
+    return;
+  for (int32_t id : master->controlling()) {
+    TVOControllingDesc* ca = doc_.Controlling(id);
+    Entry e;
+    ca->GetControlledChars(e.controlled);
+    std::string label;
+    ca->GetLabel(label);
+    if (e.controlled.empty() && !warnedEmpty) {
+      warnedEmpty = true;
+      Warn(kDirControlsNothing, ca->hdr.controllingChar);
+    }
+    if (!label.empty() && !warnedLabel) {
+      warnedLabel = true;
+      Warn(kDirLabelNotExported, ca->hdr.controllingChar);
+    }
+    if (e.controlled.empty())
+      continue;
+    TVOCharBaseDesc* ch = doc_.Character(ca->hdr.controllingChar);
+    e.charNumber = static_cast<uint32_t>(lines_.OrdinalOf(ch->UniqueId(), kOrdinalCharacter));
+    std::vector<int32_t> stateIds;
+    ca->GetStates(stateIds);
+    for (int32_t s : stateIds)
+      e.states.push_back(ch->StateNumber(s));
+    std::sort(e.states.begin(), e.states.end());
+    e.lowestState = e.states.empty() ? 0 : e.states.front();
+    entries.push_back(std::move(e));
+  }
+  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& c) {
+    return a.charNumber != c.charNumber ? a.charNumber < c.charNumber
+                                        : a.lowestState < c.lowestState;
+  });
+  std::string& b = lines_.Buffer();
+  for (Entry& e : entries) {
+    b += ' ';
+    lines_.AppendUnsigned(e.charNumber);
+    b += ',';
+    for (size_t k = 0; k < e.states.size(); ++k) {
+      if (k > 0)
+        b += '/';
+      lines_.AppendUnsigned(e.states[k]);
+    }
+    b += ':';
+    lines_.WriteNumberList(e.controlled, kOrdinalCharacter, ':', true);
+  }
+}
+
+void TDirectivesWriter::WriteApplicableCharacters() {
+  std::string& b = lines_.Buffer();
+  const auto& chars = Characters();
+  for (size_t i = 0; i < chars.size(); ++i) {
+    TVOCharBaseDesc* ch = doc_.Character(chars[i]);
+    std::vector<int32_t> controls;
+    ch->GetControls(controls);
+    if (controls.empty())
+      continue;
+    const uint32_t k = static_cast<uint32_t>(std::max(ch->hdr.stateCount, 0));
+    if (k == 0)
+      throw TDirInOutEx(kDirInternal, ch->UniqueId());
+    std::set<int32_t> all;
+    std::vector<std::set<int32_t>> inapplicable(k + 1);
+    for (int32_t caId : controls) {
+      TVOControllingDesc* ca = doc_.Controlling(caId);
+      std::vector<int32_t> controlled, states;
+      ca->GetControlledChars(controlled);
+      ca->GetStates(states);
+      for (int32_t c : controlled) {
+        const uint32_t r = lines_.PositionOf(c, kOrdinalCharacter);
+        if (r == 0)
+          throw TDirInOutEx(kDirInternal, c);
+        all.insert(static_cast<int32_t>(r));
+        for (int32_t s : states) {
+          const uint32_t sn = ch->StateNumber(s);
+          if (sn == 0 || sn > k)
+            throw TDirInOutEx(kDirInternal, ch->UniqueId());
+          inapplicable[sn].insert(static_cast<int32_t>(r));
+        }
+      }
+    }
+    std::vector<std::vector<int32_t>> applicable(k + 1);
+    for (uint32_t s = 1; s <= k; ++s) {
+      std::set_difference(all.begin(), all.end(), inapplicable[s].begin(), inapplicable[s].end(),
+                          std::back_inserter(applicable[s]));
+    }
+    for (uint32_t s = 1; s <= k; ++s) {
+      if (applicable[s].empty())
+        continue;
+      b += ' ';
+      lines_.AppendUnsigned(static_cast<uint32_t>(i + 1));
+      b += ',';
+      lines_.AppendUnsigned(s);
+      for (uint32_t t = s + 1; t <= k; ++t) {
+        if (!applicable[t].empty() && applicable[t] == applicable[s]) {
+          b += '/';
+          lines_.AppendUnsigned(t);
+          applicable[t].clear();
+        }
+      }
+      b += ':';
+      lines_.WriteNumberList(applicable[s], kOrdinalPlain, ':', false);
+    }
+  }
+}
+
+void TDirectivesWriter::WriteCharacterNotes() {
+  TLineBuilder& L = lines_;
+  std::string& b = L.Buffer();
+  L.FlushLine(0, 2, true, false);
+  const auto& chars = Characters();
+  for (size_t i = 0; i < chars.size(); ++i) {
+    TVOCharTextDesc* text = TextRecordOf(doc_, doc_.Character(chars[i]));
+    if (text == nullptr)
+      continue;
+    std::string notes;
+    text->GetNotes(notes, kTextStored, &doc_);
+    if (notes.empty())
+      continue;
+    b += '#';
+    L.AppendUnsigned(static_cast<uint32_t>(i + 1));
+    b += ". ";
+    b += Tidy(notes);
+    L.FlushLine(0, 2, true, false);
+  }
+}
+
+void TDirectivesWriter::WriteCharacterList() {
+  TLineBuilder& L = lines_;
+  std::string& b = L.Buffer();
+  if (ui_ != nullptr)
+    ui_->SetCurrentItem("Character:", "");
+  const auto& chars = Characters();
+  for (size_t i = 0; i < chars.size(); ++i) {
+    TVOCharBaseDesc* ch = doc_.Character(chars[i]);
+    std::string feature, notes;
+    std::vector<std::string> states;
+    if (TVOCharTextDesc* text = TextRecordOf(doc_, ch))
+      text->GetAllTexts(feature, states, notes, kTextStored, &doc_);
+    b += '\n';
+    L.FlushLine(0, 2, true, false);
+    b += '#';
+    L.AppendUnsigned(static_cast<uint32_t>(i + 1));
+    b += ". ";
+    b += Tidy(feature);
+    b += '/';
+    L.FlushLine(0, 10, true, false);
+    UpdateStatus(false);
+    if (ui_ != nullptr) {
+      std::string plain = feature;
+      RtfToPlainText(plain);
+      ShowProgress("Adding character: " + plain);
+      ui_->SetCurrentItem("Character:", std::to_string(i + 1) + ". " + plain);
+    }
+    auto stateText = [&](uint32_t number, std::string* out) {
+      const int32_t sid = ch->StateId(number);
+      if (sid < 0 || static_cast<size_t>(sid) >= states.size())
+        return false;
+      *out = Tidy(states[static_cast<size_t>(sid)]);
+      return true;
+    };
+    const int32_t type = ch->hdr.type;
+    if ((type == kCharInteger || type == kCharReal) && ch->hdr.stateCount != 0) {
+      std::string units;
+      if (stateText(1, &units)) {
+        b += units;
+        b += '/';
+        L.FlushLine(7, 10, true, false);
+      }
+    } else if (IsMultistateType(type)) {
+      for (uint32_t s = 1; s <= static_cast<uint32_t>(ch->hdr.stateCount); ++s) {
+        std::string text;
+        L.AppendUnsigned(s);
+        b += ". ";
+        if (stateText(s, &text))
+          b += text;
+        b += '/';
+        L.FlushLine(7, 10, true, false);
+      }
+    }
+  }
+  if (ui_ != nullptr)
+    ui_->SetCurrentItem("", "");
+}
+
+void TDirectivesWriter::WriteItemDescriptions() {
+  TLineBuilder& L = lines_;
+  std::string& b = L.Buffer();
+  if (ui_ != nullptr)
+    ui_->SetCurrentItem("Taxon:", "");
+  const auto& items = Items();
+  const auto& chars = Characters();
+  std::vector<TVOCharBaseDesc*> charRecords;
+  charRecords.reserve(chars.size());
+  for (int32_t id : chars)
+    charRecords.push_back(doc_.Character(id));
+  std::string value;
+  for (size_t i = 0; i < items.size(); ++i) {
+    TVOItemDesc* item = doc_.Item(items[i]);
+    taxonName_.clear();
+    {
+      TAttribute name;
+      if (item->GetAttribute(name, kItemNameCharId) && !name.AtEnd(name.Begin()))
+        taxonName_ = TAttrChunk::Decode(name.Begin()).text;
+    }
+    b += "\n\n";
+    L.FlushLine(0, 0, true, true);
+    b += '#';
+    if ((item->hdr.flags & kItemVariant) != 0)
+      b += '+';
+    b += ' ';
+    b += Tidy(taxonName_);
+    b += '/';
+    std::string plain = taxonName_;
+    RtfToPlainText(plain);
+    UpdateStatus(false);
+    if (ui_ != nullptr) {
+      ShowProgress("Adding taxon: " + plain);
+      ui_->SetCurrentItem("Taxon:", std::to_string(i + 1) + ". " + plain);
+    }
+    L.FlushLine(0, 0, true, true);
+
+    bool first = true;
+    for (size_t j = 0; j < charRecords.size(); ++j) {
+      TVOCharBaseDesc* ch = charRecords[j];
+      const int32_t chId = chars[j];
+      const bool has = item->HasAttribute(chId);
+      if ((ch->hdr.flags & kCharMandatory) != 0 && (ch->hdr.implicitState < 0 || has) &&
+          !item->IsCoded(ch)) {
+        int32_t responsible = 0;
+        if (doc_.IsInapplicable(item, ch, responsible) == kApplicable)
+          Warn(kDirMandatoryNotCoded, chId);
+      }
+      if (!has)
+        continue;
+      TAttribute attr;
+      item->GetAttribute(attr, chId);
+      if (!first)
+        b += ' ';
+      first = false;
+      L.AppendUnsigned(static_cast<uint32_t>(j + 1));
+      const bool textChar = ch->hdr.type == kCharText;
+      TAttrCharRecord info(*ch);
+      value.clear();
+      for (TAttrIterator it = attr.Begin(); !attr.AtEnd(it); attr.NextChunk(it)) {
+        const TAttrChunk chunk = TAttrChunk::Decode(it);
+        std::string text = TAttrChunk::Format(chunk, &info);
+        const bool isText = chunk.kind == kChunkText || chunk.kind == kChunkLongText;
+        if (isText)
+          TidyRtf(text, true);
+        if (textChar && isText) {
+          b += '<';
+          b += text;
+          b += '>';
+        } else {
+          value += text;
+        }
+      }
+      if (!value.empty() && value[0] == '<') {
+        int depth = 0;
+        for (size_t k = 0; k < value.size(); ++k) {
+          if (value[k] == '<') {
+            ++depth;
+          } else if (value[k] == '>' && --depth == 0) {
+            b.append(value, 0, k + 1);
+            value.erase(0, k + 1);
+            break;
+          }
+        }
+      }
+      if (!value.empty()) {
+        b += ',';
+        b += value;
+      }
+      L.FlushLine(0, 0, false, true);
+    }
+  }
+  taxonName_.clear();
+  if (ui_ != nullptr)
+    ui_->SetCurrentItem("", "");
+}
+
+}  // namespace nivra
