@@ -118,7 +118,6 @@ bool TNivraApp::OnInit() {
     args.emplace_back(argv[i].utf8_str());
   if (shell_->ProcessCommandLine(args, ProgramPath(), UserDataDir())) {
     // The options end the program as soon as the loop starts.
-    quitAtStart_ = true;
     CallAfter([this] { shell_->Frame()->Close(true); });
   }
   return true;

@@ -66,7 +66,6 @@ class TNivraApp : public wxApp {
   WxPrompt prompt_;
   std::unique_ptr<class ScopedPrompt> promptScope_;
   int exitCode_ = 0;
-  bool quitAtStart_ = false;
   bool skipLoop_ = false;
 };
 
