@@ -72,8 +72,8 @@ TNivraRichEdit::TNivraRichEdit(wxWindow* parent, wxWindowID id, const wxString& 
                                const wxPoint& pos, const wxSize& size, long style)
     : TRichEdit20(parent, id, fileName, pos, size, style) {
   for (wxWindow* w = parent; w != nullptr; w = w->GetParent()) {
-    if (wxDynamicCast(w, wxMDIChildFrame) != nullptr) {
-      mdiChild_ = w;
+    if (auto* child = dynamic_cast<wxMDIChildFrame*>(w)) {
+      mdiChild_ = child;
       break;
     }
   }
@@ -184,8 +184,8 @@ void TNivraRichEdit::PlaceCaretAtError() {
 void TNivraRichEdit::ChildInvalid() {
   if (g_awaitingRefocus != this)
     return;
-  if (auto* child = wxDynamicCast(mdiChild_, wxMDIChildFrame))
-    child->Activate();
+  if (mdiChild_ != nullptr)
+    mdiChild_->Activate();
   if (TNivraValidator* v = NivraValidator())
     v->ShowError(this);
   PlaceCaretAtError();

@@ -12,6 +12,8 @@
 #include "shell/rich_edit.h"
 #include "store/exception.h"
 
+class wxMDIChildFrame;
+
 namespace nivra {
 
 class TNivraValidator;
@@ -106,7 +108,7 @@ class TNivraRichEdit : public TRichEdit20 {
 
   bool loading_ = false;
   bool checkingClose_ = false;
-  wxWindow* mdiChild_ = nullptr;
+  wxMDIChildFrame* mdiChild_ = nullptr;  // the nearest MDI child around the field, not owned
   int validationTextForm_ = kValidateStoredText;
   std::vector<std::string> allowedWords_;
 };

@@ -103,10 +103,8 @@ TRichEdit20::TRichEdit20(wxWindow* parent, wxWindowID id, const wxString& fileNa
   Bind(wxEVT_FIND_CLOSE, &TRichEdit20::HandleFindEvent, this);
 }
 
-TRichEdit20::~TRichEdit20() {
-  if (searchDialog_ != nullptr)
-    searchDialog_->Destroy();
-}
+// An open search dialog is a child of the control and goes with it.
+TRichEdit20::~TRichEdit20() = default;
 
 bool TRichEdit20::SetFont(const wxFont& font) {
   const wxFont f = font.IsOk() ? font : *wxNORMAL_FONT;

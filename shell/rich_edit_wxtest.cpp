@@ -150,6 +150,12 @@ TEST_F(RichEdit20, FindDialogOpensOnce) {
   EXPECT_EQ(edit->GetSearchDialog(), nullptr);
 }
 
+TEST_F(RichEdit20, AnOpenSearchDialogGoesWithTheControl) {
+  edit->CmEditReplace();
+  ASSERT_NE(edit->GetSearchDialog(), nullptr);
+  // TearDown destroys the frame with the dialog still open.
+}
+
 TEST_F(RichEdit20, WritesRtfOrPlainText) {
   Load("\\b bold\\b0  caf\\'e9\\par next");
   const wxString dir = wxFileName::CreateTempFileName("nivra-rtf");

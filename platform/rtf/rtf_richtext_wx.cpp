@@ -164,7 +164,7 @@ TRtfDocument SaveRichText(const wxRichTextCtrl& ctrl, const TRtfDocument& tables
     to = ctrl.GetLastPosition() + 1;
   for (wxRichTextObjectList::compatibility_iterator node = buffer.GetChildren().GetFirst(); node;
        node = node->GetNext()) {
-    const wxRichTextParagraph* para = wxDynamicCast(node->GetData(), wxRichTextParagraph);
+    const wxRichTextParagraph* para = dynamic_cast<const wxRichTextParagraph*>(node->GetData());
     if (para == nullptr)
       continue;
     const wxRichTextRange pr = para->GetRange();  // the end is the paragraph mark
@@ -176,7 +176,7 @@ TRtfDocument SaveRichText(const wxRichTextCtrl& ctrl, const TRtfDocument& tables
     TRtfParagraph& out = doc.paragraphs.back();
     for (wxRichTextObjectList::compatibility_iterator c = para->GetChildren().GetFirst(); c;
          c = c->GetNext()) {
-      const wxRichTextPlainText* text = wxDynamicCast(c->GetData(), wxRichTextPlainText);
+      const wxRichTextPlainText* text = dynamic_cast<const wxRichTextPlainText*>(c->GetData());
       if (text == nullptr)
         continue;
       const wxRichTextRange r = text->GetRange();
