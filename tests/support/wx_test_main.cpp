@@ -6,7 +6,7 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
-#include <cstring>
+#include <cstdio>
 
 namespace {
 
@@ -21,9 +21,8 @@ void FailOnAssert(const wxString& file, int line, const wxString& func, const wx
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
-  for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], "--gtest_list_tests", 18) == 0) return RUN_ALL_TESTS();
-  }
+  // Listing the tests (CTest's discovery) needs no display.
+  if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
   wxSetAssertHandler(FailOnAssert);
   wxApp::SetInstance(new wxApp());
   if (!wxEntryStart(argc, argv)) {
