@@ -24,6 +24,10 @@ constexpr Command kCommands[] = {
      "open a data set read only, read every record, print the records of each class and the "
      "lengths of the master record's lists",
      &Check},
+    {"export", "FILE.nvr PROGRAM DIR",
+     "write the data set's action sets for PROGRAM (BRISAN, ZUK, MERL or TORVEX) as directives "
+     "files into DIR, the export log on standard output",
+     &Export},
 };
 
 // Store messages (a duplicate id, a second master record) go to err.

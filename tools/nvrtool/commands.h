@@ -34,4 +34,10 @@ int RunCommandLine(std::span<const std::string> argv, std::ostream& out, std::os
 // to err and answers kExitDamaged.
 int Check(std::span<const std::string> args, std::ostream& out, std::ostream& err);
 
+// nvrtool export FILE.nvr PROGRAM DIR: opens the data set read only and
+// writes its action sets for PROGRAM into DIR (export_command.cpp). Prints
+// the export log; answers kExitDamaged when a file failed or the data set
+// cannot be opened.
+int Export(std::span<const std::string> args, std::ostream& out, std::ostream& err);
+
 }  // namespace nivra::nvrtool
