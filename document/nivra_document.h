@@ -271,6 +271,9 @@ class TNivraDocument : public TVopDoc {
   bool GetMissingMandatoryCharacters(TVOItemDesc* item, std::set<int32_t>& out);
   bool GetInapplicableCodedCharacters(TVOItemDesc* item, const std::set<int32_t>& coded,
                                       std::set<int32_t>& withData, std::set<int32_t>& inapplicable);
+  // How deep the applicability steps are nested now: 0 between calls, also
+  // after a call that ended with an exception.
+  int ApplicabilityDepth() const { return applicabilityDepth_; }
 
   // ---- Directives files ----------------------------------------------------
 

@@ -123,6 +123,52 @@ TEST_F(ApplicabilityTest, AddDependencyRefusesCyclesAndAStoredCycleDecidesInappl
   EXPECT_EQ(Verdict(item, xId), kApplicable);
 }
 
+TEST_F(ApplicabilityTest, AnExceptionInANestedStepLeavesTheDepthAtZero) {
+  // B controls X; C controls B, but C has become a text character (a
+  // damaged data set): the nested step for B raises TDirInOutEx 21.
+  const int32_t bId = MakeChar(kCharUnordered, 2)->UniqueId();
+  TVOControllingDesc* onB = doc.CreateControllingAttribute(bId, {0}, 0, "");
+  const int32_t yId = MakeChar(kCharUnordered, 2)->UniqueId();
+  doc.AddDependency(onB, doc.Character(yId));
+  TVOControllingDesc* onC = doc.Controlling(ca);
+  doc.AddDependency(onC, doc.Character(bId));
+  TVOItemDesc* item = MakeItem("I");
+  Code(item, doc.Character(bId), "2");
+  C()->hdr.type = kCharText;
+  try {
+    Verdict(item, yId);
+    FAIL() << "no exception";
+  } catch (const TDirInOutEx& e) {
+    EXPECT_EQ(e.type, kDirInternal);
+  }
+  EXPECT_EQ(doc.ApplicabilityDepth(), 0);
+  C()->hdr.type = kCharOrdered;
+  Code(item, C(), "3");
+  EXPECT_EQ(Verdict(item, yId), kApplicable);
+  EXPECT_EQ(doc.ApplicabilityDepth(), 0);
+}
+
+TEST_F(ApplicabilityTest, NotificationsCarryTheControllingAttributeAndCharacter) {
+  const int32_t other = doc.CreateControllingAttribute(cId, {0}, 1, "first")->UniqueId();
+  ASSERT_EQ(spy.Codes(), (std::vector<int32_t>{vnContAttrCreated}));
+  EXPECT_EQ(spy.seen[0].Prop(kPropContAttrId), other);
+  EXPECT_EQ(spy.seen[0].Prop(kPropContAttrNumber), 1);
+  EXPECT_EQ(spy.seen[0].Prop(kPropCharId), cId);
+  EXPECT_EQ(spy.seen[0].Prop(kPropCharNumber), 1);
+  EXPECT_EQ(spy.seen[0].Prop(kPropStateId), -1);
+  spy.Clear();
+  EXPECT_TRUE(doc.MoveControllingAttribute(1, 2));
+  EXPECT_EQ(doc.Master()->controlling(), (std::vector<int32_t>{ca, other}));
+  EXPECT_EQ(spy.seen.at(0).Prop(kPropContAttrNumber), 1);  // the former number
+  spy.Clear();
+  EXPECT_TRUE(doc.RemoveDependencyById(ca, X()));
+  EXPECT_FALSE(doc.RemoveDependencyById(ca, X()));
+  EXPECT_FALSE(doc.RemoveDependencyByCharId(doc.Controlling(ca), 0));
+  ASSERT_EQ(spy.Codes(), (std::vector<int32_t>{vnDependencyRemoved}));
+  EXPECT_EQ(spy.seen[0].Prop(kPropCharId), xId);  // the dependent character
+  EXPECT_EQ(spy.seen[0].Prop(kPropContAttrId), ca);
+}
+
 TEST_F(ApplicabilityTest, ControllingStatesLabelsAndNotifications) {
   TVOControllingDesc* rec = doc.Controlling(ca);
   std::vector<int32_t> states;
