@@ -398,19 +398,15 @@ void TDirectivesInOut::ReadCharacterNotes() {
 void TDirectivesInOut::ReadCharacterList() {
   const uint32_t n = CharacterCount();
   for (uint32_t i = 1; i <= n; ++i) {
-    TVOCharBaseDesc* ch = CharDescByNumber(i);
-    if (ch->MainTextPair().id == 0)
-      continue;
-    TTextPair pair;
-    TVOCharTextDesc* text = ch->GetTextDesc(pair, &document, 0, 0);
-    if (text == nullptr)
-      continue;
-    std::string feature, notes;
-    std::vector<std::string> states;
-    text->GetAllTexts(feature, states, notes, kTextStored, nullptr);
-    bool any = !feature.empty();
-    for (const auto& s : states)
-      any = any || !s.empty();
+    const int32_t id = document.CharacterIdAt(i);
+    std::string text;
+    document.GetCharacterText(text, id, -1, 0, kTextStored);
+    bool any = !text.empty();
+    const uint32_t states = document.GetStateCount(id);
+    for (uint32_t s = 1; s <= states && !any; ++s) {
+      document.GetStateTextByNumber(text, id, s, 0, kTextStored);
+      any = !text.empty();
+    }
     if (!any)
       continue;
     if (SkipFile(fileName, 2, currentRecord))

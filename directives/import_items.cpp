@@ -55,7 +55,18 @@ void TDirectivesInOut::ReadItemDescriptions() {
     const int32_t id = itemId;
     itemId = 0;
     TVOItemDesc* item = document.Item(id, true);
-    document.SetItemAttributes(item, attrs, variant);
+    std::vector<TAttribute> stored = attrs;
+    if (variant) {
+      // The variant's own value wins over the inherited one: keep the last
+      // attribute of each character.
+      std::vector<TAttribute> lastOnly;
+      std::set<int32_t> seen;
+      for (auto it = stored.rbegin(); it != stored.rend(); ++it)
+        if (seen.insert(it->charId).second)
+          lastOnly.insert(lastOnly.begin(), *it);
+      stored = std::move(lastOnly);
+    }
+    document.SetItemAttributes(item, stored, variant);
     if (variant) {
       given.clear();
       commentOnly.clear();
@@ -171,8 +182,8 @@ void TDirectivesInOut::ReadItemDescriptions() {
             state = 0;
             const bool wasVariant = variant;
             std::vector<TAttribute> done = attrs;
-            attrs.clear();
             finishItem();
+            attrs.clear();
             if (!wasVariant)
               previousMain = std::move(done);
             return;

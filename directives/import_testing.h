@@ -110,7 +110,7 @@ struct Fixture {
   // The directives of the last import.
   const std::vector<TDir>& Dirs() const { return engine->Directives(); }
   uint32_t Chars() { return static_cast<uint32_t>(doc.Master()->chars().size()); }
-  uint32_t Items() { return static_cast<uint32_t>(doc.Master()->items().size()); }
+  uint32_t ItemCount() { return static_cast<uint32_t>(doc.Master()->items().size()); }
   // The code of the first error reported, from the log ("Error type: ").
   std::string FirstError() const { return ui.errors.empty() ? "" : ui.errors.front(); }
 
