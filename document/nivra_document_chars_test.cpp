@@ -234,7 +234,13 @@ TEST_F(CharsTest, DeletingACharacterTakesEverythingOfItAlong) {
   TVODirFileDesc* chars = doc.FindDirectivesFile("chars");
   TDirArgs arg;
   arg.id = cId;
-  chars->SetDirective(TDir{118, {arg}}, chars->DirectiveCount());  // CHARACTER IMAGES naming C
+  TDirArgs keep;
+  keep.id = xId;
+  // EXCLUDE CHARACTERS naming C and X.
+  chars->SetDirective(TDir{42, {arg, keep}}, chars->DirectiveCount());
+  std::vector<TDir> before;
+  chars->ReadDirectives(before);
+  ASSERT_EQ(before.back().args.size(), 2u);
   spy.Clear();
 
   EXPECT_TRUE(doc.DeleteCharacter(cId, false));
@@ -253,9 +259,9 @@ TEST_F(CharsTest, DeletingACharacterTakesEverythingOfItAlong) {
   EXPECT_TRUE(controlled.empty());
   std::vector<TDir> dirs;
   doc.FindDirectivesFile("chars")->ReadDirectives(dirs);
-  for (const TDir& d : dirs)
-    for (const TDirArgs& a : d.args)
-      EXPECT_NE(a.id, cId);
+  ASSERT_EQ(dirs.back().Number(), 42u);
+  ASSERT_EQ(dirs.back().args.size(), 1u);
+  EXPECT_EQ(dirs.back().args[0].id, xId);
   EXPECT_FALSE(doc.DeleteCharacter(cId, false));
 }
 

@@ -4,6 +4,8 @@
 
 #include "document/document_test_support.h"
 #include "store/desc_ref.h"
+#include "store/dir_file_desc.h"
+#include "store/image_desc.h"
 
 namespace nivra::testing {
 namespace {
@@ -53,6 +55,39 @@ TEST_F(ItemsTest, InsertMoveDeleteSetNumbersAndSendTheirCodes) {
   EXPECT_EQ(doc.Item(b, false), nullptr);
   EXPECT_FALSE(doc.DeleteItem(b, false));
   EXPECT_FALSE(doc.DeleteItem(0, false));
+}
+
+TEST_F(ItemsTest, DeletingAnItemTakesItsImagesAndItsStoredReferences) {
+  TVOItemDesc* a = MakeItem("A");
+  TVOItemDesc* b = MakeItem("B");
+  const int32_t aId = a->UniqueId(), bId = b->UniqueId();
+  const int32_t imageA = doc.AddImage("a.gif", "", kImageOwnerItem, aId, 0)->UniqueId();
+  const int32_t imageB = doc.AddImage("b.gif", "", kImageOwnerItem, bId, 0)->UniqueId();
+  TVODirFileDesc* items = doc.FindDirectivesFile("items");
+  TDirArgs first, second;
+  first.id = aId;
+  second.id = bId;
+  items->SetDirective(TDir{47, {first, second}}, items->DirectiveCount());  // EXCLUDE ITEMS
+  auto excluded = [&] {
+    std::vector<TDir> dirs;
+    doc.FindDirectivesFile("items")->ReadDirectives(dirs);
+    std::vector<int32_t> ids;
+    for (const TDirArgs& arg : dirs.back().args)
+      ids.push_back(arg.id);
+    return ids;
+  };
+  ASSERT_EQ(excluded(), (std::vector<int32_t>{aId, bId}));
+  spy.Clear();
+
+  // Skipping the clean-up (an item the editor made and discards) leaves the
+  // stored directives alone but still takes the images.
+  EXPECT_TRUE(doc.DeleteItem(bId, true));
+  EXPECT_EQ(spy.Codes(), (std::vector<int32_t>{vnImageDeleted, vnItemDeleted}));
+  EXPECT_EQ(doc.Image(imageB, false), nullptr);
+  EXPECT_EQ(excluded(), (std::vector<int32_t>{aId, bId}));
+  EXPECT_TRUE(doc.DeleteItem(aId, false));
+  EXPECT_EQ(doc.Image(imageA, false), nullptr);
+  EXPECT_EQ(excluded(), (std::vector<int32_t>{bId}));
 }
 
 TEST_F(ItemsTest, CopiesAreNamedCopyOfThenNumbered) {
