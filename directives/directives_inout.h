@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <span>
 #include <string>
@@ -36,6 +37,8 @@ class TVOCharBaseDesc;
 class TVOCharTextDesc;
 class TVOControllingDesc;
 class TAttribute;
+class IExportUi;
+class TDirectivesWriter;
 
 // ReadToken flags.
 inline constexpr int kTokDirective = 0x01;  // a token beginning with '*' is returned
@@ -180,6 +183,17 @@ class TDirectivesInOut {
   // Writes an error into the log and the progress display and counts it.
   void ReportImportError(const ExceptionBase& ex);
 
+  // ---- Export (the writer's side, directives/engine_export.cpp) ---------
+  //
+  // The writing is done by one TDirectivesWriter (dir_writer.h) kept for the
+  // run; see TDirectivesWriter::ExportFile for what these do.
+  bool ExportFile(TVODirFileDesc* record, std::string& target, bool quiet);
+  void FinishExportLog();
+  // The progress display and export log of the writer; null (the default):
+  // the engine's import UI shows the progress, and there is no export log.
+  void SetExportUi(IExportUi* exportUi);
+  TDirectivesWriter& Writer();
+
  private:
   friend class TDirectivesInOutTest;
 
@@ -289,6 +303,10 @@ class TDirectivesInOut {
   bool logOpened_ = false;
   std::string baseFolder_;
   std::string readFolder_;  // folder of the file being read
+  // Export.
+  std::shared_ptr<IExportUi> exportUiAdapter_;
+  IExportUi* exportUi_ = nullptr;
+  std::shared_ptr<TDirectivesWriter> writer_;
 };
 
 }  // namespace nivra
