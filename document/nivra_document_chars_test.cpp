@@ -118,6 +118,27 @@ TEST_F(CharsTest, CopyAfterMoveStateShowsTheSameStatesTextsAndCodings) {
   EXPECT_EQ(copy->hdr.type, kCharUnordered);
 }
 
+TEST_F(CharsTest, StateLookupsOutsideTheStates) {
+  TVOCharBaseDesc* ch = MakeChar(kCharUnordered, 2);
+  const int32_t id = ch->UniqueId();
+  ch->GetTextDesc(ch->MainTextPair(), &doc, 0, 0)->SetStateText("two", ch->StateId(2));
+  std::string text = "stale";
+  doc.GetStateTextByNumber(text, id, 0, 0, kTextPlain);
+  EXPECT_EQ(text, "");
+  doc.GetStateTextByNumber(text, id, 3, 0, kTextPlain);
+  EXPECT_EQ(text, "");
+  doc.GetStateTextByNumber(text, id, 2, 0, kTextPlain);
+  EXPECT_EQ(text, "two");
+  EXPECT_EQ(doc.GetStateCount(id), 2u);
+  EXPECT_EQ(doc.GetStateCount(9999), 0u);
+  EXPECT_EQ(doc.GetStateId(id, 3), -1);
+  EXPECT_EQ(doc.GetStateNumber(id, 77), 0u);
+  EXPECT_EQ(doc.GetCharacterType(9999), kCharUndefined);
+  EXPECT_FALSE(doc.HasNotes(9999));
+  EXPECT_EQ(doc.AddState(nullptr, 0), -1);
+  EXPECT_THROW(doc.AddStateByNumber(99, 0), TInternalErrorEx);
+}
+
 TEST_F(CharsTest, CanChangeCharacterTypeTable) {
   struct Case {
     int from;

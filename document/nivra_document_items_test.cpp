@@ -90,6 +90,21 @@ TEST_F(ItemsTest, DeletingAnItemTakesItsImagesAndItsStoredReferences) {
   EXPECT_EQ(excluded(), (std::vector<int32_t>{bId}));
 }
 
+TEST_F(ItemsTest, RenamingAnItemKeepsTheNameIndexAndAnnouncesTheName) {
+  TVOItemDesc* item = MakeItem("Old  name");
+  EXPECT_EQ(doc.FindItemByName("Old name", false), item);
+  EXPECT_TRUE(doc.SetItemName(item, "{\\b New} name", true));
+  EXPECT_EQ(doc.FindItemByName("Old name", false), nullptr);
+  EXPECT_EQ(doc.FindItemByName("New name", false), item);
+  ASSERT_EQ(spy.Codes(), (std::vector<int32_t>{vnAttributeChanged}));
+  EXPECT_EQ(spy.seen[0].Prop(kPropCharId), kPropItemName);
+  EXPECT_EQ(spy.seen[0].Prop(kPropCharNumber), kPropItemName);
+  EXPECT_EQ(spy.seen[0].arg, -1);
+  std::string stored;
+  doc.GetItemName(stored, item->UniqueId(), 0, kTextStored);
+  EXPECT_EQ(stored, "{\\b New} name");  // kept as given
+}
+
 TEST_F(ItemsTest, CopiesAreNamedCopyOfThenNumbered) {
   TVOCharBaseDesc* ch = MakeChar(kCharUnordered, 3);
   TVOItemDesc* a = MakeItem("A");
