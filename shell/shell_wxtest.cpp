@@ -122,6 +122,13 @@ FakeCore* CoreOf(TNivraWxDocument* doc) {
   return static_cast<FakeCore*>(doc->Core());
 }
 
+// A screenshot of the whole screen into the build folder, for a person to look at.
+long Screenshot(const char* name) {
+  std::string path = std::string(NIVRA_BINARY_DIR) + "/" + name;
+  const char* argv[] = {"import", "-window", "root", path.c_str(), nullptr};
+  return wxExecute(argv, wxEXEC_SYNC);
+}
+
 void Pump() {
   for (int i = 0; i < 5; ++i) {
     wxTheApp->ProcessPendingEvents();
@@ -361,8 +368,7 @@ TEST_F(ShellTest, LogViewAppendsEscapedTextSavesRtfAndPlainTextAndPreviews) {
   wxPrintPreviewBase* pp = preview->Preview();
   ASSERT_NE(pp, nullptr);
   EXPECT_GE(pp->GetMaxPage(), 1);
-  wxString shot = wxString::FromUTF8(NIVRA_BINARY_DIR) + "/shell_print_preview.png";
-  wxExecute(wxString("import -window root ") + shot, wxEXEC_SYNC);
+  Screenshot("shell_print_preview.png");
   preview->Close(true);
   Pump();
 
@@ -392,8 +398,7 @@ TEST_F(ShellTest, MainWindowScreenshotAndAbout) {
       true, false);
   shell_->Frame()->SetSize(1200, 900);
   Pump();
-  wxString shot = wxString::FromUTF8(NIVRA_BINARY_DIR) + "/shell_main_window.png";
-  EXPECT_EQ(wxExecute(wxString("import -window root ") + shot, wxEXEC_SYNC), 0);
+  EXPECT_EQ(Screenshot("shell_main_window.png"), 0);
 
   // A new shared font re-fonts every open view at once.
   wxFont font(wxFontInfo(14).FaceName("DejaVu Serif"));
