@@ -1,6 +1,5 @@
 #include "store/nivra_vop.h"
 
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <ctime>
@@ -73,14 +72,6 @@ std::string BackupPathOf(const std::string& fullPath) {
   if (!fullPath.empty() && fullPath.back() == '.')
     return fullPath + "bak";
   return fullPath + ".bak";
-}
-
-bool IsSameFile(const std::string& a, const std::string& b) {
-  struct stat sa {
-  }, sb{};
-  if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0)
-    return false;
-  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 TNivraVop::TNivraVop(bool noScratch, FileSystem& fs) : TVop(noScratch, fs) {

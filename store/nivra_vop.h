@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "shell/file_util.h"  // IsSameFile
 #include "store/name_holder.h"
 #include "store/vop.h"
 
@@ -25,9 +26,6 @@ void RegisterStoreRecordClasses();
 // (only "bak" when the path ends with ".").
 std::string BackupPathOf(const std::string& fullPath);
 
-// True when both paths name the same existing file (same device and inode),
-// however they are spelled.
-bool IsSameFile(const std::string& a, const std::string& b);
 
 class TNivraVop : public TVop {
  public:
