@@ -63,6 +63,11 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && CompareNoCase(a, b) == 0;
 }
 
+std::string StoredFileName(std::string_view storedPath) {
+  const size_t cut = storedPath.find_last_of("/\\:");
+  return std::string(cut == std::string_view::npos ? storedPath : storedPath.substr(cut + 1));
+}
+
 bool IsTitleDirective(uint32_t program, uint32_t number) {
   switch (program) {
     case kProgramBrisan:

@@ -33,6 +33,10 @@ std::string_view ProgramExecutable(uint32_t program);
 // that loses those four characters.
 std::string StripProgramSuffix(std::string_view entry);
 
+// The file-name part of a record's stored path: what follows its last '/',
+// '\\' or ':' (stored paths may come from Windows data sets).
+std::string StoredFileName(std::string_view storedPath);
+
 // Whether directive `number` of `program` gives an action set its title:
 // BRISAN SHOW (2) or COMMENT (1); TORVEX Show (89) or Comment (7); ZUK
 // COMMENT (6); MERL COMMENT (2).

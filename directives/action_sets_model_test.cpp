@@ -32,6 +32,10 @@ TEST(ActionSetTexts, ProgramTextsAndSuffixes) {
     EXPECT_EQ(ProgramExecutable(p), exes[p]);
   }
   EXPECT_TRUE(ProgramSuffix(4).empty());
+  EXPECT_EQ(StoredFileName("C:\\data\\specs"), "specs");
+  EXPECT_EQ(StoredFileName("/home/u/set/chars"), "chars");
+  EXPECT_EQ(StoredFileName("A:items"), "items");
+  EXPECT_EQ(StoredFileName("plain"), "plain");
   EXPECT_TRUE(ProgramExecutable(7).empty());
 
   struct {

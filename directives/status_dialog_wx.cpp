@@ -434,4 +434,106 @@ TImportLogSink* TWxDirectivesUi::OpenImportLog() {
   return openLog_ ? openLog_() : nullptr;
 }
 
+// ---- The writer's display ---------------------------------------------------
+
+TWxExportUi::TWxExportUi(wxWindow* parent, std::function<TExportLogSink*()> openLog)
+    : parent_(parent), openLog_(std::move(openLog)) {}
+
+TWxExportUi::~TWxExportUi() {
+  CloseDialog();
+}
+
+void TWxExportUi::CloseDialog() {
+  if (dialog_ == nullptr)
+    return;
+  aborted_ = aborted_ || dialog_->Model().Aborted();
+  TStatusDialog* d = dialog_;
+  dialog_ = nullptr;
+  d->Hide();
+  delete d;
+}
+
+void TWxExportUi::OpenStatus(const std::string& folder) {
+  if (dialog_ == nullptr) {
+    dialog_ = new TStatusDialog(parent_, TStatusDialog::Kind::kExport);
+    dialog_->SetPauseOnErrors(pauseOnErrors_);
+  }
+  dialog_->SetField(kStatusDirectory, folder);
+}
+
+void TWxExportUi::SetCurrentFile(const std::string& name) {
+  if (dialog_ != nullptr)
+    dialog_->SetField(kStatusFile, name);
+}
+
+void TWxExportUi::SetCurrentDirective(const std::string& keywords) {
+  if (dialog_ != nullptr)
+    dialog_->SetField(kStatusDirective, keywords);
+}
+
+void TWxExportUi::SetCurrentItem(const std::string& label, const std::string& text) {
+  if (dialog_ == nullptr)
+    return;
+  dialog_->SetField(kStatusItemLabel, label);
+  dialog_->SetField(kStatusItem, text);
+}
+
+void TWxExportUi::SetCounters(int32_t linesInFile, int32_t linesTotal, int32_t errorsInFile,
+                              int32_t errorsTotal) {
+  if (dialog_ == nullptr)
+    return;
+  dialog_->SetField(kStatusLinesFile, std::to_string(linesInFile));
+  dialog_->SetField(kStatusLinesTotal, std::to_string(linesTotal));
+  dialog_->SetField(kStatusErrorsFile, std::to_string(errorsInFile));
+  dialog_->SetField(kStatusErrorsTotal, std::to_string(errorsTotal));
+}
+
+bool TWxExportUi::Aborted() const {
+  return aborted_ || (dialog_ != nullptr && dialog_->Model().Aborted());
+}
+
+bool TWxExportUi::PumpMessage() {
+  if (dialog_ == nullptr)
+    return false;
+  const bool pumped = dialog_->PumpMessage();
+  if (dialog_->Closed())
+    CloseDialog();
+  return pumped;
+}
+
+void TWxExportUi::ShowError(const std::string& message) {
+  if (dialog_ == nullptr)
+    return;
+  dialog_->ShowError(message);
+  if (dialog_->Closed())
+    CloseDialog();
+}
+
+void TWxExportUi::Finished() {
+  if (dialog_ == nullptr) {
+    wxBell();
+    return;
+  }
+  dialog_->Finished();
+  CloseDialog();
+}
+
+void TWxExportUi::StatusBarText(const std::string& text) {
+  auto* frame = wxTheApp != nullptr ? dynamic_cast<wxFrame*>(wxTheApp->GetTopWindow()) : nullptr;
+  if (frame != nullptr && frame->GetStatusBar() != nullptr)
+    frame->SetStatusText(Wx(text), 0);
+}
+
+void TWxExportUi::LongLineWarning(const std::string& text) {
+  AskUser(text, "WARNING", PromptButtons::kOk, PromptIcon::kWarning);
+}
+
+void TWxExportUi::ErrorBox(const std::string& text) {
+  AskUser(text, "Export error", PromptButtons::kOk, PromptIcon::kError);
+}
+
+TExportLogSink* TWxExportUi::OpenExportLog() {
+  return openLog_ ? openLog_() : nullptr;
+}
+
 }  // namespace nivra

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "directives/dir_writer.h"
 #include "directives/directives_ui.h"
 #include "directives/status_model.h"
 
@@ -115,6 +116,43 @@ class TWxDirectivesUi : public IDirectivesUi {
   wxWindow* parent_;
   TStatusDialog::Kind kind_;
   std::function<TImportLogSink*()> openLog_;
+  TStatusDialog* dialog_ = nullptr;
+  bool aborted_ = false;
+  bool pauseOnErrors_ = true;
+};
+
+// What the directives writer shows and asks, on the export progress dialog
+// and message boxes.
+class TWxExportUi : public IExportUi {
+ public:
+  explicit TWxExportUi(wxWindow* parent, std::function<TExportLogSink*()> openLog = {});
+  ~TWxExportUi() override;
+
+  void OpenStatus(const std::string& folder) override;
+  bool HasStatus() const override { return dialog_ != nullptr; }
+  void SetCurrentFile(const std::string& name) override;
+  void SetCurrentDirective(const std::string& keywords) override;
+  void SetCurrentItem(const std::string& label, const std::string& text) override;
+  void SetCounters(int32_t linesInFile, int32_t linesTotal, int32_t errorsInFile,
+                   int32_t errorsTotal) override;
+  bool Aborted() const override;
+  bool PumpMessage() override;
+  void ShowError(const std::string& message) override;
+  void Finished() override;
+  void StatusBarText(const std::string& text) override;
+  void LongLineWarning(const std::string& text) override;
+  void ErrorBox(const std::string& text) override;
+  TExportLogSink* OpenExportLog() override;
+
+  // Clears the "Pause on errors and messages" box of the dialog to come.
+  void SetPauseOnErrors(bool on) { pauseOnErrors_ = on; }
+  TStatusDialog* Dialog() const { return dialog_; }
+
+ private:
+  void CloseDialog();
+
+  wxWindow* parent_;
+  std::function<TExportLogSink*()> openLog_;
   TStatusDialog* dialog_ = nullptr;
   bool aborted_ = false;
   bool pauseOnErrors_ = true;
