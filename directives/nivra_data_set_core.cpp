@@ -1,0 +1,76 @@
+#include "directives/nivra_data_set_core.h"
+
+#include "shell/file_util.h"
+#include "store/master_desc.h"
+
+namespace nivra {
+
+TNivraDataSetCore::TNivraDataSetCore(TVopDocUi* ui)
+    : ui_(ui), doc_(std::make_unique<TNivraDocument>(ui)) {}
+
+bool TNivraDataSetCore::New() {
+  doc_ = std::make_unique<TNivraDocument>(ui_);
+  openPath_.clear();
+  readOnly_ = false;
+  return doc_->IsOpen() && doc_->SetUpDataset();
+}
+
+bool TNivraDataSetCore::Open(const std::string& path, bool readOnly) {
+  if (!doc_->Open(readOnly ? kDocOpenRead : kDocOpenReadWrite, path))
+    return false;
+  doc_->SetDocPath(path);
+  openPath_ = path;
+  readOnly_ = doc_->IsReadOnly();
+  return true;
+}
+
+bool TNivraDataSetCore::Commit(const std::string& path) {
+  const std::string old = doc_->GetDocPath();
+  doc_->SetDocPath(path);
+  if (!doc_->Commit(true)) {
+    doc_->SetDocPath(old);
+    return false;
+  }
+  if (!IsSameFile(openPath_, path))
+    readOnly_ = false;
+  openPath_ = path;
+  return true;
+}
+
+bool TNivraDataSetCore::Revert() {
+  if (!doc_->Revert(true))
+    return false;
+  // The same document object stays: the open views hold it.
+  if (openPath_.empty())
+    return doc_->SetUpDataset();
+  return Open(openPath_, readOnly_);
+}
+
+void TNivraDataSetCore::Close() {
+  doc_->Close();
+}
+
+bool TNivraDataSetCore::IsDirty() {
+  return doc_->IsDirty();
+}
+
+bool TNivraDataSetCore::IsReadOnly() const {
+  return readOnly_;
+}
+
+int TNivraDataSetCore::ItemCount() {
+  TVONivraMasterDesc* m = doc_->Master();
+  return m != nullptr ? static_cast<int>(m->items().size()) : 0;
+}
+
+int TNivraDataSetCore::CharacterCount() {
+  TVONivraMasterDesc* m = doc_->Master();
+  return m != nullptr ? static_cast<int>(m->chars().size()) : 0;
+}
+
+TNivraDocument* NivraDocumentOf(TDataSetCore* core) {
+  auto* c = dynamic_cast<TNivraDataSetCore*>(core);
+  return c != nullptr ? &c->Doc() : nullptr;
+}
+
+}  // namespace nivra
