@@ -78,12 +78,13 @@ void TLineBuilder::AppendReal(double value, int decimals) {
 }
 
 void TLineBuilder::Emit(std::string_view text) {
-  for (char c : text) {
-    if (c == '\n')
-      out_ += "\r\n";
-    else
-      out_ += c;
+  size_t from = 0;
+  for (size_t lf = text.find('\n'); lf != std::string_view::npos; lf = text.find('\n', from)) {
+    out_.append(text.substr(from, lf - from));
+    out_ += "\r\n";
+    from = lf + 1;
   }
+  out_.append(text.substr(from));
 }
 
 void TLineBuilder::EmitBlanks(int32_t n) {

@@ -368,6 +368,8 @@ void TDirectivesWriter::WriteItemDescriptions() {
   for (int32_t id : chars)
     charRecords.push_back(doc_.Character(id));
   std::string value;
+  std::string text;
+  TAttribute attr;  // reused: one attribute at a time
   for (size_t i = 0; i < items.size(); ++i) {
     TVOItemDesc* item = doc_.Item(items[i]);
     taxonName_.clear();
@@ -406,7 +408,6 @@ void TDirectivesWriter::WriteItemDescriptions() {
       }
       if (!has)
         continue;
-      TAttribute attr;
       item->GetAttribute(attr, chId);
       if (!first)
         b += ' ';
@@ -417,7 +418,7 @@ void TDirectivesWriter::WriteItemDescriptions() {
       value.clear();
       for (TAttrIterator it = attr.Begin(); !attr.AtEnd(it); attr.NextChunk(it)) {
         const TAttrChunk chunk = TAttrChunk::Decode(it);
-        std::string text = TAttrChunk::Format(chunk, &info);
+        text = TAttrChunk::Format(chunk, &info);
         const bool isText = chunk.kind == kChunkText || chunk.kind == kChunkLongText;
         if (isText)
           TidyRtf(text, true);

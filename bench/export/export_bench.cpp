@@ -1,0 +1,199 @@
+// Export benchmark, run by hand:  export_bench [items] [characters] [folder]
+//
+// Generates the directives files of a data set (default 5,000 items coded
+// for 200 characters, two fifths of them numeric), imports them into a new
+// data set, exports it (timed: megabytes of directives text a second; goal
+// 30 MB/s or better), imports the export into another new data set and
+// exports that again. The two exports must be the same bytes.
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+
+#include "directives/dir_writer.h"
+#include "directives/directives_inout.h"
+#include "document/item_desc.h"
+#include "document/nivra_document.h"
+#include "store/dir_file_desc.h"
+#include "store/master_desc.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace nivra;
+
+const char* const kFiles[] = {"specs", "chars", "items"};
+
+// Timed exports; the best is reported.
+constexpr int kRounds = 3;
+
+double Seconds(Clock::time_point since) {
+  return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void Generate(const std::string& folder, int items, int chars) {
+  std::mt19937 rng(42);
+  std::ofstream specs(folder + "/specs", std::ios::binary);
+  specs << "*NUMBER OF CHARACTERS " << chars << "\r\n\r\n*MAXIMUM NUMBER OF STATES 6\r\n\r\n"
+        << "*MAXIMUM NUMBER OF ITEMS " << items << "\r\n\r\n*CHARACTER TYPES";
+  for (int c = 1; c <= chars; ++c) {
+    if (c % 5 == 1)
+      specs << " " << c << ",RN";
+    else if (c % 5 == 2)
+      specs << " " << c << ",IN";
+    else if (c % 5 == 3)
+      specs << " " << c << ",OM";
+  }
+  specs << "\r\n\r\n*NUMBERS OF STATES";
+  for (int c = 1; c <= chars; ++c) {
+    if (c % 5 >= 3 || c % 5 == 0)
+      specs << " " << c << "," << (3 + c % 4);
+  }
+  specs << "\r\n";
+  std::ofstream list(folder + "/chars", std::ios::binary);
+  list << "*CHARACTER LIST\r\n";
+  for (int c = 1; c <= chars; ++c) {
+    list << "#" << c << ". character number " << c << " <with a comment>/\r\n";
+    if (c % 5 == 1 || c % 5 == 2) {
+      list << "       mm/\r\n";
+    } else {
+      for (int s = 1; s <= 3 + c % 4; ++s)
+        list << "       " << s << ". state " << s << " of character " << c << "/\r\n";
+    }
+    list << "\r\n";
+  }
+  std::ofstream desc(folder + "/items", std::ios::binary);
+  desc << "*ITEM DESCRIPTIONS\r\n";
+  for (int i = 1; i <= items; ++i) {
+    desc << "\r\n# Taxon number " << i << " <described " << (i % 7) << " times>/\r\n";
+    std::string line;
+    for (int c = 1; c <= chars; ++c) {
+      if (rng() % 10 == 0)
+        continue;
+      std::string a = std::to_string(c) + ",";
+      if (c % 5 == 1)
+        a += std::to_string(rng() % 100) + "." + std::to_string(rng() % 10) + "-" +
+             std::to_string(100 + rng() % 100) + ".5";
+      else if (c % 5 == 2)
+        a += std::to_string(1 + rng() % 20);
+      else if (c % 5 == 3)
+        a += "1-" + std::to_string(2 + c % 2);
+      else
+        a += std::to_string(1 + rng() % 3) + "/" + std::to_string(1 + rng() % 3);
+      if (rng() % 20 == 0)
+        a = std::to_string(c) + "<uncertain>" + a.substr(a.find(','));
+      if (line.size() + a.size() > 78) {
+        desc << line << "\r\n";
+        line.clear();
+      }
+      line += (line.empty() ? "" : " ") + a;
+    }
+    desc << line << "\r\n";
+  }
+}
+
+// Imports the three files into a new data set of `doc`.
+bool ImportAll(TNivraDocument& doc, const std::string& folder) {
+  TDirectivesInOut engine(doc, nullptr);
+  for (const char* name : kFiles) {
+    const std::string path = folder + "/" + name;
+    TVODirFileDesc* rec = doc.CreateDirectivesFile(path, 0, MakeKindWord(kProgramBrisan, 0), false);
+    std::string read = path;
+    if (!engine.ImportDirFile(rec, read, true)) {
+      std::fprintf(stderr, "import of %s failed: %s\n", name, engine.Message().c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
+// Exports the three records into `folder`; returns the bytes written.
+// With `report`, prints each file's size and time.
+uintmax_t ExportAll(TNivraDocument& doc, const std::string& folder, bool report = false) {
+  TDirectivesWriter writer(doc, nullptr);
+  uintmax_t bytes = 0;
+  for (int32_t id : doc.Master()->dir_files()) {
+    TVODirFileDesc* rec = doc.DirFile(id);
+    // Only the records read from files (the new data set's own standard
+    // action sets have the same names).
+    if (rec->DirectiveCount() == 0 || rec->FileName().find('/') == std::string::npos)
+      continue;
+    const std::string name = std::filesystem::path(rec->FileName()).filename().string();
+    std::string target = folder + "/" + name;
+    const auto t = Clock::now();
+    if (!writer.ExportFile(rec, target, false))
+      std::fprintf(stderr, "export of %s failed: %s\n", name.c_str(), writer.Message().c_str());
+    const uintmax_t size = std::filesystem::file_size(target);
+    if (report)
+      std::printf("  %-6s %8.2f MB %7.3f s\n", name.c_str(), size / 1e6, Seconds(t));
+    bytes += size;
+  }
+  return bytes;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int items = argc > 1 ? std::atoi(argv[1]) : 5000;
+  const int chars = argc > 2 ? std::atoi(argv[2]) : 200;
+  std::string base = argc > 3 ? argv[3] : std::filesystem::temp_directory_path().string();
+  base += "/export-benchXXXXXX";
+  if (::mkdtemp(base.data()) == nullptr)
+    return 1;
+  const std::string gen = base + "/gen", one = base + "/one", two = base + "/two";
+  for (const auto& d : {gen, one, two})
+    std::filesystem::create_directory(d);
+
+  Generate(gen, items, chars);
+  RegisterDataSetRecordClasses();
+  TNivraDocument a;
+  a.SetUpDataset();
+  auto t = Clock::now();
+  if (!ImportAll(a, gen))
+    return 1;
+  std::printf("import: %.3f s\n", Seconds(t));
+
+  double best = 1e9;
+  uintmax_t bytes = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    t = Clock::now();
+    bytes = ExportAll(a, one, round == kRounds - 1);
+    best = std::min(best, Seconds(t));
+  }
+  std::printf("export: %.2f MB in %.3f s (best of 3): %.1f MB/s\n", bytes / 1e6, best,
+              bytes / 1e6 / best);
+
+  // What reading the attributes alone costs, for comparison.
+  t = Clock::now();
+  size_t attributes = 0;
+  for (int32_t id : a.Master()->items()) {
+    std::vector<TAttribute> attrs;
+    a.Item(id)->GetAllAttributes(attrs);
+    attributes += attrs.size();
+  }
+  std::printf("reading the %zu attributes alone: %.3f s\n", attributes, Seconds(t));
+
+  TNivraDocument b;
+  b.SetUpDataset();
+  if (!ImportAll(b, one))
+    return 1;
+  ExportAll(b, two);
+  bool same = true;
+  for (const char* name : kFiles)
+    same = same && Slurp(one + "/" + name) == Slurp(two + "/" + name);
+  std::printf("round trip (import, export, import, export): %s\n",
+              same ? "identical" : "DIFFERENT");
+  std::filesystem::remove_all(base);
+  return same ? 0 : 1;
+}
