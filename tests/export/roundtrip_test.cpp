@@ -29,7 +29,12 @@ namespace {
 
 using testing::ScopedDir;
 
-const char* const kFiles[] = {"specs", "chars", "items", "images"};
+const char* const kFiles[] = {"specs", "chars", "items", "images", "torvex"};
+
+// The program of a fixture file.
+uint32_t ProgramOf(const std::string& name) {
+  return name == "torvex" ? kProgramTorvex : kProgramBrisan;
+}
 
 std::string Slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -48,7 +53,8 @@ void ImportAll(TNivraDocument& doc, const std::string& folder) {
   TDirectivesInOut engine(doc, &ui);
   for (const char* name : kFiles) {
     const std::string path = folder + "/" + name;
-    TVODirFileDesc* rec = doc.CreateDirectivesFile(path, 0, MakeKindWord(kProgramBrisan, 0), false);
+    TVODirFileDesc* rec =
+        doc.CreateDirectivesFile(path, 0, MakeKindWord(ProgramOf(name), 0), false);
     std::string read = path;
     ASSERT_TRUE(engine.ImportDirFile(rec, read, false)) << name << ": " << ui.log;
   }
