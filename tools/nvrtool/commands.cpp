@@ -14,6 +14,7 @@
 #include "store/master_desc.h"
 #include "store/nivra_vop.h"
 #include "store/store_messages.h"
+#include "tools/nvrtool/import_dump.h"
 
 namespace nivra::nvrtool {
 
@@ -28,6 +29,14 @@ constexpr Command kCommands[] = {
      "write the data set's action sets for PROGRAM (BRISAN, ZUK, MERL or TORVEX) as directives "
      "files into DIR, the export log on standard output",
      &Export},
+    {"import", "NEW.nvr [-p PROGRAM] FILE...",
+     "import directives files into a new data set (the first three as specifications, "
+     "characters and items); the import log on standard output",
+     &Import},
+    {"dump", "FILE.nvr",
+     "print the characters, states, items, attributes, controlling attributes, images, fonts "
+     "and stored directives of a data set",
+     &Dump},
 };
 
 // Store messages (a duplicate id, a second master record) go to err.

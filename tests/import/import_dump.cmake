@@ -1,0 +1,21 @@
+# Imports the fixture files into a new data set and compares its dump.
+file(REMOVE ${WORK}/imported.nvr)
+set(files)
+foreach(name specs chars items notes images fonts)
+  list(APPEND files ${DATA}/${name})
+endforeach()
+execute_process(COMMAND ${NVRTOOL} import ${WORK}/imported.nvr ${files}
+  RESULT_VARIABLE rc OUTPUT_VARIABLE log ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "import failed (${rc}):\n${log}\n${err}")
+endif()
+execute_process(COMMAND ${NVRTOOL} dump ${WORK}/imported.nvr
+  RESULT_VARIABLE rc OUTPUT_VARIABLE dump ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "dump failed (${rc}):\n${err}")
+endif()
+file(READ ${EXPECTED} expected)
+if(NOT dump STREQUAL expected)
+  file(WRITE ${WORK}/actual_dump.txt "${dump}")
+  message(FATAL_ERROR "dump differs from ${EXPECTED}; see ${WORK}/actual_dump.txt")
+endif()
