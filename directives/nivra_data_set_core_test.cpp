@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "store/master_desc.h"
 #include "tests/support/scoped_dir.h"
 
@@ -41,6 +43,24 @@ TEST(NivraDataSetCore, NewSaveReopenRevert) {
   TNivraDataSetCore missing(nullptr);
   EXPECT_FALSE(missing.Open(dir.File("none.nvr"), false));
   EXPECT_EQ(NivraDocumentOf(nullptr), nullptr);
+}
+
+}  // namespace
+}  // namespace nivra
+
+namespace nivra {
+namespace {
+
+TEST(NivraDataSetCore, OpensTheSample) {
+  testing::ScopedDir dir;
+  const std::string copy = dir.File("beetles.nvr");
+  std::filesystem::copy_file(std::string(NIVRA_SOURCE_DIR) + "/samples/beetles/beetles.nvr", copy);
+  TNivraDataSetCore core(nullptr);
+  ASSERT_TRUE(core.Open(copy, false));
+  EXPECT_EQ(core.CharacterCount(), 8);
+  EXPECT_EQ(core.ItemCount(), 6);
+  EXPECT_NE(core.Doc().FindDirectivesFile("timages"), nullptr);
+  core.Close();
 }
 
 }  // namespace
