@@ -45,6 +45,17 @@ class TActionSetsPanel::TList : public wxListCtrl {
     AppendColumn("Action", wxLIST_FORMAT_LEFT, 260);
     AppendColumn("File name", wxLIST_FORMAT_LEFT, 90);
     AppendColumn("Imported/exported", wxLIST_FORMAT_LEFT, 120);
+    // The first time the list has its size the columns share its width.
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+      e.Skip();
+      const int w = e.GetSize().GetWidth();
+      if (fitted_ || w < 100)
+        return;
+      fitted_ = true;
+      SetColumnWidth(0, w * 60 / 100 - 1);
+      SetColumnWidth(1, w * 15 / 100 - 1);
+      SetColumnWidth(2, w * 25 / 100 - 1);
+    });
   }
   wxString OnGetItemText(long item, long column) const override {
     return Wx(owner_.CellTextOf(program_, item, column));
@@ -53,6 +64,7 @@ class TActionSetsPanel::TList : public wxListCtrl {
  private:
   TActionSetsPanel& owner_;
   uint32_t program_;
+  bool fitted_ = false;
 };
 
 TActionSetsPanel::TActionSetsPanel(wxWindow* parent, TNivraDocument& doc, Hooks hooks)
