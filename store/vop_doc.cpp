@@ -56,7 +56,9 @@ bool TVopDoc::Open(int mode, const std::string& path) {
     dirty_ = false;
     reverted_ = false;
     docOpenMode_ = mode;
-  } catch (const TBinFileEx& e) {
+  } catch (const ExceptionBase& e) {
+    // Damaged records fail below the file layer (TVOEx, the directives
+    // layer's code 21): they are reported the same way, never escape.
     Ui().ReportError(e);
   }
   if (opened && IsReadOnly()) {
@@ -105,7 +107,7 @@ bool TVopDoc::Commit(bool force) {
     TSlotFile* target = pending != nullptr ? pending : fresh.release();
     if (!store_.Commit(target))
       return fail();
-  } catch (const TBinFileEx& e) {
+  } catch (const ExceptionBase& e) {
     Ui().ReportError(e);
     return fail();
   }

@@ -10,6 +10,7 @@
 #include "platform/file_fault.h"
 #include "platform/scripted_prompt.h"
 #include "store/char_base_desc.h"
+#include "store/coding.h"
 #include "store/char_text_desc.h"
 #include "store/desc_ref.h"
 #include "store/master_desc.h"
@@ -285,6 +286,27 @@ TEST_F(VopDocTest, OpenFailureIsReportedAndLeavesNothingOpen) {
   WriteWholeFile(dir.File("junk.nvr"), std::string(100, 'j'));
   EXPECT_FALSE(doc.Open(kDocOpenReadWrite, dir.File("junk.nvr")));
   EXPECT_EQ(ui.errors.size(), 2u);
+}
+
+// Damage below the file layer (a record of a class nobody knows) is reported
+// like a file failure; it must not escape the open.
+TEST_F(VopDocTest, RecordFailureOnOpenIsReported) {
+  const std::string file = dir.File("cls.nvr");
+  {
+    TVopDoc doc(&ui);
+    NewDataSet(doc);
+    doc.SetDocPath(file);
+    ASSERT_TRUE(doc.Commit(false));
+  }
+  std::string bytes = ReadWholeFile(file);
+  EncodeInt32(&bytes[72 + 16], 10000);
+  WriteWholeFile(file, bytes);
+  TVopDoc doc(&ui);
+  EXPECT_FALSE(doc.Open(kDocOpenReadWrite, file));
+  ASSERT_FALSE(ui.errors.empty());
+  EXPECT_EQ(ui.errors.back(), "can't find matching jumptable entry");
+  EXPECT_FALSE(doc.IsOpen());
+  EXPECT_EQ(ReadWholeFile(file), bytes);
 }
 
 // At every failure point of a save in place, either the data-set file or
