@@ -59,8 +59,8 @@ inline constexpr double kSequenceUnknown = 2.2250738585072014e-308;
 
 // Fixed ceilings on counts a directive may ask for, checked before anything
 // is made, so that an absurd count fails with its error code at once.
-inline constexpr int64_t kMaxCharacters = 100000;
-inline constexpr int64_t kMaxStates = 10000;
+inline constexpr int64_t kMaxCharacters = 10000;
+inline constexpr int64_t kMaxStates = 1000;
 inline constexpr int64_t kMaxItems = 10000000;
 
 class TDirectivesInOut {

@@ -26,8 +26,11 @@ void TDirectivesInOut::ReadItemDescriptions() {
   overwrite = duplicatesForAll = keepAsVariant = variantsForAll = false;
   std::set<int32_t> mandatory, implicit;
   const uint32_t n = CharacterCount();
+  // The characters do not change while items are read: look them up once.
+  std::vector<TVOCharBaseDesc*> byNumber(n + 1, nullptr);
   for (uint32_t i = 1; i <= n; ++i) {
     TVOCharBaseDesc* ch = CharDescByNumber(i);
+    byNumber[i] = ch;
     if (ch->hdr.flags & kCharMandatory)
       mandatory.insert(ch->UniqueId());
     if (ch->hdr.implicitState != -1)
@@ -42,7 +45,10 @@ void TDirectivesInOut::ReadItemDescriptions() {
   TVOCharBaseDesc* ch = nullptr;
   int32_t itemId = 0;
   bool variant = false;
-  std::vector<TAttribute> attrs, previousMain;
+  std::vector<TAttribute> attrs;
+  // The last item finished without error that was not a variant: variants
+  // inherit its attributes (read back only when a variant comes).
+  int32_t previousMainId = 0;
   std::set<int32_t> given, commentOnly;
   std::string text;  // name, then the value being collected
   double sequence = kSequenceUnknown;
@@ -55,7 +61,8 @@ void TDirectivesInOut::ReadItemDescriptions() {
     const int32_t id = itemId;
     itemId = 0;
     TVOItemDesc* item = document.Item(id, true);
-    std::vector<TAttribute> stored = attrs;
+    std::vector<TAttribute> stored = std::move(attrs);
+    attrs.clear();
     if (variant) {
       // The variant's own value wins over the inherited one: keep the last
       // attribute of each character.
@@ -66,7 +73,7 @@ void TDirectivesInOut::ReadItemDescriptions() {
           lastOnly.insert(lastOnly.begin(), *it);
       stored = std::move(lastOnly);
     }
-    document.SetItemAttributes(item, stored, variant);
+    document.SetItemAttributes(item, std::move(stored), variant);
     if (variant) {
       given.clear();
       commentOnly.clear();
@@ -116,9 +123,13 @@ void TDirectivesInOut::ReadItemDescriptions() {
             variant = true;
             t.erase(0, 1);
             attrs.clear();
-            for (const TAttribute& a : previousMain)
+            TVOItemDesc* main = previousMainId ? document.Item(previousMainId, false) : nullptr;
+            std::vector<TAttribute> inherited;
+            if (main != nullptr)
+              main->GetAllAttributes(inherited);
+            for (TAttribute& a : inherited)
               if (a.charId != kItemNameCharId)
-                attrs.push_back(a);
+                attrs.push_back(std::move(a));
           }
           if (t.empty())
             return;
@@ -181,11 +192,11 @@ void TDirectivesInOut::ReadItemDescriptions() {
             PushBack();
             state = 0;
             const bool wasVariant = variant;
-            std::vector<TAttribute> done = attrs;
+            const int32_t finished = itemId;
             finishItem();
             attrs.clear();
             if (!wasVariant)
-              previousMain = std::move(done);
+              previousMainId = finished;
             return;
           }
           uint32_t num = 0;
@@ -194,7 +205,9 @@ void TDirectivesInOut::ReadItemDescriptions() {
           errorCharNumber = num;
           if (num > n)
             throw TDirInOutEx(kDirCharOutOfRange);
-          ch = CharDescByNumber(num);
+          if (num == 0)
+            throw TDirInOutEx(kDirInternal);
+          ch = byNumber[num];
           if (given.count(ch->UniqueId()))
             throw TDirInOutEx(kDirAttributeTwice, ch->UniqueId());
           given.insert(ch->UniqueId());
