@@ -279,7 +279,29 @@ void TNivraDocManager::CmView(wxCommandEvent& e) {
   }
 }
 
-void TNivraDocManager::CmImportExport(wxCommandEvent&) {}
+namespace {
+
+DirectivesCommandEnabler& CommandEnabler() {
+  static DirectivesCommandEnabler f;
+  return f;
+}
+
+DirectivesCommandRunner& CommandRunner() {
+  static DirectivesCommandRunner f;
+  return f;
+}
+
+}  // namespace
+
+void SetDirectivesCommands(DirectivesCommandEnabler enabled, DirectivesCommandRunner run) {
+  CommandEnabler() = std::move(enabled);
+  CommandRunner() = std::move(run);
+}
+
+void TNivraDocManager::CmImportExport(wxCommandEvent& e) {
+  if (CommandRunner())
+    CommandRunner()(e.GetId(), CurrentDataSet());
+}
 
 void TNivraDocManager::CmRecentFile(wxCommandEvent& e) {
   size_t i = static_cast<size_t>(e.GetId() - cmd::kRecentFileFirst);
@@ -313,9 +335,7 @@ void TNivraDocManager::CeView(wxUpdateUIEvent& e) {
 }
 
 void TNivraDocManager::CeImportExport(wxUpdateUIEvent& e) {
-  // The data-set document's import and export come with the directives
-  // layer; until then the commands stay disabled.
-  e.Enable(false);
+  e.Enable(CommandEnabler() && CommandEnabler()(e.GetId(), CurrentDataSet()));
 }
 
 }  // namespace nivra

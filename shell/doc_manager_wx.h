@@ -5,6 +5,7 @@
 
 #include <wx/docview.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,13 @@
 namespace nivra {
 
 class TNivraWxDocument;
+
+// The import and export commands (10000, 10001) come from the directives
+// layer, which the program installs at start: an enabler and a handler by
+// command id for the current data set (null when none is open).
+using DirectivesCommandEnabler = std::function<bool(int commandId, wxDocument* doc)>;
+using DirectivesCommandRunner = std::function<void(int commandId, wxDocument* doc)>;
+void SetDirectivesCommands(DirectivesCommandEnabler enabled, DirectivesCommandRunner run);
 
 class TNivraDocManager : public wxDocManager {
  public:

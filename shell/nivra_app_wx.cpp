@@ -98,6 +98,19 @@ bool TNivraShell::ProcessCommandLine(const std::vector<std::string>& args,
   return false;
 }
 
+namespace {
+
+std::function<void()>& WindowLayersInstaller() {
+  static std::function<void()> install;
+  return install;
+}
+
+}  // namespace
+
+void SetWindowLayersInstaller(std::function<void()> install) {
+  WindowLayersInstaller() = std::move(install);
+}
+
 bool TNivraApp::OnInit() {
   promptScope_ = std::make_unique<ScopedPrompt>(prompt_);
   // What this build needs at run time beyond its linked libraries: its
@@ -110,16 +123,29 @@ bool TNivraApp::OnInit() {
   }
   SetStoreMessages(&g_storeMessages);
   InstallStoreDataSetCore();
+  if (WindowLayersInstaller())
+    WindowLayersInstaller()();
   SetAppName("nivra");
   shell_ = std::make_unique<TNivraShell>();
   shell_->Frame()->Maximize(true);
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i)
     args.emplace_back(argv[i].utf8_str());
-  if (shell_->ProcessCommandLine(args, ProgramPath(), UserDataDir())) {
+  bool quit = false;
+  try {
     // The options end the program as soon as the loop starts.
-    CallAfter([this] { shell_->Frame()->Close(true); });
+    quit = shell_->ProcessCommandLine(args, ProgramPath(), UserDataDir());
+  } catch (const ExceptionBase& e) {
+    // A file named on the command line fails before the loop's guard is in
+    // place: the same box, the same choice.
+    GuardDecision d = AskAfterEscapedError(e);
+    if (!d.keepRunning) {
+      exitCode_ = d.exitCode;
+      quit = true;
+    }
   }
+  if (quit)
+    CallAfter([this] { shell_->Frame()->Close(true); });
   return true;
 }
 

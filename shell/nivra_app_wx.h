@@ -75,6 +75,11 @@ class TNivraApp : public wxApp {
 // Any other exception is rethrown for the toolkit to report.
 bool ContinueAfterEscapedError(int& exitCode);
 
+// Installs the window layers built on the shell (data-set core, view kinds,
+// commands) before the templates are made; the program sets it before its
+// application object starts. Null: the store's own data-set core only.
+void SetWindowLayersInstaller(std::function<void()> install);
+
 // The full path of the running program.
 std::string ProgramPath();
 
