@@ -16,6 +16,7 @@
 #include "directives/export_directives.h"
 #include "directives/nivra_data_set_core.h"
 #include "directives/status_dialog_wx.h"
+#include "shell/app_settings.h"
 #include "directives/vocabulary.h"
 #include "document/nivra_document.h"
 #include "platform/prompt.h"
@@ -245,6 +246,9 @@ void TDirFileView::BuildPanel() {
   };
   hooks.editActionSet = [this, data](const TDirFileInfo* row, uint32_t program) {
     EditActionSet(GetDocument(), *data, row, program);
+  };
+  hooks.configuredProgram = [](const std::string& name) {
+    return TNivraSettings::ProgramPath(name);
   };
   hooks.done = [this] {
     if (GetFrame() != nullptr)

@@ -36,4 +36,12 @@ bool TNivraSettings::StoreRecentFiles(const TRecentFiles& files) {
   return ini.Save(path);
 }
 
+std::string TNivraSettings::ProgramPath(const std::string& programName) {
+  std::string path = ProfilePath();
+  TIniFile ini;
+  if (path.empty() || !ini.Load(path))
+    return std::string();
+  return ini.Get("Programs", programName);
+}
+
 }  // namespace nivra

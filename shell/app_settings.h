@@ -20,6 +20,11 @@ class TNivraSettings {
   // Writes the list into the profile, keeping the profile's other sections.
   // Returns false when the profile cannot be written (nothing else changes).
   static bool StoreRecentFiles(const TRecentFiles& files);
+
+  // The program file configured for one of the four outside programs
+  // ("BRISANQW", "ZUKQW", "MERLQW", "TORVEX5"): the value of that key in the
+  // profile's "Programs" section, or empty when none is set.
+  static std::string ProgramPath(const std::string& programName);
 };
 
 }  // namespace nivra

@@ -46,6 +46,12 @@ TEST(RecentFilesTest, StoredInTheUsersConfigFolderKeepingOtherSections) {
   EXPECT_EQ(ini.Get("Other", "keep"), "1");
   EXPECT_EQ(TNivraSettings::LoadRecentFiles().Entries(),
             (std::vector<std::string>{"/d/two.nvr", "/d/one.nvr"}));
+  EXPECT_EQ(TNivraSettings::ProgramPath("ZUKQW"), "");
+  {
+    std::ofstream out(TNivraSettings::ProfilePath(), std::ios::app);
+    out << "[Programs]\nzukqw=/opt/suite/ZUKQW\n";
+  }
+  EXPECT_EQ(TNivraSettings::ProgramPath("ZUKQW"), "/opt/suite/ZUKQW");
   unsetenv("XDG_CONFIG_HOME");
 }
 
