@@ -44,6 +44,19 @@ if(NIVRA_GUI)
   include(${wxWidgets_USE_FILE})
 endif()
 
+# Adds every subfolder of the current folder that has a CMakeLists.txt, in
+# name order (tools/, bench/, tests/, apps/: one unit per subfolder).
+function(nivra_add_subfolders)
+  file(GLOB children RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child IN LISTS children)
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
+
 function(nivra_core_library name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   add_library(${name} STATIC ${A_SOURCES})
