@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "platform/ascii.h"
 #include "platform/cp1252.h"
 
 namespace nivra {
@@ -24,13 +25,7 @@ bool IsPrintable(unsigned char c) {
 }
 
 int HexValue(unsigned char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
+  return HexDigitValue(c);
 }
 
 // A byte of stored text as a character: its Windows-1252 code point with the

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "platform/ascii.h"
+
 namespace kelvarn {
 
 namespace {
@@ -26,13 +28,7 @@ bool IsDigit(char c) {
 }
 
 int HexValue(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
+  return nivra::HexDigitValue(static_cast<unsigned char>(c));
 }
 
 void CopyPlain(std::string& out, char c) {

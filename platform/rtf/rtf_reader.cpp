@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ascii.h"
 #include "platform/cp1252.h"
 
 namespace nivra {
@@ -27,20 +28,14 @@ constexpr int kMaxFontSize = 3276;  // half-points
 constexpr int kMaxUc = 16;
 
 bool IsLetter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  return IsAsciiLetter(static_cast<unsigned char>(c));
 }
 bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
+  return IsAsciiDigit(static_cast<unsigned char>(c));
 }
 
 int HexValue(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
+  return HexDigitValue(static_cast<unsigned char>(c));
 }
 
 struct NamedSymbol {
