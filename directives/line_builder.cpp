@@ -179,8 +179,11 @@ void TLineBuilder::FlushLine(int32_t firstIndent, int32_t contIndent, bool lineE
         for (size_t r = n; r-- > s;) {
           const int64_t idx = ind + static_cast<int64_t>(r - s);
           const char c = buf_[r];
+          // A break point at the very start of the text would end an empty
+          // line and leave the text as it was, again and again: only break
+          // points after the first character count.
           if (c == '>') {
-            if (depth == 0 && idx + col <= kWrapWidth) {
+            if (depth == 0 && idx + col <= kWrapWidth && r > s) {
               buf_.insert(r, 1, '\n');
               end = r + 1;
               found = true;
@@ -197,7 +200,7 @@ void TLineBuilder::FlushLine(int32_t firstIndent, int32_t contIndent, bool lineE
             }
           } else if (c == '/') {
             const bool afterClose = idx > 0 && r > s && buf_[r - 1] == '>';
-            if (depth == 0 && idx + col < kWrapWidth && !afterClose) {
+            if (depth == 0 && idx + col < kWrapWidth && !afterClose && r > s) {
               buf_.insert(r, "<\n>");
               end = r + 2;
               found = true;

@@ -109,6 +109,14 @@ TEST_F(LineBuilderTest, CommentAwareBreaks) {
   EXPECT_EQ(warnings, 0);
 }
 
+TEST_F(LineBuilderTest, CommentAwareBreakNeverAtTheVeryStart) {
+  // A '>' or '/' first would end an empty line and leave the text as it was.
+  const std::string letters(100, 'q');
+  Flush(">" + letters, 0, 0, true, true);
+  Flush("/" + letters, 0, 0, true, true);
+  EXPECT_EQ(Out(), ">" + letters + "|/" + letters + "|");
+}
+
 TEST_F(LineBuilderTest, LinesEndInCarriageReturnLineFeed) {
   Flush("a\nb", 0, 0, true);
   b.Close();
