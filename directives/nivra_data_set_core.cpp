@@ -1,15 +1,26 @@
 #include "directives/nivra_data_set_core.h"
 
+#include "platform/user_dirs.h"
 #include "shell/file_util.h"
 #include "store/master_desc.h"
 
 namespace nivra {
 
-TNivraDataSetCore::TNivraDataSetCore(TVopDocUi* ui)
-    : ui_(ui), doc_(std::make_unique<TNivraDocument>(ui)) {}
+namespace {
+
+std::unique_ptr<TNivraDocument> MakeDocument(TVopDocUi* ui, TDefaultFilesImporter& importer) {
+  auto doc = std::make_unique<TNivraDocument>(ui);
+  doc->SetProgramFolder(ProgramFolder());
+  doc->SetDefaultFilesImporter(&importer);
+  return doc;
+}
+
+}  // namespace
+
+TNivraDataSetCore::TNivraDataSetCore(TVopDocUi* ui) : ui_(ui), doc_(MakeDocument(ui, importer_)) {}
 
 bool TNivraDataSetCore::New() {
-  doc_ = std::make_unique<TNivraDocument>(ui_);
+  doc_ = MakeDocument(ui_, importer_);
   openPath_.clear();
   readOnly_ = false;
   return doc_->IsOpen() && doc_->SetUpDataset();

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "directives/default_files_importer.h"
 #include "document/nivra_document.h"
 #include "shell/data_set_core.h"
 
@@ -17,7 +18,8 @@ class TNivraDataSetCore : public TDataSetCore {
   // storage failures.
   explicit TNivraDataSetCore(TVopDocUi* ui);
 
-  // A new data set: master record, default files, standard action sets.
+  // A new data set: master record, the default files "_?_*" of the program
+  // folder read through the directives reader, standard action sets.
   bool New() override;
   // Opens the file; a store without master record is set up.
   bool Open(const std::string& path, bool readOnly) override;
@@ -34,6 +36,7 @@ class TNivraDataSetCore : public TDataSetCore {
 
  private:
   TVopDocUi* ui_;
+  TDirectivesDefaultFilesImporter importer_;
   std::unique_ptr<TNivraDocument> doc_;
   std::string openPath_;
   bool readOnly_ = false;

@@ -1,5 +1,7 @@
 #include "platform/user_dirs.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 
 namespace nivra {
@@ -25,6 +27,20 @@ std::string UserConfigDir() {
 
 std::string UserDataDir() {
   return FromEnv("XDG_DATA_HOME", "/.local/share");
+}
+
+std::string ProgramPath() {
+  char buf[4096];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0)
+    return std::string();
+  return std::string(buf, static_cast<size_t>(n));
+}
+
+std::string ProgramFolder() {
+  std::string path = ProgramPath();
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
 }
 
 }  // namespace nivra

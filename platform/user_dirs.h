@@ -14,4 +14,11 @@ std::string UserConfigDir();
 // Empty when neither can be formed.
 std::string UserDataDir();
 
+// The full path of the running program; empty when it cannot be read.
+std::string ProgramPath();
+
+// The folder of the running program (where its default files lie); empty
+// when it cannot be read.
+std::string ProgramFolder();
+
 }  // namespace nivra

@@ -46,14 +46,6 @@ void RefreshDesktopCaches(const std::string& dataDir) {
 
 }  // namespace
 
-std::string ProgramPath() {
-  char buf[4096];
-  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0)
-    return std::string();
-  return std::string(buf, static_cast<size_t>(n));
-}
-
 TNivraShell::TNivraShell() : refreshDesktopCaches(RefreshDesktopCaches) {
   RegisterTextViewKinds();
   manager_ = new TNivraDocManager();

@@ -4,6 +4,8 @@
 // survive.
 #pragma once
 
+#include "platform/user_dirs.h"  // ProgramPath
+
 #include <wx/app.h>
 
 #include <functional>
@@ -79,8 +81,5 @@ bool ContinueAfterEscapedError(int& exitCode);
 // commands) before the templates are made; the program sets it before its
 // application object starts. Null: the store's own data-set core only.
 void SetWindowLayersInstaller(std::function<void()> install);
-
-// The full path of the running program.
-std::string ProgramPath();
 
 }  // namespace nivra
