@@ -224,6 +224,11 @@ class TDirectivesInOut {
   void ReadCharacterTypes();
   void ReadNumbersOfStates();
   void ReadImplicitValues();
+  // "c,s1:s2..." of the dependency directives: the multistate character
+  // number `c` (at most `count`), its record and its states; `tok` keeps
+  // what follows the list.
+  TVOCharBaseDesc* ReadControllingStates(std::string& tok, uint32_t count, uint32_t& c,
+                                         std::vector<uint32_t>& states);
   void ReadApplicableCharacters();
   void ReadInapplicableCharacters();
   void ReadMandatoryCharacters();

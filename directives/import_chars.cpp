@@ -231,25 +231,33 @@ TVOControllingDesc* TDirectivesInOut::FindOrCreateControllingAttribute(
   return ca;
 }
 
+TVOCharBaseDesc* TDirectivesInOut::ReadControllingStates(std::string& tok, uint32_t count,
+                                                         uint32_t& c,
+                                                         std::vector<uint32_t>& states) {
+  c = 0;
+  if (!ParseNumber(tok, c))
+    throw TDirInOutEx(kDirBadData);
+  if (c > count)
+    throw TDirInOutEx(kDirCharOutOfRange);
+  TVOCharBaseDesc* cc = CharDescByNumber(c);
+  if (!IsMultistateType(cc->hdr.type))
+    throw TDirInOutEx(kDirNotMultistate, cc->UniqueId());
+  if (!StartsWith(tok, ','))
+    throw TDirInOutEx(kDirBadDelimiter);
+  tok.erase(0, 1);
+  if (!ParseNumberList(tok, states, ':'))
+    throw TDirInOutEx(kDirBadRange);
+  return cc;
+}
+
 void TDirectivesInOut::ReadApplicableCharacters() {
   const uint32_t n = CharacterCount();
   std::vector<DependencyEntry> entries;
   std::string tok;
   while (ReadToken(tok, 0) > 0) {
     uint32_t c = 0;
-    if (!ParseNumber(tok, c))
-      throw TDirInOutEx(kDirBadData);
-    if (c > n)
-      throw TDirInOutEx(kDirCharOutOfRange);
-    TVOCharBaseDesc* cc = CharDescByNumber(c);
-    if (!IsMultistateType(cc->hdr.type))
-      throw TDirInOutEx(kDirNotMultistate, cc->UniqueId());
-    if (!StartsWith(tok, ','))
-      throw TDirInOutEx(kDirBadDelimiter);
-    tok.erase(0, 1);
     std::vector<uint32_t> states;
-    if (!ParseNumberList(tok, states, ':'))
-      throw TDirInOutEx(kDirBadRange);
+    TVOCharBaseDesc* cc = ReadControllingStates(tok, n, c, states);
     for (uint32_t s : states) {
       if (cc->StateId(s) < 0)
         throw TDirInOutEx(kDirStateOutOfRange, cc->UniqueId());
@@ -298,19 +306,8 @@ void TDirectivesInOut::ReadInapplicableCharacters() {
   std::string tok;
   while (ReadToken(tok, 0) > 0) {
     uint32_t c = 0;
-    if (!ParseNumber(tok, c))
-      throw TDirInOutEx(kDirBadData);
-    if (c > n)
-      throw TDirInOutEx(kDirCharOutOfRange);
-    TVOCharBaseDesc* cc = CharDescByNumber(c);
-    if (!IsMultistateType(cc->hdr.type))
-      throw TDirInOutEx(kDirNotMultistate, cc->UniqueId());
-    if (!StartsWith(tok, ','))
-      throw TDirInOutEx(kDirBadDelimiter);
-    tok.erase(0, 1);
     std::vector<uint32_t> states;
-    if (!ParseNumberList(tok, states, ':'))
-      throw TDirInOutEx(kDirBadRange);
+    TVOCharBaseDesc* cc = ReadControllingStates(tok, n, c, states);
     if (!StartsWith(tok, ':'))
       throw TDirInOutEx(kDirBadDelimiter);
     tok.erase(0, 1);
