@@ -7,7 +7,9 @@ PACKAGES=(
   # build
   build-essential cmake ninja-build pkg-config git
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev python3
+  libgtest-dev libgmock-dev libbenchmark-dev python3 locales
+  # the per-user file association (update-mime-database)
+  shared-mime-info
   # fuzzing
   clang libclang-rt-14-dev
   # libraries
