@@ -260,6 +260,14 @@ void TVOCharBaseDesc::SetTextPairs(const std::vector<TTextPair>& pairs) {
   if (RewriteSection(*this, TextPairsOffset(), hdr.textPairCount * 8, raw)) {
     hdr.textPairCount = static_cast<int32_t>(pairs.size());
     SetChanged(true);
+    // The cached main pair follows the stored list.
+    mainPair_ = TTextPair{};
+    for (const TTextPair& p : pairs) {
+      if (p.kind == 0) {
+        mainPair_ = p;
+        break;
+      }
+    }
   }
 }
 

@@ -174,6 +174,11 @@ TEST_F(CharBaseTest, TextRecordIsMadeOnFirstNeed) {
   ch->GetTextPairs(pairs);
   EXPECT_EQ(pairs, (std::vector<TTextPair>{{0, text->UniqueId()}}));
   EXPECT_EQ(ch->GetTextDesc(pair, &doc, 0, 0), text) << "found, not made again";
+  // The main pair follows the stored pairs whoever asked for the record.
+  TVOCharBaseDesc* other = NewChar(vop);
+  TTextPair local;
+  ASSERT_NE(other->GetTextDesc(local, &doc, 0, 0), nullptr);
+  EXPECT_EQ(other->MainTextPair(), local);
   // Deleting a state clears that state's text; a dropped trailing id shrinks the list.
   ch->SetStateCount(3);
   text->ResizeStateTexts(3);
