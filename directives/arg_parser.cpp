@@ -53,6 +53,17 @@ uint8_t DecimalsOf(const std::string& text, size_t used) {
 
 // ---- Token-front parsers -------------------------------------------------
 
+void TDirectivesInOut::ReadUntilClosing(std::string& text, char close) {
+  std::string more;
+  while (!EndsWith(text, close)) {
+    if (ReadToken(more, kTokKeepDelim | kTokNoRtf) <= 0)
+      break;
+    text += more;
+  }
+  if (EndsWith(text, close))
+    text.pop_back();
+}
+
 bool TDirectivesInOut::ParseNumber(std::string& token, uint32_t& n) {
   size_t used = 0;
   const unsigned long v = cloc::StrToUl(token.c_str(), &used);
@@ -211,18 +222,12 @@ bool TDirectivesInOut::ReadBracketedText(std::string& text) {
 bool TDirectivesInOut::ReadWordList(std::vector<std::string>& words, bool& bracketed) {
   words.clear();
   bracketed = false;
-  std::string tok, more;
+  std::string tok;
   if (ReadToken(tok, 0) <= 0)
     return false;
   if (StartsWith(tok, '"')) {
     std::string text = tok.substr(1);
-    while (!EndsWith(text, '"')) {
-      if (ReadToken(more, kTokKeepDelim | kTokNoRtf) <= 0)
-        break;
-      text += more;
-    }
-    if (EndsWith(text, '"'))
-      text.pop_back();
+    ReadUntilClosing(text, '"');
     if (text.empty())
       return false;
     words.push_back(text);
@@ -231,13 +236,7 @@ bool TDirectivesInOut::ReadWordList(std::vector<std::string>& words, bool& brack
   if (StartsWith(tok, '(')) {
     bracketed = true;
     std::string text = tok.substr(1);
-    while (!EndsWith(text, ')')) {
-      if (ReadToken(more, kTokKeepDelim | kTokNoRtf) <= 0)
-        break;
-      text += more;
-    }
-    if (EndsWith(text, ')'))
-      text.pop_back();
+    ReadUntilClosing(text, ')');
     size_t i = 0;
     while (i < text.size()) {
       while (i < text.size() && cloc::IsSpace(static_cast<unsigned char>(text[i])))
@@ -276,19 +275,13 @@ bool TDirectivesInOut::ReadNameOrRange(std::string& name, uint32_t& lo, uint32_t
                                        bool keywordOnly) {
   name.clear();
   lo = hi = 0;
-  std::string tok, more;
+  std::string tok;
   if (ReadToken(tok, 0) <= 0)
     return false;
   std::string text = tok;
   if (StartsWith(text, '"')) {
     text.erase(0, 1);
-    while (!EndsWith(text, '"')) {
-      if (ReadToken(more, kTokKeepDelim | kTokNoRtf) <= 0)
-        break;
-      text += more;
-    }
-    if (EndsWith(text, '"'))
-      text.pop_back();
+    ReadUntilClosing(text, '"');
     if (text.empty())
       return false;
   }
@@ -349,13 +342,7 @@ bool TDirectivesInOut::ReadNameOrRangeValue(std::string& name, std::string& valu
   }
   if (hasSep && StartsWith(value, '"')) {
     value.erase(0, 1);
-    while (!EndsWith(value, '"')) {
-      if (ReadToken(more, kTokKeepDelim | kTokNoRtf) <= 0)
-        break;
-      value += more;
-    }
-    if (EndsWith(value, '"'))
-      value.pop_back();
+    ReadUntilClosing(value, '"');
   }
   if (namePart.empty())
     return false;

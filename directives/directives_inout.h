@@ -226,6 +226,10 @@ class TDirectivesInOut {
   void ReadImplicitValues();
   // "c,s1:s2..." of the dependency directives: the multistate character
   // number `c` (at most `count`), its record and its states; `tok` keeps
+  // A quoted or bracketed argument that blanks split into several tokens:
+  // `text` (after its opening character) takes the following tokens until it
+  // ends with `close`, which is dropped (a missing one runs to the end).
+  void ReadUntilClosing(std::string& text, char close);
   // what follows the list.
   TVOCharBaseDesc* ReadControllingStates(std::string& tok, uint32_t count, uint32_t& c,
                                          std::vector<uint32_t>& states);
