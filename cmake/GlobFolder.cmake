@@ -1,4 +1,5 @@
-# nivra_glob_folder(LIB DEPS ... [WX_DEPS ...] [SUBDIRS ...])
+# nivra_glob_folder(LIB [DEPS ...] [WX_DEPS ...] [SUBDIRS ...] [TEST_DEPS ...]
+#                   [TESTNAME name] [FUZZ_SEEDS dir])
 #
 # Builds one folder's code from its file names, so that several pieces of a
 # folder can be added independently:
@@ -6,10 +7,14 @@
 #   *_wx.cpp         window library LIB_wx (only with NIVRA_GUI)
 #   *_test.cpp       core tests LIB-named "<folder>_tests" (label core)
 #   *_wxtest.cpp     window tests "<folder>_wxtests" (label gui, under Xvfb)
-#   *_fuzz.cpp       one fuzz target per file, named after the file
+#   *_fuzz.cpp       one fuzz target per file, named after the file (seeded
+#                    from FUZZ_SEEDS when given)
+# A file that includes a wxWidgets header, or a header of ours named *_wx.h,
+# is itself named *_wx.* (*_wxtest.cpp for tests): scripts/check-includes.py
+# holds every folder to this.
 #   *_bench.cpp      ignored here (benchmarks live under bench/)
 function(nivra_glob_folder lib)
-  cmake_parse_arguments(A "" "TESTNAME" "DEPS;WX_DEPS;SUBDIRS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "TESTNAME;FUZZ_SEEDS" "DEPS;WX_DEPS;SUBDIRS;TEST_DEPS" ${ARGN})
   set(patterns ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   foreach(s IN LISTS A_SUBDIRS)
     list(APPEND patterns ${CMAKE_CURRENT_SOURCE_DIR}/${s}/*.cpp)
@@ -55,10 +60,10 @@ function(nivra_glob_folder lib)
   endif()
   if(wxtests AND NIVRA_GUI)
     nivra_test(${tname}_wxtests GUI OWN_MAIN SOURCES ${wxtests}
-      ${PROJECT_SOURCE_DIR}/tests/support/wx_test_main.cpp DEPS ${lib}_wx ${A_TEST_DEPS})
+      ${PROJECT_SOURCE_DIR}/tests/support/main_wxtest.cpp DEPS ${lib}_wx ${A_TEST_DEPS})
   endif()
   foreach(f IN LISTS fuzz)
     get_filename_component(n ${f} NAME_WE)
-    nivra_fuzzer(${n} SOURCES ${f} DEPS ${lib})
+    nivra_fuzzer(${n} SOURCES ${f} DEPS ${lib} SEEDS ${A_FUZZ_SEEDS})
   endforeach()
 endfunction()

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
-#include "directives/vocabulary.h"
 #include "document/nivra_document.h"
-#include "shell/text_util.h"
+#include "util/text_util.h"
+#include "vocabulary/vocabulary.h"
 
 namespace nivra {
 

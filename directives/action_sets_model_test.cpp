@@ -4,9 +4,9 @@
 
 #include <map>
 
-#include "directives/vocabulary.h"
 #include "document/document_test_support.h"
 #include "store/dir_file_desc.h"
+#include "vocabulary/vocabulary.h"
 
 namespace nivra {
 namespace {

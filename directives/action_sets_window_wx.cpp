@@ -7,11 +7,11 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include "directives/vocabulary.h"
 #include "document/nivra_document.h"
 #include "platform/process.h"
 #include "platform/prompt.h"
 #include "store/master_desc.h"
+#include "vocabulary/vocabulary.h"
 
 namespace nivra {
 

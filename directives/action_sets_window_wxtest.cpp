@@ -15,10 +15,10 @@
 #include <thread>
 
 #include "directives/dirfile_select_dialog_wx.h"
-#include "directives/vocabulary.h"
 #include "document/nivra_document.h"
 #include "platform/scripted_prompt.h"
 #include "tests/support/scoped_dir.h"
+#include "vocabulary/vocabulary.h"
 
 namespace nivra {
 namespace {

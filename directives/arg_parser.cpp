@@ -10,9 +10,9 @@
 #include "document/char_record_attr.h"
 #include "document/item_desc.h"
 #include "document/nivra_document.h"
-#include "shell/text_util.h"
 #include "store/char_base_desc.h"
 #include "store/master_desc.h"
+#include "util/text_util.h"
 
 namespace nivra {
 

@@ -12,9 +12,9 @@
 #include "document/attribute_parse_ex.h"
 #include "document/nivra_document.h"
 #include "platform/file.h"
-#include "shell/text_util.h"
 #include "store/char_base_desc.h"
 #include "store/master_desc.h"
+#include "util/text_util.h"
 
 namespace nivra {
 

@@ -5,14 +5,14 @@
 #include <algorithm>
 #include <cfloat>
 
-#include "directives/dir_inout_ex.h"
 #include "directives/dir_writer.h"
 #include "document/char_record_attr.h"
 #include "document/item_desc.h"
 #include "document/nivra_document.h"
-#include "shell/text_util.h"
 #include "store/active_editor.h"
 #include "store/char_base_desc.h"
+#include "util/text_util.h"
+#include "vocabulary/dir_inout_ex.h"
 
 namespace nivra {
 

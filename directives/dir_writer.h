@@ -25,9 +25,9 @@
 #include <vector>
 
 #include "directives/line_builder.h"
-#include "directives/vocabulary.h"
 #include "platform/file.h"
 #include "store/dir_file_desc.h"
+#include "vocabulary/vocabulary.h"
 
 namespace nivra {
 

@@ -8,7 +8,6 @@
 #include <fstream>
 #include <iterator>
 
-#include "directives/dir_inout_ex.h"
 #include "document/item_desc.h"
 #include "document/nivra_document.h"
 #include "platform/file_fault.h"
@@ -19,6 +18,7 @@
 #include "store/image_info_desc.h"
 #include "store/master_desc.h"
 #include "tests/support/scoped_dir.h"
+#include "vocabulary/dir_inout_ex.h"
 
 namespace nivra {
 namespace {

@@ -16,7 +16,6 @@
 #include "directives/export_directives.h"
 #include "directives/nivra_data_set_core.h"
 #include "directives/status_dialog_wx.h"
-#include "directives/vocabulary.h"
 #include "document/nivra_document.h"
 #include "platform/prompt.h"
 #include "platform/replace_file.h"
@@ -30,6 +29,7 @@
 #include "shell/template_table.h"
 #include "shell/vop_doc_ui_wx.h"
 #include "store/master_desc.h"
+#include "vocabulary/vocabulary.h"
 
 namespace nivra {
 

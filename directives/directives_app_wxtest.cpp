@@ -18,7 +18,6 @@
 #include "directives/action_sets_window_wx.h"
 #include "directives/dirfile_select_dialog_wx.h"
 #include "directives/status_dialog_wx.h"
-#include "directives/vocabulary.h"
 #include "document/nivra_document.h"
 #include "platform/scripted_prompt.h"
 #include "shell/command_ids.h"
@@ -26,10 +25,11 @@
 #include "shell/mdi_frame_wx.h"
 #include "shell/nivra_app_wx.h"
 #include "shell/nivra_document_wx.h"
-#include "shell/rich_edit.h"
 #include "shell/rich_edit_view_wx.h"
+#include "shell/rich_edit_wx.h"
 #include "store/master_desc.h"
 #include "tests/support/scoped_dir.h"
+#include "vocabulary/vocabulary.h"
 
 namespace nivra {
 namespace {

@@ -24,10 +24,10 @@
 #include <string>
 #include <vector>
 
-#include "directives/dir_inout_ex.h"
 #include "directives/directives_ui.h"
-#include "directives/vocabulary.h"
 #include "store/dir_file_desc.h"
+#include "vocabulary/dir_inout_ex.h"
+#include "vocabulary/vocabulary.h"
 
 namespace nivra {
 

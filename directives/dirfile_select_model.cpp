@@ -8,8 +8,8 @@
 #include <algorithm>
 
 #include "directives/action_sets_model.h"
-#include "directives/vocabulary.h"
 #include "shell/doc_rules.h"
+#include "vocabulary/vocabulary.h"
 
 namespace nivra {
 

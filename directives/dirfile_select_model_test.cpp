@@ -4,8 +4,8 @@
 
 #include <fstream>
 
-#include "directives/vocabulary.h"
 #include "tests/support/scoped_dir.h"
+#include "vocabulary/vocabulary.h"
 
 namespace nivra {
 namespace {

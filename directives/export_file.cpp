@@ -4,12 +4,12 @@
 #include <filesystem>
 #include <typeinfo>
 
-#include "directives/dir_inout_ex.h"
 #include "directives/dir_writer.h"
 #include "document/nivra_document.h"
 #include "platform/replace_file.h"
-#include "shell/text_util.h"
 #include "store/master_desc.h"
+#include "util/text_util.h"
+#include "vocabulary/dir_inout_ex.h"
 
 namespace nivra {
 

@@ -3,10 +3,10 @@
 #include "directives/directives_inout.h"
 #include "document/item_desc.h"
 #include "document/nivra_document.h"
-#include "shell/text_util.h"
 #include "store/char_base_desc.h"
 #include "store/image_desc.h"
 #include "store/image_info_desc.h"
+#include "util/text_util.h"
 
 namespace nivra {
 

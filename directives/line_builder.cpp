@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "directives/dir_inout_ex.h"
+#include "vocabulary/dir_inout_ex.h"
 
 namespace nivra {
 

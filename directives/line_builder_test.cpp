@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "directives/dir_inout_ex.h"
+#include "vocabulary/dir_inout_ex.h"
 
 namespace nivra {
 namespace {

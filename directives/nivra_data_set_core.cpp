@@ -1,8 +1,8 @@
 #include "directives/nivra_data_set_core.h"
 
 #include "platform/user_dirs.h"
-#include "shell/file_util.h"
 #include "store/master_desc.h"
+#include "util/file_util.h"
 
 namespace nivra {
 

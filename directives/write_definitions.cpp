@@ -6,18 +6,18 @@
 #include <map>
 #include <set>
 
-#include "directives/dir_inout_ex.h"
 #include "directives/dir_writer.h"
 #include "document/char_record_attr.h"
 #include "document/item_desc.h"
 #include "document/nivra_document.h"
-#include "shell/text_util.h"
 #include "store/active_editor.h"
 #include "store/char_base_desc.h"
 #include "store/char_text_desc.h"
 #include "store/controlling_desc.h"
 #include "store/desc_ref.h"
 #include "store/master_desc.h"
+#include "util/text_util.h"
+#include "vocabulary/dir_inout_ex.h"
 
 namespace nivra {
 

@@ -3,15 +3,15 @@
 // to the same overlays: file names with blanks are quoted, and '<', '>' and
 // '@' inside overlay texts and comments carry the overlay syntax's '|'
 // escape.
-#include "directives/dir_inout_ex.h"
 #include "directives/dir_writer.h"
 #include "document/item_desc.h"
 #include "document/nivra_document.h"
-#include "images/overlay.h"
-#include "shell/text_util.h"
 #include "store/char_base_desc.h"
 #include "store/image_desc.h"
 #include "store/image_info_desc.h"
+#include "store/overlay.h"
+#include "util/text_util.h"
+#include "vocabulary/dir_inout_ex.h"
 
 namespace nivra {
 

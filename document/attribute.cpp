@@ -29,8 +29,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "shell/text_util.h"
-#include "store/coding.h"
+#include "util/coding.h"
+#include "util/text_util.h"
 
 namespace nivra {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "store/exception.h"
+#include "util/exception.h"
 
 namespace nivra {
 

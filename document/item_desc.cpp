@@ -24,15 +24,15 @@
 #include <ctime>
 
 #include "document/char_record_attr.h"
-#include "shell/text_util.h"
 #include "store/active_editor.h"
 #include "store/char_base_desc.h"
-#include "store/coding.h"
 #include "store/desc_ref.h"
 #include "store/nivra_vop.h"
 #include "store/registry.h"
 #include "store/section.h"
 #include "store/vop_doc.h"
+#include "util/coding.h"
+#include "util/text_util.h"
 
 namespace nivra {
 

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/text_util.h"
 #include "store/char_base_desc.h"
 #include "store/desc_ref.h"
 #include "store/record_testing.h"
 #include "store/vop_doc.h"
 #include "tests/support/scoped_dir.h"
+#include "util/text_util.h"
 
 namespace nivra {
 namespace {

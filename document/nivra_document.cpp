@@ -8,8 +8,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "directives/dir_inout_ex.h"
-#include "directives/vocabulary.h"
 #include "document/item_desc.h"
 #include "document/master_lists.h"
 #include "store/char_base_desc.h"
@@ -19,6 +17,8 @@
 #include "store/dir_file_desc.h"
 #include "store/image_desc.h"
 #include "store/master_desc.h"
+#include "vocabulary/dir_inout_ex.h"
+#include "vocabulary/vocabulary.h"
 
 namespace nivra {
 

@@ -29,7 +29,7 @@
 #include "document/attribute.h"
 #include "document/doc_properties.h"
 #include "document/view_notify.h"
-#include "images/overlay.h"
+#include "store/overlay.h"
 #include "store/vop_doc.h"
 
 namespace nivra {

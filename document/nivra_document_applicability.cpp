@@ -2,13 +2,13 @@
 // inapplicable for an item.
 #include <algorithm>
 
-#include "directives/dir_inout_ex.h"
 #include "document/char_record_attr.h"
 #include "document/item_desc.h"
 #include "document/nivra_document.h"
 #include "store/char_base_desc.h"
 #include "store/controlling_desc.h"
 #include "store/master_desc.h"
+#include "vocabulary/dir_inout_ex.h"
 
 namespace nivra {
 

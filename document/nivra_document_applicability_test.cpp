@@ -1,9 +1,9 @@
 // Controlling attributes, dependencies and the applicability of characters.
 #include <gtest/gtest.h>
 
-#include "directives/dir_inout_ex.h"
 #include "document/document_test_support.h"
 #include "store/char_text_desc.h"
+#include "vocabulary/dir_inout_ex.h"
 
 namespace nivra::testing {
 namespace {

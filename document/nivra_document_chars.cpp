@@ -1,12 +1,10 @@
 // TNivraDocument: characters and their states.
 #include <algorithm>
 
-#include "directives/dir_inout_ex.h"
 #include "document/char_record_attr.h"
 #include "document/item_desc.h"
 #include "document/master_lists.h"
 #include "document/nivra_document.h"
-#include "shell/text_util.h"
 #include "store/char_base_desc.h"
 #include "store/char_text_desc.h"
 #include "store/controlling_desc.h"
@@ -14,6 +12,8 @@
 #include "store/dir_file_desc.h"
 #include "store/image_desc.h"
 #include "store/master_desc.h"
+#include "util/text_util.h"
+#include "vocabulary/dir_inout_ex.h"
 
 namespace nivra {
 

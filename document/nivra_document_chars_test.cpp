@@ -2,12 +2,12 @@
 // cascades of deletions and copies.
 #include <gtest/gtest.h>
 
-#include "directives/dir_inout_ex.h"
 #include "document/document_test_support.h"
 #include "store/char_text_desc.h"
 #include "store/desc_ref.h"
 #include "store/dir_file_desc.h"
 #include "store/image_desc.h"
+#include "vocabulary/dir_inout_ex.h"
 
 namespace nivra::testing {
 namespace {

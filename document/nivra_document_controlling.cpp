@@ -1,15 +1,15 @@
 // TNivraDocument: controlling attributes and dependencies.
 #include <algorithm>
 
-#include "directives/dir_inout_ex.h"
 #include "document/master_lists.h"
 #include "document/nivra_document.h"
-#include "shell/text_util.h"
 #include "store/char_base_desc.h"
 #include "store/char_text_desc.h"
 #include "store/controlling_desc.h"
 #include "store/desc_ref.h"
 #include "store/master_desc.h"
+#include "util/text_util.h"
+#include "vocabulary/dir_inout_ex.h"
 
 namespace nivra {
 

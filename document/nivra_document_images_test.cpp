@@ -4,9 +4,9 @@
 
 #include "document/document_test_support.h"
 #include "store/dir_file_desc.h"
-#include "store/exception.h"
 #include "store/image_desc.h"
 #include "store/image_info_desc.h"
+#include "util/exception.h"
 
 namespace nivra::testing {
 namespace {

@@ -1,17 +1,17 @@
 // TNivraDocument: items and their attributes.
 #include <algorithm>
 
-#include "directives/dir_inout_ex.h"
 #include "document/char_record_attr.h"
 #include "document/item_desc.h"
 #include "document/master_lists.h"
 #include "document/nivra_document.h"
-#include "shell/text_util.h"
 #include "store/char_base_desc.h"
 #include "store/desc_ref.h"
 #include "store/dir_file_desc.h"
 #include "store/image_desc.h"
 #include "store/master_desc.h"
+#include "util/text_util.h"
+#include "vocabulary/dir_inout_ex.h"
 
 namespace nivra {
 

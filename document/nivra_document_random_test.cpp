@@ -6,9 +6,9 @@
 
 #include <random>
 
-#include "directives/dir_inout_ex.h"
 #include "document/document_test_support.h"
 #include "store/desc_ref.h"
+#include "vocabulary/dir_inout_ex.h"
 
 namespace nivra::testing {
 namespace {

@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "directives/dir_inout_ex.h"
 #include "document/document_test_support.h"
 #include "store/char_text_desc.h"
 #include "store/dir_file_desc.h"
 #include "store/image_info_desc.h"
+#include "vocabulary/dir_inout_ex.h"
 
 namespace nivra::testing {
 namespace {

@@ -4,7 +4,6 @@
 // arguments: the writer fills them from the data set when it exports them.
 #include <algorithm>
 
-#include "directives/vocabulary.h"
 #include "document/item_desc.h"
 #include "document/nivra_document.h"
 #include "store/char_base_desc.h"
@@ -12,6 +11,7 @@
 #include "store/dir_file_desc.h"
 #include "store/image_info_desc.h"
 #include "store/master_desc.h"
+#include "vocabulary/vocabulary.h"
 
 namespace nivra {
 

@@ -1,11 +1,11 @@
-// The shared little-endian decoding of store/coding.h over the byte buffers
+// The shared little-endian decoding of util/coding.h over the byte buffers
 // of the image decoders. REQUIRES: the caller has checked that the bytes are
 // there.
 #pragma once
 
 #include <cstdint>
 
-#include "store/coding.h"
+#include "util/coding.h"
 
 namespace nivra {
 

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test:
+# Installs what is missing, checks the include rules, builds everything and
+# runs every test:
+#   0. scripts/check-includes.py (includes point down the stated folder order);
 #   1. the full build (core and window layers), all tests; window tests under Xvfb;
 #   2. the core libraries and their tests with AddressSanitizer and UBSan;
 #   3. the fuzz targets with clang, each for a short time.
@@ -9,6 +11,9 @@ ROOT=$PWD
 JOBS=$(nproc)
 
 bash scripts/install-deps.sh
+
+echo "== include rules"
+python3 scripts/check-includes.py
 
 echo "== build"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

@@ -2,7 +2,7 @@
 // message box through the current prompt.
 #pragma once
 
-#include "store/exception.h"
+#include "util/exception.h"
 
 namespace nivra {
 

@@ -3,7 +3,7 @@
 // ends the program with the error's code.
 #pragma once
 
-#include "store/exception.h"
+#include "util/exception.h"
 
 namespace nivra {
 

@@ -1,4 +1,4 @@
-#include "shell/nivra_rich_edit.h"
+#include "shell/nivra_rich_edit_wx.h"
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
@@ -11,7 +11,7 @@
 #include "platform/rtf/rtf_reader.h"
 #include "platform/scripted_prompt.h"
 #include "shell/command_ids.h"
-#include "shell/comment_validator.h"
+#include "shell/comment_validator_wx.h"
 
 namespace nivra {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/note_window.h"
+#include "shell/note_window_wx.h"
 
 #include <gtest/gtest.h>
 #include <wx/display.h>

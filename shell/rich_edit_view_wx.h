@@ -11,7 +11,7 @@
 
 #include "platform/rtf/rtf_model.h"
 #include "shell/mdi_child_wx.h"
-#include "shell/rich_edit.h"
+#include "shell/rich_edit_wx.h"
 
 namespace nivra {
 

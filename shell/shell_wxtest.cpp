@@ -39,7 +39,7 @@
 #include "shell/vop_data_set_core.h"
 #include "shell/vop_doc_ui_wx.h"
 #include "shell/window_utils_wx.h"
-#include "store/exception.h"
+#include "util/exception.h"
 
 namespace nivra {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/cp1252.h"
+#include "util/cp1252.h"
 
 namespace nivra {
 

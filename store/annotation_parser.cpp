@@ -9,7 +9,7 @@
 
 #include <charconv>
 
-#include "store/exception.h"
+#include "util/exception.h"
 
 namespace nivra {
 namespace {

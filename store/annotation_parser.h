@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "images/overlay.h"
+#include "store/overlay.h"
 
 namespace nivra {
 

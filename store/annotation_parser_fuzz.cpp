@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "store/annotation_parser.h"
-#include "store/exception.h"
+#include "util/exception.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) {

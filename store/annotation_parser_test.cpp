@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "store/exception.h"
+#include "util/exception.h"
 
 namespace nivra {
 namespace {

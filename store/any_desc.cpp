@@ -13,9 +13,9 @@
 #include <cstring>
 #include <ctime>
 
-#include "store/coding.h"
 #include "store/master_desc.h"
 #include "store/vop.h"
+#include "util/coding.h"
 
 namespace nivra {
 

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "platform/file.h"
-#include "store/exception.h"
+#include "util/exception.h"
 
 namespace nivra {
 

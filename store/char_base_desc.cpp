@@ -27,10 +27,10 @@
 #include <iterator>
 
 #include "store/char_text_desc.h"
-#include "store/coding.h"
 #include "store/desc_ref.h"
 #include "store/section.h"
 #include "store/vop.h"
+#include "util/coding.h"
 
 namespace nivra {
 

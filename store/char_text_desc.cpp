@@ -20,11 +20,11 @@
 #include <ctime>
 #include <numeric>
 
-#include "shell/text_util.h"
 #include "store/active_editor.h"
-#include "store/coding.h"
 #include "store/section.h"
 #include "store/vop_doc.h"
+#include "util/coding.h"
+#include "util/text_util.h"
 
 namespace nivra {
 

@@ -17,8 +17,8 @@
 #include <algorithm>
 #include <ctime>
 
-#include "store/coding.h"
 #include "store/section.h"
+#include "util/coding.h"
 
 namespace nivra {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "store/exception.h"
 #include "store/vop.h"
+#include "util/exception.h"
 
 namespace nivra {
 

@@ -55,10 +55,10 @@
 #include <cstring>
 #include <ctime>
 
-#include "directives/dir_inout_ex.h"
 #include "store/char_base_desc.h"
-#include "store/coding.h"
 #include "store/store_messages.h"
+#include "util/coding.h"
+#include "vocabulary/dir_inout_ex.h"
 
 namespace nivra {
 namespace {

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "directives/vocabulary.h"
 #include "store/any_desc.h"
+#include "vocabulary/vocabulary.h"
 
 namespace nivra {
 

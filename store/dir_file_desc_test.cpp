@@ -8,12 +8,12 @@
 
 #include <unistd.h>
 
-#include "directives/dir_inout_ex.h"
 #include "store/char_base_desc.h"
-#include "store/coding.h"
 #include "store/registry.h"
 #include "store/store_messages.h"
 #include "store/vop.h"
+#include "util/coding.h"
+#include "vocabulary/dir_inout_ex.h"
 
 namespace nivra {
 namespace {

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "store/coding.h"
 #include "store/dir_file_desc.h"
-#include "store/exception.h"
 #include "store/image_desc.h"
 #include "store/registry.h"
 #include "store/store_messages.h"
 #include "store/vop.h"
+#include "util/coding.h"
+#include "util/exception.h"
 
 namespace {
 

@@ -44,9 +44,9 @@
 #include <ctime>
 
 #include "store/char_base_desc.h"
-#include "store/coding.h"
 #include "store/desc_ref.h"
 #include "store/vop.h"
+#include "util/coding.h"
 
 namespace nivra {
 namespace {

@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "images/overlay.h"
 #include "store/annotation_parser.h"
 #include "store/any_desc.h"
+#include "store/overlay.h"
 
 namespace nivra {
 

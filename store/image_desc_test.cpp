@@ -8,10 +8,10 @@
 #include <unistd.h>
 
 #include "store/char_base_desc.h"
-#include "store/coding.h"
 #include "store/registry.h"
 #include "store/store_messages.h"
 #include "store/vop.h"
+#include "util/coding.h"
 
 namespace nivra {
 namespace {

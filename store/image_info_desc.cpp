@@ -21,8 +21,8 @@
 #include <ctime>
 #include <limits>
 
-#include "store/coding.h"
 #include "store/section.h"
+#include "util/coding.h"
 
 namespace nivra {
 

@@ -15,7 +15,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "store/coding.h"
+#include "util/coding.h"
 
 namespace nivra {
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "store/coding.h"
 #include "store/vop.h"
 #include "tests/support/scoped_dir.h"
+#include "util/coding.h"
 
 namespace nivra {
 namespace {

@@ -1,13 +1,10 @@
 #include "store/nivra_vop.h"
 
-
 #include <cerrno>
 #include <ctime>
 #include <vector>
 
-#include "directives/dir_inout_ex.h"
 #include "platform/prompt.h"
-#include "shell/text_util.h"
 #include "store/char_base_desc.h"
 #include "store/char_text_desc.h"
 #include "store/controlling_desc.h"
@@ -17,6 +14,8 @@
 #include "store/master_desc.h"
 #include "store/registry.h"
 #include "store/store_messages.h"
+#include "util/text_util.h"
+#include "vocabulary/dir_inout_ex.h"
 
 namespace nivra {
 

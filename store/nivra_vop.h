@@ -9,9 +9,9 @@
 #include <set>
 #include <string>
 
-#include "shell/file_util.h"  // IsSameFile
 #include "store/name_holder.h"
 #include "store/vop.h"
+#include "util/file_util.h"  // IsSameFile
 
 namespace nivra {
 

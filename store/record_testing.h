@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "store/coding.h"
 #include "store/nivra_vop.h"
+#include "util/coding.h"
 
 namespace nivra::testing {
 

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "store/any_desc.h"
-#include "store/coding.h"
-#include "store/exception.h"
+#include "util/coding.h"
+#include "util/exception.h"
 
 namespace nivra {
 

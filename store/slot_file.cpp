@@ -25,7 +25,7 @@
 #include <cstring>
 #include <string>
 
-#include "store/coding.h"
+#include "util/coding.h"
 
 namespace nivra {
 

@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "store/coding.h"
 #include "tests/support/scoped_dir.h"
+#include "util/coding.h"
 
 namespace nivra {
 namespace {

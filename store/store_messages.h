@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "store/exception.h"
+#include "util/exception.h"
 
 namespace nivra {
 

@@ -11,9 +11,9 @@
 #include <climits>
 #include <set>
 
-#include "store/coding.h"
 #include "store/registry.h"
 #include "store/store_messages.h"
+#include "util/coding.h"
 
 namespace nivra {
 

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "platform/prompt.h"
-#include "store/exception.h"
 #include "store/store_messages.h"
+#include "util/exception.h"
 
 namespace nivra {
 

@@ -10,13 +10,13 @@
 #include "platform/file_fault.h"
 #include "platform/scripted_prompt.h"
 #include "store/char_base_desc.h"
-#include "store/coding.h"
 #include "store/char_text_desc.h"
 #include "store/desc_ref.h"
 #include "store/master_desc.h"
 #include "store/record_testing.h"
 #include "store/store_messages.h"
 #include "tests/support/scoped_dir.h"
+#include "util/coding.h"
 
 namespace nivra {
 namespace {

@@ -7,12 +7,12 @@
 #include <string>
 
 #include "platform/file_fault.h"
-#include "store/coding.h"
 #include "store/master_desc.h"
 #include "store/note_desc.h"
 #include "store/registry.h"
 #include "store/store_messages.h"
 #include "tests/support/scoped_dir.h"
+#include "util/coding.h"
 
 namespace nivra {
 namespace {

@@ -37,7 +37,7 @@
 
 #include "annotator/core/formatted_text.h"
 #include "annotator/core/local_path.h"
-#include "store/coding.h"
+#include "util/coding.h"
 
 namespace kelvarn {
 

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "platform/ascii.h"
+#include "util/ascii.h"
 
 namespace kelvarn {
 

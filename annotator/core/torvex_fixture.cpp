@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "store/coding.h"
+#include "util/coding.h"
 
 namespace kelvarn {
 

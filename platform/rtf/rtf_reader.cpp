@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/ascii.h"
-#include "platform/cp1252.h"
+#include "util/ascii.h"
+#include "util/cp1252.h"
 
 namespace nivra {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/cp1252.h"
+#include "util/cp1252.h"
 
 namespace nivra {
 

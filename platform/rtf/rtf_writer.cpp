@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/cp1252.h"
+#include "util/cp1252.h"
 
 namespace nivra {
 

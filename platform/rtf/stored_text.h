@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/rtf/rtf_model.h"
-#include "store/exception.h"
+#include "util/exception.h"
 
 namespace nivra {
 

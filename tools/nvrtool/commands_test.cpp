@@ -7,13 +7,13 @@
 #include "document/item_desc.h"
 #include "store/char_base_desc.h"
 #include "store/char_text_desc.h"
-#include "store/coding.h"
 #include "store/controlling_desc.h"
 #include "store/image_info_desc.h"
 #include "store/master_desc.h"
 #include "store/record_testing.h"
 #include "store/vop_doc.h"
 #include "tests/support/scoped_dir.h"
+#include "util/coding.h"
 
 namespace nivra::nvrtool {
 namespace {

@@ -6,9 +6,9 @@
 #include "directives/export_directives.h"
 #include "document/item_desc.h"
 #include "document/nivra_document.h"
-#include "shell/text_util.h"
 #include "store/store_messages.h"
 #include "tools/nvrtool/commands.h"
+#include "util/text_util.h"
 
 namespace nivra::nvrtool {
 

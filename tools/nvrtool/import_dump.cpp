@@ -6,7 +6,6 @@
 #include <sstream>
 
 #include "directives/import_directives.h"
-#include "directives/vocabulary.h"
 #include "document/attribute.h"
 #include "document/item_desc.h"
 #include "document/nivra_document.h"
@@ -19,6 +18,7 @@
 #include "store/master_desc.h"
 #include "store/store_messages.h"
 #include "tools/nvrtool/commands.h"
+#include "vocabulary/vocabulary.h"
 
 namespace nivra::nvrtool {
 

@@ -1,5 +1,5 @@
 // The rows of the four directive vocabularies, included by
-// directives/vocabulary.h. Not for direct use: go through BrisanDirectives()
+// vocabulary/vocabulary.h. Not for direct use: go through BrisanDirectives()
 // and the other accessors.
 //
 // The rows are written below in directive-number order and are sorted by

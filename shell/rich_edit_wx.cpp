@@ -1,4 +1,4 @@
-#include "shell/rich_edit.h"
+#include "shell/rich_edit_wx.h"
 
 #include <wx/app.h>
 #include <wx/clipbrd.h>

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/rich_edit.h"
-#include "store/exception.h"
+#include "shell/rich_edit_wx.h"
+#include "util/exception.h"
 
 class wxMDIChildFrame;
 

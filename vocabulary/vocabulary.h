@@ -7,9 +7,8 @@
 // by number. Row 0 of every vocabulary is a placeholder ("XXX XXX XXX XXX")
 // that keyword matching never recognises.
 //
-// The tables are defined wholly in headers: the store's directives-file
-// records decode their directives by these rows, and the store's library
-// must not depend on the directives library.
+// The tables are defined wholly in headers and lie below the store: the
+// store's directives-file records decode their directives by these rows.
 #pragma once
 
 #include <cstddef>
@@ -163,7 +162,7 @@ constexpr size_t kTorvexRowCount = 115;
 
 }  // namespace nivra
 
-#include "directives/vocabulary_tables.h"
+#include "vocabulary/vocabulary_tables.h"
 
 namespace nivra {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "shell/text_util.h"
+#include "util/text_util.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string input(reinterpret_cast<const char*>(data), size);

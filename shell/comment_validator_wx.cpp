@@ -1,10 +1,10 @@
-#include "shell/comment_validator.h"
+#include "shell/comment_validator_wx.h"
 
-#include "platform/cp1252.h"
 #include "platform/prompt.h"
 #include "platform/rtf/rtf_richtext_wx.h"
 #include "shell/comment_check.h"
-#include "shell/nivra_rich_edit.h"
+#include "shell/nivra_rich_edit_wx.h"
+#include "util/cp1252.h"
 
 namespace nivra {
 

@@ -1,4 +1,4 @@
-#include "store/exception.h"
+#include "util/exception.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "directives/vocabulary.h"
+#include "vocabulary/vocabulary.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "directives/dir_inout_ex.h"
+#include "vocabulary/dir_inout_ex.h"
 
 #include <gtest/gtest.h>
 

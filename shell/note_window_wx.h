@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "shell/nivra_rich_edit.h"
+#include "shell/nivra_rich_edit_wx.h"
 
 namespace nivra {
 

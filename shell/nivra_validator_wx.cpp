@@ -1,8 +1,8 @@
-#include "shell/nivra_validator.h"
+#include "shell/nivra_validator_wx.h"
 
 #include <wx/window.h>
 
-#include "shell/nivra_rich_edit.h"
+#include "shell/nivra_rich_edit_wx.h"
 
 namespace nivra {
 

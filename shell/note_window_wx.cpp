@@ -1,4 +1,4 @@
-#include "shell/note_window.h"
+#include "shell/note_window_wx.h"
 
 #include <wx/display.h>
 #include <wx/settings.h>

@@ -1,15 +1,15 @@
 // The exception of the directives layer, TDirInOutEx, with its error table.
 //
 // The data-set store and the record classes raise it as well (an item record
-// missing from the item-name index, an internal inconsistency). The store's
-// library must not depend on the directives library, so the class and its
-// tables are defined wholly in this header: every user gets them without
-// linking anything beyond the exception base of store/exception.h.
+// missing from the item-name index, an internal inconsistency), so it lies
+// below the store. The class and its tables are defined wholly in this
+// header: every user gets them without linking anything beyond the exception
+// base of util/exception.h.
 #pragma once
 
 #include <cstdint>
 
-#include "store/exception.h"
+#include "util/exception.h"
 
 namespace nivra {
 

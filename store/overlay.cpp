@@ -1,4 +1,4 @@
-#include "images/overlay.h"
+#include "store/overlay.h"
 
 #include <cstdio>
 #include <utility>

@@ -1,11 +1,11 @@
 // Reading and rewriting the RTF fragments that hold a data set's texts.
-#include "shell/text_util.h"
+#include "util/text_util.h"
 
 #include <array>
 #include <cstring>
 
-#include "platform/ascii.h"
-#include "platform/cp1252.h"
+#include "util/ascii.h"
+#include "util/cp1252.h"
 
 namespace nivra {
 

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "shell/nivra_validator.h"
+#include "shell/nivra_validator_wx.h"
 
 namespace nivra {
 

@@ -1,5 +1,5 @@
 // File names and file identity on the local file system.
-#include "shell/file_util.h"
+#include "util/file_util.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/resource_opener.h"
+#include "util/resource_opener.h"
 
 namespace nivra {
 

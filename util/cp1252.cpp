@@ -1,5 +1,5 @@
 // Windows-1252 <-> Unicode. Only the row 0x80-0x9F differs from Latin-1.
-#include "platform/cp1252.h"
+#include "util/cp1252.h"
 
 namespace nivra {
 

@@ -1,16 +1,16 @@
-#include "shell/nivra_rich_edit.h"
+#include "shell/nivra_rich_edit_wx.h"
 
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/log.h>
 #include <wx/mdi.h>
 
-#include "platform/cp1252.h"
 #include "platform/rtf/rtf_reader.h"
 #include "platform/rtf/rtf_writer.h"
 #include "platform/rtf/stored_text.h"
 #include "shell/command_ids.h"
-#include "shell/nivra_validator.h"
+#include "shell/nivra_validator_wx.h"
+#include "util/cp1252.h"
 
 namespace nivra {
 

@@ -1,4 +1,4 @@
-#include "shell/file_util.h"
+#include "util/file_util.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 #include <fstream>
 #include <set>
 
-#include "platform/resource_opener.h"
+#include "util/resource_opener.h"
 
 namespace nivra {
 namespace {

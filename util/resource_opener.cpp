@@ -1,5 +1,5 @@
 // Local-file answer to "can this resource be opened?".
-#include "platform/resource_opener.h"
+#include "util/resource_opener.h"
 
 #include <sys/stat.h>
 
