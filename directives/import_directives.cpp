@@ -1,14 +1,13 @@
 #include "directives/import_directives.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
-#include <filesystem>
 
 #include "directives/directives_inout.h"
 #include "document/nivra_document.h"
+#include "platform/replace_file.h"
 #include "store/dir_file_desc.h"
 #include "store/master_desc.h"
 
@@ -39,45 +38,6 @@ void MoveIntoOldRecord(TNivraDocument& doc, TVODirFileDesc* fresh, TVODirFileDes
   old->SetChanged(true);
   doc.DeleteDirectivesFile(fresh->UniqueId(), false);
   doc.DirectivesFilesChanged(old);
-}
-
-// Copies `from` to `to` through a temporary file in the target's folder,
-// forced to disk and renamed over the target.
-bool CopyReplacing(const std::string& from, const std::string& to) {
-  namespace fs = std::filesystem;
-  const fs::path target(to);
-  std::string tmpl =
-      (target.parent_path().empty() ? fs::path(".") : target.parent_path()).string() +
-      "/.nvrsaveXXXXXX";
-  const int fd = mkstemp(tmpl.data());
-  if (fd < 0)
-    return false;
-  bool ok = true;
-  const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  ok = in >= 0;
-  char buf[65536];
-  while (ok) {
-    const ssize_t n = read(in, buf, sizeof buf);
-    if (n < 0)
-      ok = false;
-    if (n <= 0)
-      break;
-    for (ssize_t done = 0; ok && done < n;) {
-      const ssize_t w = write(fd, buf + done, static_cast<size_t>(n - done));
-      if (w <= 0)
-        ok = false;
-      else
-        done += w;
-    }
-  }
-  if (in >= 0)
-    close(in);
-  ok = ok && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  ok = ok && rename(tmpl.c_str(), to.c_str()) == 0;
-  if (!ok)
-    unlink(tmpl.c_str());
-  return ok;
 }
 
 // The last-write time as the records keep it: 100 ns units since 1601; 0
@@ -182,22 +142,14 @@ bool SaveEditedDirectivesFile(TNivraDocument& doc, IDirectivesUi* ui, TVODirFile
       errorPosition = reader.ErrorPosition();
       errorText = reader.Message();
     } else {
-      namespace fs = std::filesystem;
-      std::error_code ec;
-      bool written = true;
-      if (fs::exists(targetPath, ec)) {
-        if (fs::is_directory(targetPath, ec) || access(targetPath.c_str(), W_OK) != 0) {
-          written = false;
-        } else {
-          std::string backup = fs::absolute(targetPath, ec).lexically_normal().string();
-          if (backup.empty() || backup.back() != '.')
-            backup += '.';
-          backup += "bak";
-          fs::remove(backup, ec);
-          written = !fs::exists(backup) && rename(targetPath.c_str(), backup.c_str()) == 0;
-        }
-      }
-      written = written && CopyReplacing(editedPath, targetPath);
+      // The target is replaced in one step; the old one stays as ".bak".
+      TReplaceFile out;
+      int rc = out.Open(targetPath);
+      if (rc == 0)
+        rc = out.WriteFileOf(editedPath);
+      if (rc == 0)
+        rc = out.Commit(true);
+      const bool written = rc == 0;
       if (!written) {
         errorText = "Error writing directives file. Not saved!";
       } else {

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/atomic_write.h"
+#include "platform/replace_file.h"
 
 namespace nivra {
 

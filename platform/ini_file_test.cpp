@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "platform/atomic_write.h"
+#include "platform/replace_file.h"
 #include "platform/user_dirs.h"
 
 namespace nivra {

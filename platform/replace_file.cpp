@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "platform/temp_file.h"
@@ -151,7 +152,7 @@ TReplaceFile::~TReplaceFile() {
   Discard();
 }
 
-int TReplaceFile::Open(const std::string& target) {
+int TReplaceFile::Open(const std::string& target, const std::string& tempPrefix) {
   Discard();
   error_ = 0;
   written_ = 0;
@@ -167,7 +168,7 @@ int TReplaceFile::Open(const std::string& target) {
   if (Stat(target, &st) == 0 && S_ISDIR(st.st_mode))
     return -EISDIR;
   int err = 0;
-  file_ = fs_.CreateTemp(folder, "NVR", &tempPath_, &err);
+  file_ = fs_.CreateTemp(folder, tempPrefix, &tempPath_, &err);
   if (file_ == nullptr) {
     tempPath_.clear();
     return err != 0 ? err : -EIO;
@@ -211,7 +212,31 @@ int TReplaceFile::Write(std::string_view bytes) {
   return 0;
 }
 
-int TReplaceFile::Commit(bool makeBackup) {
+int TReplaceFile::WriteFileOf(const std::string& source) {
+  if (error_ != 0)
+    return error_;
+  const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0)
+    return Fail(-errno);
+  std::vector<char> buf(kWriteChunk);
+  int rc = 0;
+  for (;;) {
+    const ssize_t r = ::read(in, buf.data(), buf.size());
+    if (r < 0 && errno == EINTR)
+      continue;
+    if (r < 0)
+      rc = Fail(-errno);
+    if (r <= 0)
+      break;
+    rc = Write(std::string_view(buf.data(), static_cast<size_t>(r)));
+    if (rc != 0)
+      break;
+  }
+  ::close(in);
+  return rc;
+}
+
+int TReplaceFile::CommitWithBackup(const std::string& backup) {
   int rc = FlushBuffer();
   if (rc == 0)
     rc = file_->Sync();
@@ -230,8 +255,7 @@ int TReplaceFile::Commit(bool makeBackup) {
     else if (IsReadOnlyFile(target_, st))
       rc = -EACCES;
     mode = st.st_mode & 07777;
-    if (rc == 0 && makeBackup) {
-      const std::string backup = BackupNameOf(target_);
+    if (rc == 0 && !backup.empty()) {
       struct stat bst;
       if (Stat(backup, &bst) == 0 && (S_ISDIR(bst.st_mode) || IsReadOnlyFile(backup, bst)))
         rc = -EACCES;
@@ -273,6 +297,36 @@ void TReplaceFile::Discard() {
     tempPath_.clear();
   }
   buffer_.clear();
+}
+
+int ReplaceFileContents(const std::string& target, std::string_view bytes,
+                        const std::string& backup, const std::string& tempPrefix, FileSystem& fs) {
+  TReplaceFile file(fs);
+  int rc = file.Open(target, tempPrefix);
+  if (rc == 0)
+    rc = file.Write(bytes);
+  if (rc == 0)
+    rc = file.CommitWithBackup(backup);
+  return rc;
+}
+
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error) {
+  TReplaceFile file;
+  int rc = file.Open(path, ".nivra-");
+  if (rc != 0) {
+    if (error != nullptr)
+      *error = "cannot create a temporary file in " + FolderOf(path) + ": " + std::strerror(-rc);
+    return false;
+  }
+  rc = file.Write(bytes);
+  if (rc == 0)
+    rc = file.Commit(false);
+  if (rc != 0) {
+    if (error != nullptr)
+      *error = "cannot replace " + path + ": " + std::strerror(-rc);
+    return false;
+  }
+  return true;
 }
 
 std::string MakePrivateTempFolder(const std::string& prefix) {

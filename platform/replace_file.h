@@ -7,6 +7,11 @@
 // temporary file is renamed over the target with the target's permission
 // bits. Any failure removes the temporary file and leaves the target as it
 // was.
+//
+// This is the one way the suite replaces a file: exports, saved action sets,
+// settings and association files, the annotation editor's directives files.
+// Each caller names its own backup (".bak" beside the whole name here, ".BAK"
+// in place of the extension in the annotation editor).
 #pragma once
 
 #include <cstdint>
@@ -38,19 +43,25 @@ class TReplaceFile {
   // Removes the temporary file unless it was committed or kept.
   ~TReplaceFile();
 
-  // Creates the temporary file in the folder of `target`. Returns 0 or a
-  // negative errno; a missing folder fails with -ENOENT, a target that is a
-  // folder with -EISDIR. Nothing on disk changes on failure.
-  int Open(const std::string& target);
+  // Creates the temporary file, whose name starts with `tempPrefix`, in the
+  // folder of `target`. Returns 0 or a negative errno; a missing folder fails
+  // with -ENOENT, a target that is a folder with -EISDIR. Nothing on disk
+  // changes on failure.
+  int Open(const std::string& target, const std::string& tempPrefix = "NVR");
   // Appends bytes (buffered). 0 or a negative errno; after a failure every
   // further write and the commit fail with the same error.
   int Write(std::string_view bytes);
+  // Appends the bytes of the file `source`. 0 or a negative errno, as Write.
+  int WriteFileOf(const std::string& source);
   // Writes what is buffered, forces the file to disk, backs the old target
-  // up (when `makeBackup` and it exists) and renames the temporary file over
-  // the target. A target or backup that is read only, or a target that is a
-  // folder, fails with -EACCES / -EISDIR. 0 or a negative errno; on failure
-  // the temporary file is removed and the target is untouched.
-  int Commit(bool makeBackup);
+  // up as BackupNameOf(target) (when `makeBackup` and it exists) and renames
+  // the temporary file over the target. A target or backup that is read
+  // only, or a target that is a folder, fails with -EACCES / -EISDIR. 0 or a
+  // negative errno; on failure the temporary file is removed and the target
+  // is untouched.
+  int Commit(bool makeBackup) { return CommitWithBackup(makeBackup ? BackupNameOf(target_) : ""); }
+  // As Commit, with the old target kept as `backup` (none when empty).
+  int CommitWithBackup(const std::string& backup);
   // Writes what is buffered, closes the file and leaves it where it is
   // under its temporary name (returned). Empty on failure (then removed).
   std::string Keep();
@@ -75,6 +86,19 @@ class TReplaceFile {
   int64_t written_ = 0;
   int error_ = 0;
 };
+
+// Replaces `target` with `bytes` through a TReplaceFile: the old target is
+// kept as `backup` unless that is empty; the temporary file's name starts
+// with `tempPrefix`. 0 or a negative errno; on failure nothing changed.
+int ReplaceFileContents(const std::string& target, std::string_view bytes,
+                        const std::string& backup = {}, const std::string& tempPrefix = "NVR",
+                        FileSystem& fs = FileSystem::Default());
+
+// Replaces a small file of the user's own (settings, file association, a
+// text saved from an editor) without backup. True on success; on failure
+// `error` (when not null) gets a short description with the reason.
+bool WriteFileAtomically(const std::string& path, std::string_view bytes,
+                         std::string* error = nullptr);
 
 // A private folder for files handed to a viewer: made by mkdtemp (mode
 // 0700) under the temporary-files folder. Empty on failure.

@@ -132,6 +132,49 @@ TEST(ReplaceFileTest, FailingWritesAndSyncLeaveTargetAsItWas) {
   }
 }
 
+// The callers' own forms: a backup named by the caller, a temporary name of
+// the caller's, a copied file, and the small-file form without backup. Each
+// keeps the old file's permission bits and leaves no temporary file.
+TEST(ReplaceFileTest, CallersNameTheirBackupsAndKeepPermissionBits) {
+  ScopedDir dir;
+  const std::string target = dir.File("d.dir");
+  Put(target, "old");
+  ::chmod(target.c_str(), 0640);
+  ASSERT_EQ(ReplaceFileContents(target, "new", dir.File("d.BAK"), ".kv"), 0);
+  EXPECT_EQ(Slurp(target), "new");
+  EXPECT_EQ(Slurp(dir.File("d.BAK")), "old");
+  struct stat st;
+  ASSERT_EQ(::stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(CountFiles(dir.path()), 2);
+
+  Put(dir.File("edited"), std::string(150 * 1024, 'e'));
+  {
+    TReplaceFile f;
+    ASSERT_EQ(f.Open(target), 0);
+    ASSERT_EQ(f.WriteFileOf(dir.File("edited")), 0);
+    ASSERT_EQ(f.Commit(true), 0);
+  }
+  EXPECT_EQ(Slurp(target), std::string(150 * 1024, 'e'));
+  EXPECT_EQ(Slurp(dir.File("d.dir.bak")), "new");
+  {
+    TReplaceFile f;
+    ASSERT_EQ(f.Open(target), 0);
+    EXPECT_EQ(f.WriteFileOf(dir.File("missing")), -ENOENT);
+    EXPECT_EQ(f.Commit(true), -ENOENT);
+  }
+  EXPECT_EQ(Slurp(target), std::string(150 * 1024, 'e'));
+
+  const std::string settings = dir.File("NivraApp.ini");
+  Put(settings, "[a]\n");
+  ::chmod(settings.c_str(), 0600);
+  EXPECT_TRUE(WriteFileAtomically(settings, "[b]\n"));
+  EXPECT_EQ(Slurp(settings), "[b]\n");
+  ASSERT_EQ(::stat(settings.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_EQ(CountFiles(dir.path()), 5);  // d.dir, d.BAK, d.dir.bak, edited, settings
+}
+
 TEST(ReplaceFileTest, MissingFolderFailsAtOnce) {
   ScopedDir dir;
   TReplaceFile f;

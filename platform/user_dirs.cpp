@@ -1,7 +1,9 @@
 #include "platform/user_dirs.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 
 namespace nivra {
@@ -41,6 +43,22 @@ std::string ProgramFolder() {
   std::string path = ProgramPath();
   size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+bool MakeDirectories(const std::string& dir) {
+  if (dir.empty())
+    return false;
+  struct stat st;
+  if (stat(dir.c_str(), &st) == 0)
+    return S_ISDIR(st.st_mode);
+  size_t slash = dir.rfind('/');
+  if (slash != std::string::npos && slash > 0) {
+    if (!MakeDirectories(dir.substr(0, slash)))
+      return false;
+  }
+  if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
+    return false;
+  return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 }  // namespace nivra

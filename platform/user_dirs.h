@@ -21,4 +21,8 @@ std::string ProgramPath();
 // when it cannot be read.
 std::string ProgramFolder();
 
+// Creates `dir` and every missing parent folder (mode 0700 for new folders).
+// Returns true when the folder exists afterwards.
+bool MakeDirectories(const std::string& dir);
+
 }  // namespace nivra

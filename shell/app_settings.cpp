@@ -1,6 +1,5 @@
 #include "shell/app_settings.h"
 
-#include "platform/atomic_write.h"
 #include "platform/user_dirs.h"
 
 namespace nivra {

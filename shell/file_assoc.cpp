@@ -6,7 +6,8 @@
 #include <sstream>
 #include <string_view>
 
-#include "platform/atomic_write.h"
+#include "platform/replace_file.h"
+#include "platform/user_dirs.h"
 
 namespace nivra {
 

@@ -8,8 +8,8 @@
 
 #include <cstdio>
 
-#include "platform/atomic_write.h"
 #include "platform/prompt.h"
+#include "platform/replace_file.h"
 #include "platform/rtf/rtf_reader.h"
 #include "platform/rtf/rtf_writer.h"
 #include "shell/app_texts.h"

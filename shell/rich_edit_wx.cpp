@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "platform/atomic_write.h"
 #include "platform/prompt.h"
+#include "platform/replace_file.h"
 #include "platform/rtf/rtf_reader.h"
 #include "platform/rtf/rtf_richtext_wx.h"
 #include "platform/rtf/rtf_writer.h"

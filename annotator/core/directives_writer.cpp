@@ -10,7 +10,8 @@
 #include "annotator/core/dataset_files.h"
 #include "annotator/core/directives_parser.h"
 #include "annotator/core/local_path.h"
-#include "annotator/core/safe_file.h"
+#include "annotator/core/target_file.h"
+#include "platform/replace_file.h"
 
 namespace kelvarn {
 
@@ -598,7 +599,8 @@ int FileInfoBlock::WriteDirective(int kind, TParse& parser, const char* fileName
     body = RenderKind(kind, heights);
     content = body;
   }
-  if (!ReplaceFileContents(target, content, !noBackup, *fs_))
+  if (nivra::ReplaceFileContents(target, content, noBackup ? "" : BackupName(target), ".kv",
+                                 *fs_) != 0)
     return fail();
 
   const int64_t newEnd = start - 1 + static_cast<int64_t>(body.size());
