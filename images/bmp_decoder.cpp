@@ -12,9 +12,11 @@
 //    12  2  planes (1)                    |   8  2  planes (1)
 //    14  2  bits per pixel                |  10  2  bits per pixel
 //    16  4  compression (0, 1 RLE8, 2 RLE4, 3 bit fields)
-//    20  4  image size (compressed size for RLE; may be 0)
+//    20  4  image size: the bytes of pixel data to read (0: the padded
+//             rows; for RLE the compressed size)
 //    24  8  resolution                    (ignored)
-//    32  4  colour count (0: 2^bits up to 8 bits, none above)
+//    32  4  colour count (0: 2^bits up to 8 bits, none above; any count is
+//             read, the first 256 colours are kept)
 //    36  4  important colours
 //   bit-field masks, 12 bytes, only with compression 3: red, green, blue
 //   colour table: colour count x 4 bytes (blue, green, red, 0), or
@@ -39,17 +41,35 @@ constexpr int32_t kChunk = 32768;
 constexpr uint32_t kFileHeaderSize = 14;
 constexpr uint32_t kInfoHeaderSize = 40;
 constexpr uint32_t kCoreHeaderSize = 12;
+constexpr uint32_t kMaxColours = 256;
+
+// Reads up to |n| bytes; returns how many arrived before the data ended.
+size_t ReadSome(TInBuffer& s, uint8_t* buf, size_t n) {
+  size_t done = 0;
+  while (done < n) {
+    const int32_t want = static_cast<int32_t>(std::min<size_t>(n - done, kChunk));
+    const int32_t got = s.Read(buf + done, want, want, nullptr, true);
+    if (got <= 0)
+      break;
+    done += static_cast<size_t>(got);
+    if (got < want)
+      break;
+  }
+  return done;
+}
 
 bool ReadExact(TInBuffer& s, uint8_t* buf, size_t n) {
+  return ReadSome(s, buf, n) == n;
+}
+
+// Reads and drops |n| bytes; false when fewer arrive.
+bool Skip(TInBuffer& s, uint64_t n) {
+  std::vector<uint8_t> scratch(static_cast<size_t>(std::min<uint64_t>(n, kChunk)));
   while (n > 0) {
-    const int32_t want = static_cast<int32_t>(std::min<size_t>(n, kChunk));
-    const int32_t got = s.Read(buf, want, want, nullptr, true);
-    if (got <= 0)
+    const size_t part = static_cast<size_t>(std::min<uint64_t>(n, kChunk));
+    if (!ReadExact(s, scratch.data(), part))
       return false;
-    buf += got;
-    n -= static_cast<size_t>(got);
-    if (got < want)
-      return n == 0;
+    n -= part;
   }
   return true;
 }
@@ -94,6 +114,7 @@ void PutPixel(ImageDib& dib, int64_t x, int64_t y, uint8_t v) {
 
 bool TBMPDecoder::Open(TInBuffer& stream, std::unique_ptr<TPalette>&, ImageDib& dib) {
   stream_ = &stream;
+  imageSize_ = 0;
   if (!CheckStreamOpen(stream, kBmpCaption))
     return false;
 
@@ -121,7 +142,7 @@ bool TBMPDecoder::Open(TInBuffer& stream, std::unique_ptr<TPalette>&, ImageDib& 
     planes = LoadLe16(ih + 12);
     bits = LoadLe16(ih + 14);
     compression = LoadLe32(ih + 16);
-    compressedSize_ = LoadLe32(ih + 20);
+    imageSize_ = LoadLe32(ih + 20);
     clrUsed = LoadLe32(ih + 32);
     clrImportant = LoadLe32(ih + 36);
   } else if (core) {
@@ -164,11 +185,11 @@ bool TBMPDecoder::Open(TInBuffer& stream, std::unique_ptr<TPalette>&, ImageDib& 
     height = -height;
   fileCompression_ = compression;
 
-  uint32_t colours = clrUsed;
+  // Every colour of the table is read; 8-bit pixels can use the first 256.
+  uint64_t colours = clrUsed;
   if (colours == 0 && bits <= 8)
     colours = 1u << bits;
-  if (colours > 256 || (bits <= 8 && colours > (1u << bits)))
-    return fail();
+  const uint32_t kept = static_cast<uint32_t>(std::min<uint64_t>(colours, kMaxColours));
 
   if (!CheckImageSize(width, height, bits)) {
     ReportNoMemory();
@@ -185,48 +206,32 @@ bool TBMPDecoder::Open(TInBuffer& stream, std::unique_ptr<TPalette>&, ImageDib& 
     consumed += sizeof m;
   }
 
-  std::vector<uint32_t> table(colours);
+  // The pixel offset may leave a gap after the colour table, never overlap it.
   const size_t entry = core ? 3 : 4;
-  if (colours > 0) {
-    std::vector<uint8_t> raw(colours * entry);
+  consumed += colours * entry;
+  if (pixelOffset < consumed)
+    return fail();
+
+  std::vector<uint32_t> table(kept);
+  if (kept > 0) {
+    std::vector<uint8_t> raw(kept * entry);
     if (!ReadExact(stream, raw.data(), raw.size()))
       return fail();
-    for (uint32_t i = 0; i < colours; ++i) {
+    for (uint32_t i = 0; i < kept; ++i) {
       const uint8_t* p = raw.data() + i * entry;
       table[i] = uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0];
     }
-    consumed += raw.size();
   }
-
-  // The pixel offset may leave a gap after the colour table, never overlap it.
-  if (pixelOffset < consumed)
+  if (!Skip(stream, (colours - kept) * entry + (pixelOffset - consumed)))
     return fail();
-  uint64_t gap = pixelOffset - consumed;
-  std::vector<uint8_t> scratch(static_cast<size_t>(std::min<uint64_t>(gap, kChunk)));
-  while (gap > 0) {
-    const size_t n = static_cast<size_t>(std::min<uint64_t>(gap, kChunk));
-    if (!ReadExact(stream, scratch.data(), n))
-      return fail();
-    gap -= n;
-  }
 
-  // A local file must hold the rows it claims (the compressed size for run-
-  // length data), so a short file never costs the allocation of its claim.
-  if (!stream.IsUrl() && stream.Size() > 0) {
-    const uint64_t left = stream.Size() > pixelOffset ? stream.Size() - pixelOffset : 0;
-    const bool rle = compression == kBiRle8 || compression == kBiRle4;
-    const uint64_t need =
-        rle ? compressedSize_ : DibStride(width, bits) * static_cast<uint64_t>(height);
-    if (need > left)
-      return fail();
-  }
-
+  // The rows are allocated by ExecDecode, once the file is known to hold
+  // what the header claims.
   ImageDib fresh;
-  if (!fresh.AllocatePixels(static_cast<int32_t>(width), static_cast<int32_t>(height),
-                            static_cast<uint16_t>(bits))) {
-    ReportNoMemory();
-    return fail();
-  }
+  fresh.width = static_cast<int32_t>(width);
+  fresh.height = static_cast<int32_t>(height);
+  fresh.bitCount = static_cast<uint16_t>(bits);
+  fresh.sizeImage = static_cast<uint32_t>(DibStride(width, bits) * static_cast<uint64_t>(height));
   fresh.compression = compression == kBiBitfields ? kBiBitfields : kBiRgb;
   fresh.masks = masks;
   fresh.colours = std::move(table);
@@ -237,10 +242,36 @@ bool TBMPDecoder::Open(TInBuffer& stream, std::unique_ptr<TPalette>&, ImageDib& 
 }
 
 bool TBMPDecoder::ReadPixels(ImageDib& dib) {
-  if (fileCompression_ == kBiRle8 || fileCompression_ == kBiRle4)
-    return ExpandRle(dib);
-  if (!ReadExact(*stream_, dib.bits.data(), dib.bits.size()))
+  const bool rle = fileCompression_ == kBiRle8 || fileCompression_ == kBiRle4;
+  const uint64_t rows = dib.Stride() * static_cast<uint64_t>(dib.height);
+  // The bytes the header says follow: its image size, or the padded rows
+  // when it gives none. Run-length data ends at its end-of-bitmap escape.
+  const uint64_t claimed = imageSize_ != 0 ? imageSize_ : (rle ? 0 : rows);
+  // A local file that cannot hold them fails before the rows are allocated,
+  // and nothing beyond its end is asked for.
+  if (!stream_->IsUrl() && stream_->Size() > 0) {
+    const uint64_t left =
+        stream_->Size() > stream_->Position() ? stream_->Size() - stream_->Position() : 0;
+    if (claimed > left)
+      return false;
+  }
+  if (!dib.AllocatePixels(dib.width, dib.height, dib.bitCount)) {
+    ReportNoMemory();
     return false;
+  }
+  if (rle)
+    return ExpandRle(dib);
+  uint8_t* bits = dib.bits.data();
+  if (claimed >= rows) {
+    if (!ReadExact(*stream_, bits, rows) || !Skip(*stream_, claimed - rows))
+      return false;
+  } else {
+    // An image size short of the rows: it alone must arrive; the rows after
+    // it are taken when the file has them.
+    const size_t got = ReadSome(*stream_, bits, static_cast<size_t>(rows));
+    if (got < claimed)
+      return false;
+  }
   if (topDown_) {
     const size_t stride = static_cast<size_t>(dib.Stride());
     for (int32_t lo = 0, hi = dib.height - 1; lo < hi; ++lo, --hi)

@@ -1,7 +1,9 @@
 // Windows and OS/2 bitmap files (type id 3). The block holds the file's
 // header, colour table and rows; top-down files are flipped into bottom-up
 // rows and run-length compressed files are expanded, so that the block is
-// always drawable as it stands. Nothing is drawn while reading.
+// always drawable as it stands. Open reads the headers and the colour table;
+// ExecDecode allocates and reads the rows, so a file shorter than its header
+// claims fails there. Nothing is drawn while reading.
 #pragma once
 
 #include "images/image_decoder.h"
@@ -22,7 +24,7 @@ class TBMPDecoder : public TImageDecoder {
 
   bool topDown_ = false;
   uint32_t fileCompression_ = 0;
-  uint32_t compressedSize_ = 0;
+  uint32_t imageSize_ = 0;  // the header's image size: 0, or the bytes to read
 };
 
 }  // namespace nivra

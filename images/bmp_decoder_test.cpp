@@ -183,11 +183,6 @@ TEST(BmpDecoderTest, MalformedHeadersAreRefused) {
   add("width 0", [](BmpSpec& s) { s.width = 0; });
   add("negative width", [](BmpSpec& s) { s.width = -4; });
   add("height 0", [](BmpSpec& s) { s.height = 0; });
-  add("too many colours", [](BmpSpec& s) { s.clrUsed = 257; });
-  add("more colours than 2^bits", [](BmpSpec& s) {
-    s.bits = 1;
-    s.clrUsed = 4;
-  });
   add("offset inside the table", [](BmpSpec& s) { s.offsetAdjust = -4; });
   add("compression 4", [](BmpSpec& s) { s.compression = 4; });
   add("RLE8 on 24 bits", [](BmpSpec& s) {
@@ -215,25 +210,107 @@ TEST(BmpDecoderTest, HugeImageIsRefusedWithMemoryBox) {
   EXPECT_EQ(host.messages, "Memory Error: Insufficient memory to display this image!\n");
 }
 
-TEST(BmpDecoderTest, ShortFileFailsBeforeAllocatingItsClaim) {
+TEST(BmpDecoderTest, ShortFileFailsInDecodeBeforeAllocatingItsClaim) {
   BmpSpec s = EightBit();
   s.width = 10000;
   s.height = 10000;
   TRecordingHost host;
   Decoded d = DecodeBytes(MakeBmp(s), host);
-  EXPECT_FALSE(d.opened);
+  EXPECT_TRUE(d.opened);
+  EXPECT_FALSE(d.decoded);
   EXPECT_EQ(host.messageCount, 0);
   EXPECT_TRUE(d.dib.bits.empty());
 }
 
 TEST(BmpDecoderTest, TruncationFailsAtEveryLength) {
+  // Short headers and colour tables fail in Open, short rows in ExecDecode.
   const Bytes full = MakeBmp(EightBit());
+  const size_t pixelOffset = full.size() - EightBit().pixels.size();
   for (size_t n = 16; n < full.size(); ++n) {
     TRecordingHost host;
     Decoded d = DecodeBytes(Bytes(full.begin(), full.begin() + n), host);
+    EXPECT_EQ(d.opened, n >= pixelOffset) << n;
     EXPECT_FALSE(d.decoded) << n;
     EXPECT_EQ(host.messageCount, 0) << n;
   }
+}
+
+TEST(BmpDecoderTest, ImageSizeOfTheHeaderIsWhatMustArrive) {
+  // The 2x2 8-bit image has 8 bytes of rows; one spare byte follows them.
+  struct Case {
+    const char* what;
+    uint32_t sizeImage;
+    size_t cut;  // bytes removed from the end of the file
+    bool decoded;
+  } cases[] = {
+      {"claim far beyond the file", 2129587950u, 0, false},
+      {"claim one byte beyond the file", 10, 0, false},
+      {"claim up to the end of the file", 9, 0, true},
+      {"claim equal to the rows", 8, 0, true},
+      {"claim short of the rows, file whole", 5, 0, true},
+      {"claim short of the rows, file ends there", 5, 4, true},
+      {"claim short of the rows, file shorter still", 5, 5, false},
+  };
+  for (const Case& c : cases) {
+    BmpSpec s = EightBit();
+    s.sizeImage = c.sizeImage;
+    Bytes file = MakeBmp(s);
+    file.push_back(0);
+    file.resize(file.size() - c.cut);
+    TRecordingHost host;
+    Decoded d = DecodeBytes(file, host);
+    EXPECT_TRUE(d.opened) << c.what;
+    EXPECT_EQ(d.decoded, c.decoded) << c.what;
+    EXPECT_EQ(host.messageCount, 0) << c.what;
+  }
+}
+
+TEST(BmpDecoderTest, ColourTablesLongerThanTheDepthNeedsAreReadAndSkipped) {
+  // 300 colours for an 8-bit image: the first 256 are kept, the rest read
+  // over, and the rows still start at the pixel offset.
+  BmpSpec s = EightBit();
+  s.colours.resize(300, 0x123456);
+  s.colours[299] = 0xABCDEF;
+  TRecordingHost host;
+  Decoded d = DecodeBytes(MakeBmp(s), host);
+  ASSERT_TRUE(d.decoded);
+  EXPECT_EQ(d.dib.ColourCount(), 256u);
+  EXPECT_EQ(d.rgb, Rgb({0x0000FF, 0x808080, 0xFF0000, 0x00FF00}));
+
+  // A 1-bit image with four colours uses the first two.
+  BmpSpec one;
+  one.bits = 1;
+  one.width = 2;
+  one.height = 1;
+  one.colours = {0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00};
+  one.pixels = {0x40, 0, 0, 0};
+  d = DecodeBytes(MakeBmp(one), host);
+  ASSERT_TRUE(d.decoded);
+  EXPECT_EQ(d.rgb, Rgb({0x000000, 0xFFFFFF}));
+
+  // A table that runs past the end of the file fails in Open.
+  BmpSpec cut = EightBit();
+  cut.clrUsed = 100000;
+  d = DecodeBytes(MakeBmp(cut), host);
+  EXPECT_FALSE(d.opened);
+  EXPECT_EQ(host.messageCount, 0);
+}
+
+TEST(BmpDecoderTest, WideBitFieldMasksGiveTheirColours) {
+  // 32 bits per pixel: red 6 bits, green 18 bits, blue 8 bits.
+  BmpSpec s;
+  s.bits = 32;
+  s.width = 2;
+  s.height = 1;
+  s.compression = kBiBitfields;
+  s.masks = {0xFC000000, 0x03FFFF00, 0x000000FF};
+  // Pixel 0: green at 2^17 of 2^18 - 1 (its bit 16 alone would be lost in
+  // a 16-bit channel); pixel 1: red full, blue 0x40.
+  s.pixels = {0x00, 0x00, 0x00, 0x02, 0x40, 0x00, 0x00, 0xFC};
+  TRecordingHost host;
+  Decoded d = DecodeBytes(MakeBmp(s), host);
+  ASSERT_TRUE(d.decoded);
+  EXPECT_EQ(d.rgb, Rgb({0x008000, 0xFF0040}));
 }
 
 TEST(DecoderTest, ClosedStreamIsReportedWithEachDecodersCaption) {

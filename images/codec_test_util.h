@@ -57,10 +57,11 @@ struct BmpSpec {
   std::vector<uint32_t> colours;  // 0x00RRGGBB
   std::vector<uint32_t> masks;    // written after the header when not empty
   Bytes pixels;
-  uint32_t gap = 0;               // bytes between the table and the pixels
-  int64_t offsetAdjust = 0;       // added to the pixel offset
-  uint32_t clrUsed = 0xFFFFFFFF;  // default: colours.size()
-  bool core = false;              // 12-byte OS/2 header, 3-byte colours
+  uint32_t gap = 0;                 // bytes between the table and the pixels
+  int64_t offsetAdjust = 0;         // added to the pixel offset
+  uint32_t clrUsed = 0xFFFFFFFF;    // default: colours.size()
+  bool core = false;                // 12-byte OS/2 header, 3-byte colours
+  uint32_t sizeImage = 0xFFFFFFFF;  // default: the pixel bytes for RLE, else 0
 };
 
 inline Bytes MakeBmp(const BmpSpec& s) {
@@ -84,7 +85,11 @@ inline Bytes MakeBmp(const BmpSpec& s) {
     Put16(b, 1);
     Put16(b, s.bits);
     Put32(b, s.compression);
-    Put32(b, s.compression == 1 || s.compression == 2 ? static_cast<uint32_t>(s.pixels.size()) : 0);
+    if (s.sizeImage != 0xFFFFFFFF)
+      Put32(b, s.sizeImage);
+    else
+      Put32(b,
+            s.compression == 1 || s.compression == 2 ? static_cast<uint32_t>(s.pixels.size()) : 0);
     Put32(b, 0);
     Put32(b, 0);
     Put32(b, s.clrUsed == 0xFFFFFFFF ? static_cast<uint32_t>(s.colours.size()) : s.clrUsed);

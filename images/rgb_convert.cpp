@@ -9,7 +9,7 @@ namespace {
 struct Channel {
   uint32_t mask = 0;
   int shift = 0;
-  uint32_t max = 0;
+  uint64_t max = 0;  // the channel's largest value: 2^width - 1, width 1 to 32
 };
 
 Channel MakeChannel(uint32_t mask) {
@@ -17,18 +17,17 @@ Channel MakeChannel(uint32_t mask) {
   if (mask == 0)
     return c;
   c.shift = std::countr_zero(mask);
-  uint32_t m = mask >> c.shift;
-  // Only the contiguous low run of the mask counts; wider than 16 bits is cut.
-  const int width = std::min(std::countr_one(m), 16);
-  c.mask = ((1u << width) - 1) << c.shift;
-  c.max = (1u << width) - 1;
+  // Only the contiguous low run of the mask counts.
+  const int width = std::countr_one(mask >> c.shift);
+  c.max = (uint64_t{1} << width) - 1;
+  c.mask = static_cast<uint32_t>(c.max << c.shift);
   return c;
 }
 
 uint8_t Extract(uint32_t pixel, const Channel& c) {
   if (c.max == 0)
     return 0;
-  const uint32_t v = (pixel & c.mask) >> c.shift;
+  const uint64_t v = (pixel & c.mask) >> c.shift;
   return static_cast<uint8_t>((v * 255 + c.max / 2) / c.max);
 }
 

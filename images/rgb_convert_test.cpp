@@ -30,6 +30,38 @@ TEST(RgbConvertTest, RowsComeOutTopFirst) {
   EXPECT_EQ(DibToRgbRows(dib, nullptr), (std::vector<uint8_t>{0, 0, 0xBB, 0xAA, 0, 0}));
 }
 
+TEST(RgbConvertTest, BitFieldMasksOfEveryWidthScaleExactly) {
+  // One 32-bit pixel per case; the mask is the green channel's, red and blue
+  // are empty. The channel value scales to 0-255 rounded to nearest.
+  struct Case {
+    uint32_t mask;
+    uint32_t pixel;
+    uint8_t green;
+  } cases[] = {
+      {0x00000001, 0x00000001, 255},                                 // 1 bit
+      {0x00000100, 0x00000000, 0},   {0x000003E0, 0x00000200, 132},  // 5 bits: 16 of 31
+      {0x0000FF00, 0x00008000, 128},                                 // 8 bits: 128 of 255
+      {0x0000FFFF, 0x0000FFFF, 255},                                 // 16 bits
+      {0x0001FFFF, 0x00010000, 128},                                 // 17 bits: the top bit alone
+      {0x03FFFF00, 0x03FFFF00, 255},                                 // 18 bits, shifted
+      {0x03FFFF00, 0x02000000, 128},                                 // 18 bits: 2^17 of 2^18 - 1
+      {0x03FFFF00, 0x00000100, 0},                                   // 18 bits: 1 of 2^18 - 1
+      {0x7FFFFFFF, 0x40000000, 128},                                 // 31 bits
+      {0xFFFFFFFF, 0xFFFFFFFF, 255},                                 // 32 bits
+      {0xFFFFFFFF, 0x80000000, 128}, {0xFFFFFFFF, 0x00FFFFFF, 1},
+  };
+  for (const Case& c : cases) {
+    ImageDib dib;
+    ASSERT_TRUE(dib.AllocatePixels(1, 1, 32));
+    dib.compression = kBiBitfields;
+    dib.masks = {0, c.mask, 0};
+    for (int i = 0; i < 4; ++i)
+      dib.Row(0)[i] = static_cast<uint8_t>(c.pixel >> (8 * i));
+    EXPECT_EQ(DibToRgbRows(dib, nullptr), (std::vector<uint8_t>{0, c.green, 0}))
+        << std::hex << c.mask << " " << c.pixel;
+  }
+}
+
 TEST(RgbConvertTest, ShortOrEmptyBlocksGiveNothing) {
   ImageDib dib;
   EXPECT_TRUE(DibToRgbRows(dib, nullptr).empty());
