@@ -399,19 +399,20 @@ void TDirectivesInOut::ReadItemNameTokens(std::string& name, std::string rest) {
       throw TDirInOutEx(kDirBadRange);
     rest = tok;
   }
-  name = rest;
-  if (EndsWith(name, '/')) {
-    name.pop_back();
+  name.clear();
+  const bool ended = EndsWith(rest, '/');
+  if (ended)
+    rest.pop_back();
+  AppendTextWord(name, rest);
+  if (ended)
     return;
-  }
   while (ReadToken(tok, 0) > 0) {
-    name += " ";
-    if (EndsWith(tok, '/')) {
+    const bool last = EndsWith(tok, '/');
+    if (last)
       tok.pop_back();
-      name += tok;
+    AppendTextWord(name, tok);
+    if (last)
       return;
-    }
-    name += tok;
   }
 }
 

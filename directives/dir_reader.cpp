@@ -362,6 +362,15 @@ int TDirectivesInOut::ReadToken(std::string& token, int flags, char delimiter) {
   return static_cast<int>(std::min<size_t>(token.size(), INT32_MAX));
 }
 
+void TDirectivesInOut::AppendTextWord(std::string& text, std::string_view token) {
+  if (token.size() > 2 && token[0] == '{' && token[1] == '}' &&
+      (token[2] == '*' || token[2] == '#'))
+    token.remove_prefix(2);
+  if (!text.empty())
+    text.push_back(' ');
+  text.append(token);
+}
+
 int TDirectivesInOut::ReadSequencedToken(std::string& token, double& sequence) {
   if (sequence == kSequenceUnknown)
     inNumberedLine_ = false;
@@ -628,11 +637,8 @@ void TDirectivesInOut::ReadComment() {
 
 void TDirectivesInOut::ReadShow() {
   std::string text, tok;
-  while (ReadToken(tok, 0) > 0) {
-    if (!text.empty())
-      text.push_back(' ');
-    text += tok;
-  }
+  while (ReadToken(tok, 0) > 0)
+    AppendTextWord(text, tok);
   TDir dir;
   dir.number = static_cast<uint32_t>(currentDef.number);
   dir.args.emplace_back();

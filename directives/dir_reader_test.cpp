@@ -65,6 +65,26 @@ TEST(TokenizerTest, TokensByFlags) {
   }
 }
 
+TEST(TokenizerTest, RunningTextDropsOnlyTheGuardOfAStar) {
+  // What the writer adds in front of a '*' or '#' starting a word is not
+  // part of the text; every other token is joined as it was read.
+  struct Case {
+    const char* text;
+    const char* token;
+    const char* want;
+  } cases[] = {
+      {"", "{}*class", "*class"}, {"a", "{}#1", "a #1"},
+      {"a", "{}", "a {}"},        {"a", "{}x", "a {}x"},
+      {"a", "x{}*y", "a x{}*y"},  {"", "", ""},
+      {"a ", "", "a  "},          {"ligule", "\\i length\\i0  ", "ligule \\i length\\i0  "},
+  };
+  for (const Case& c : cases) {
+    std::string text = c.text;
+    TDirectivesInOut::AppendTextWord(text, c.token);
+    EXPECT_EQ(text, c.want) << c.text << "+" << c.token;
+  }
+}
+
 TEST(TokenizerTest, EndOfFileInsideQuotesIsError58) {
   Fixture f;
   TDirectivesInOut e(f.doc, nullptr);
@@ -139,8 +159,9 @@ TEST(RecognitionTest, BrisanKeywords) {
   };
   for (const Case& c : cases) {
     Fixture f;
-    if (c.number == 38)
+    if (c.number == 38) {
       ASSERT_TRUE(f.Import("*NUMBER OF CHARACTERS 1\n", kProgramBrisan, "n.dir"));
+    }
     const bool ok = f.Import(c.text);
     if (c.number == 0) {
       EXPECT_FALSE(ok) << c.text;

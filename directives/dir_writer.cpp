@@ -29,11 +29,34 @@ bool IsHeaderId(int32_t id) {
 
 }  // namespace
 
+std::string TDirectivesWriter::RunningText(std::string text) {
+  TidyRtf(text, true);
+  // The reader joins the words with single blanks: each further blank of a
+  // run goes in as "{}", which reads back as a blank that stays with the
+  // word before it. Blanks at the very start are lost in any case, and after
+  // a backslash the braces would be literal.
+  std::string out;
+  out.reserve(text.size() + 8);
+  for (size_t i = 0; i < text.size();) {
+    if (text[i] != ' ' || i == 0 || text[i - 1] == '\\') {
+      out.push_back(text[i++]);
+      continue;
+    }
+    size_t run = 0;
+    while (i + run < text.size() && text[i + run] == ' ')
+      ++run;
+    for (size_t k = 1; k < run; ++k)
+      out += "{}";
+    out.push_back(' ');
+    i += run;
+  }
+  return out;
+}
+
 std::string TDirectivesWriter::ItemName(TVOItemDesc* item) {
   std::string name;
   item->GetAttributeText(name, kItemNameCharId, kTextStored, nullptr, 0);
-  TidyRtf(name, true);
-  return name;
+  return RunningText(std::move(name));
 }
 
 void TDirectivesWriter::WriteGeneric() {
@@ -53,10 +76,21 @@ void TDirectivesWriter::WriteGeneric() {
       [[fallthrough]];
     case kArgOwnHandler:
     case kArgFreeText:
-      if (hasGroup) {
+      if (!hasGroup)
+        return;
+      if (row_.importHandler == DirImportHandler::kReadShow) {
+        // SHOW reads its words back joined by single blanks.
         b += ' ';
-        b += Tidy(args[0].text, false);
+        b += RunningText(args[0].text);
+        return;
       }
+      // The reader keeps the text's own spacing and line breaks (a comment
+      // without reading rich text): it is written as it stands, unwrapped. A
+      // text that begins on the next line needs no blank before it.
+      if (args[0].text.empty() || args[0].text[0] != '\n')
+        b += ' ';
+      b += args[0].text;
+      L.FlushVerbatim(true);
       return;
     case kArgFileName:
       if (hasGroup) {
@@ -257,7 +291,8 @@ void TDirectivesWriter::WriteEntries(int32_t type) {
         b += g.text;
       }
     }
-    L.FlushLine(0, 0, true, false);
+    // The text is read back with its line breaks: wrapping would add some.
+    L.FlushVerbatim(true);
   }
 }
 

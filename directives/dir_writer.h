@@ -122,6 +122,12 @@ class TDirectivesWriter {
   // pass to the caller). For tests and for callers with their own output.
   void WriteTo(TVODirFileDesc& record, TLineSink& sink);
 
+  // A stored text (a feature, state text, note, item name, overlay text)
+  // as written where the reader joins its blank-separated words again:
+  // control words end in "{}", a '*' or '#' that starts a word gets "{}" in
+  // front, and runs of blanks are kept (see the reader's AppendTextWord).
+  static std::string RunningText(std::string text);
+
   // The line builder (public for the tests of single writers).
   TLineBuilder& Lines() { return lines_; }
 

@@ -138,6 +138,41 @@ TEST_F(DirWriterTest, GenericWriterByArgumentType) {
   EXPECT_EQ(Write1(80, {five, header, two}), "*ITEM SUBHEADINGS !\n#2. !two words!\n#5. a!b\n");
 }
 
+TEST_F(DirWriterTest, RunningTextReadsBackAsStored) {
+  struct Case {
+    const char* stored;
+    const char* written;
+  } cases[] = {
+      {"two  blanks", "two{} blanks"},
+      {"cm  ", "cm{} "},
+      {"three   blanks", "three{}{} blanks"},
+      {"ligule \\i length\\i0  *class", "ligule \\i{}length\\i0{} {}*class"},
+      {"see {\\b here}  more", "see {\\b{}here}{} more"},
+      {"#1 first", "{}#1 first"},
+      {"  leading", "  leading"},  // lost on reading whatever is written
+      {"a\\\\  b", "a\\\\  b"},    // braces after a backslash would be text
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(TDirectivesWriter::RunningText(c.stored), c.written) << c.stored;
+}
+
+TEST_F(DirWriterTest, FreeTextsAreWrittenAsTheyStand) {
+  // Comments, headings and other free texts are read back with their own
+  // spacing and line breaks: no rich-text tidying, no wrapping, no indent.
+  const std::string heading =
+      "A heading long enough that the writer would have wrapped it at eighty columns, and more";
+  EXPECT_EQ(Write1(21, {TextGroup(heading)}), "*HEADING " + heading + "\n");
+  EXPECT_EQ(Write1(1, {TextGroup("with \\b bold\\b0 text,\ta tab\n  and a line")}),
+            "*COMMENT with \\b bold\\b0 text,\ta tab\n  and a line\n");
+  // Type 24: a text that begins on the next line, continuation lines kept.
+  EXPECT_EQ(Write1(136, {TextGroup("\n#1. leaf/\n      1. short/")}),
+            "*ZUK CHARACTER LIST\n#1. leaf/\n      1. short/\n");
+  // SHOW is read back word by word: it is written like a feature.
+  EXPECT_EQ(Write1(2, {TextGroup("a  run and *star")}), "*SHOW a{} run and {}*star\n");
+  EXPECT_EQ(Write({TDir{21, {TextGroup("one")}}, TDir{1, {TextGroup("two")}}}),
+            "*HEADING one\n\n*COMMENT two\n");
+}
+
 TEST_F(DirWriterTest, CharacterStatesForms) {
   const int32_t unordered = Char(kCharUnordered, 3);
   const int32_t ordered = Char(kCharOrdered, 4);
@@ -258,7 +293,7 @@ TEST_F(DirWriterTest, ImageEntriesReadBackUnchanged) {
   state.locations[1].width = 100;
   state.locations[1].height = 100;
   TImageOverlay text(kOverlayText);
-  // One escape stored already (as the parser keeps it), the others not.
+  // Stored texts hold no escapes: the bar here is text of its own.
   text.text = "a<b|>@c";
   text.comment = "x>y";
   text.locations.resize(1);
@@ -279,7 +314,7 @@ TEST_F(DirWriterTest, ImageEntriesReadBackUnchanged) {
             "         <@state 2 x=10 y=20 w=200 h=60\n"
             "                   x=500 y=600 w=100 h=100 e p f=0000FF c>\n"
             "         <@text <x|>y> x=100 y=50 w=400 h=80\n"
-            "          t=a|<b|>|@c>\n"
+            "          t=a|<b||>|@c>\n"
             "         <@ok x=850 y=900>\n");
   // The overlays parse back to what was stored.
   std::string annotation;
@@ -295,9 +330,10 @@ TEST_F(DirWriterTest, ImageEntriesReadBackUnchanged) {
     EXPECT_EQ(after[i].kind, before[i].kind) << i;
     EXPECT_EQ(after[i].locations.size(), before[i].locations.size()) << i;
   }
-  // The parser keeps the escapes it reads: a text stored from a directives
-  // file (escaped) comes back the same; the writer escapes the bare ones.
-  EXPECT_EQ(after[2].text, "a|<b|>|@c");
+  // The parser drops the escapes the writer added: the texts come back as
+  // they were stored.
+  EXPECT_EQ(after[2].text, before[2].text);
+  EXPECT_EQ(after[2].comment, before[2].comment);
   EXPECT_EQ(after[1].locations[1].options & ~kHotspotBox, before[1].locations[1].options);
 }
 

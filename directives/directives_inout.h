@@ -22,6 +22,7 @@
 #include <set>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "directives/directives_ui.h"
@@ -167,6 +168,11 @@ class TDirectivesInOut {
   static bool ParseRangeList(std::string& token, std::vector<uint32_t>& numbers, char stop,
                              uint32_t limit);
   static bool ParseNumberList(std::string& token, std::vector<uint32_t>& numbers, char stop);
+  // Appends a token of running text (read with rich text on) to `text`,
+  // after one blank when the text is not empty. A "{}" in front of a '*' or
+  // '#' that starts the token only kept it from being read as a directive or
+  // an entry: it is dropped.
+  static void AppendTextWord(std::string& text, std::string_view token);
   int32_t ReadInteger();
   TDirValue ReadReal(bool integerOnly);
   bool ReadBracketedText(std::string& text);

@@ -372,11 +372,8 @@ void TDirectivesInOut::ReadCharacterNotes() {
       throw TDirInOutEx(kDirBadDelimiter);
     std::string note;
     note.reserve(1024);
-    while ((r = ReadToken(tok, 0)) > 0 && !StartsWith(tok, '#')) {
-      if (!note.empty())
-        note.push_back(' ');
-      note += tok;
-    }
+    while ((r = ReadToken(tok, 0)) > 0 && !StartsWith(tok, '#'))
+      AppendTextWord(note, tok);
     for (uint32_t c : numbers) {
       TVOCharBaseDesc* ch = CharDescByNumber(c);
       TTextPair pair;
@@ -430,9 +427,7 @@ void TDirectivesInOut::ReadCharacterList() {
       tok.pop_back();
       ended = true;
     }
-    if (!into.empty())
-      into.push_back(' ');
-    into += tok;
+    AppendTextWord(into, tok);
     return ended;
   };
   while (ReadSequencedToken(tok, sequence) > 0) {

@@ -51,11 +51,12 @@ bool TDirectivesInOut::ReadImageEntries(std::vector<int32_t>& ids, int ownerKind
       overlay.clear();
       fileName = tok;
     } else {
-      if (!overlay.empty())
-        overlay.push_back(' ');
-      overlay += tok;
+      AppendTextWord(overlay, tok);
     }
-    if (!tok.empty() && tok.back() == '>' && --depth < 0)
+    // A '>' after the overlay syntax's '|' is text, not a closing bracket.
+    const bool closes =
+        !tok.empty() && tok.back() == '>' && !(tok.size() > 1 && tok[tok.size() - 2] == '|');
+    if (closes && --depth < 0)
       throw TDirInOutEx(kDirUnmatchedBracket);
   }
   if (!fileName.empty())

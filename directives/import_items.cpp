@@ -143,9 +143,7 @@ void TDirectivesInOut::ReadItemDescriptions() {
             t.pop_back();
             complete = true;
           }
-          if (!text.empty())
-            text.push_back(' ');
-          text += t;
+          AppendTextWord(text, t);
           errorItemName = text;
           if (!complete)
             return;

@@ -257,6 +257,30 @@ void TLineBuilder::FlushLine(int32_t firstIndent, int32_t contIndent, bool lineE
   buf_.clear();
 }
 
+void TLineBuilder::FlushVerbatim(bool lineEnd) {
+  if (buf_.find('\r') != std::string::npos)
+    buf_.erase(std::remove(buf_.begin(), buf_.end(), '\r'), buf_.end());
+  if (lineEnd)
+    buf_.push_back('\n');
+  const size_t total = buf_.size();
+  size_t from = 0;
+  while (from < buf_.size()) {
+    const size_t lf = buf_.find('\n', from);
+    const size_t end = lf == std::string::npos ? buf_.size() : lf + 1;
+    const int64_t length =
+        column_ + static_cast<int64_t>(end - from) - (lf == std::string::npos ? 0 : 1);
+    if (length > kHardLimit) {
+      ++longLines_;
+      if (onLongLine)
+        onLongLine();
+    }
+    Emit(std::string_view(buf_).substr(from, end - from));
+    EndOfPiece(lf != std::string::npos, static_cast<int32_t>(end - from), total);
+    from = end;
+  }
+  buf_.clear();
+}
+
 uint32_t TLineBuilder::PositionOf(int32_t id, int32_t kind) const {
   const auto& map = kind == kOrdinalCharacter ? charPos_ : itemPos_;
   auto it = map.find(id);

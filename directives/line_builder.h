@@ -74,6 +74,13 @@ class TLineBuilder {
   // Raises TDirInOutEx 9 when the output cannot be written.
   void FlushLine(int32_t firstIndent, int32_t contIndent, bool lineEnd, bool commentAware);
 
+  // Writes the whole buffer as it stands and empties it: each of its line
+  // feeds ends a line, nothing is broken or indented (texts that are read
+  // back with their own spacing and line breaks). With `lineEnd` the text
+  // ends with a line end. Lines over the hard limit draw the warning.
+  // Raises TDirInOutEx 9 when the output cannot be written.
+  void FlushVerbatim(bool lineEnd);
+
   // 0: the value; 1: the 1-based position of a character id (TDirInOutEx 24
   // when absent); 2: the same for an item id (42); others: 0.
   int32_t OrdinalOf(int32_t value, int32_t kind) const;

@@ -117,6 +117,25 @@ TEST_F(LineBuilderTest, CommentAwareBreakNeverAtTheVeryStart) {
   EXPECT_EQ(Out(), ">" + letters + "|/" + letters + "|");
 }
 
+TEST_F(LineBuilderTest, VerbatimTextKeepsItsOwnLinesAndSpacing) {
+  // After an open line, a text longer than 80 columns is not broken, its
+  // own line feeds end lines, and nothing is indented; only a line over the
+  // hard limit is warned about.
+  b.Append("*HEADING");
+  b.FlushLine(0, 0, false, false);
+  const std::string longLine = std::string(85, 'x') + " and  more";
+  b.Append(" " + longLine + "\n  second\n");
+  b.FlushVerbatim(true);
+  EXPECT_EQ(b.Column(), 0);
+  EXPECT_EQ(b.CurrentLine(), 4);
+  EXPECT_EQ(warnings, 0);
+  b.Append(std::string(121, 'y'));
+  b.FlushVerbatim(false);
+  EXPECT_EQ(b.Column(), 121);
+  EXPECT_EQ(warnings, 1);
+  EXPECT_EQ(Out(), "*HEADING " + longLine + "|  second||" + std::string(121, 'y'));
+}
+
 TEST_F(LineBuilderTest, LinesEndInCarriageReturnLineFeed) {
   Flush("a\nb", 0, 0, true);
   b.Close();

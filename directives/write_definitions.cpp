@@ -30,11 +30,6 @@ constexpr int64_t kDataBufferPerCharacter = 50;
 // Codes of CHARACTER TYPES by type (types 1 to 7).
 const char* const kTypeCodes[] = {"", "UM", "OM", "IN", "RN", "TE", "LI", "CY"};
 
-std::string Tidy(std::string text) {
-  TidyRtf(text, true);
-  return text;
-}
-
 TVOCharTextDesc* TextRecordOf(TNivraDocument& doc, TVOCharBaseDesc* ch) {
   std::vector<TTextPair> pairs;
   ch->GetTextPairs(pairs);
@@ -293,7 +288,7 @@ void TDirectivesWriter::WriteCharacterNotes() {
     b += '#';
     L.AppendUnsigned(static_cast<uint32_t>(i + 1));
     b += ". ";
-    b += Tidy(notes);
+    b += RunningText(notes);
     L.FlushLine(0, 2, true, false);
   }
 }
@@ -315,7 +310,7 @@ void TDirectivesWriter::WriteCharacterList() {
     b += '#';
     L.AppendUnsigned(static_cast<uint32_t>(i + 1));
     b += ". ";
-    b += Tidy(feature);
+    b += RunningText(feature);
     b += '/';
     L.FlushLine(0, 10, true, false);
     UpdateStatus(false);
@@ -329,7 +324,7 @@ void TDirectivesWriter::WriteCharacterList() {
       const int32_t sid = ch->StateId(number);
       if (sid < 0 || static_cast<size_t>(sid) >= states.size())
         return false;
-      *out = Tidy(states[static_cast<size_t>(sid)]);
+      *out = RunningText(states[static_cast<size_t>(sid)]);
       return true;
     };
     const int32_t type = ch->hdr.type;
@@ -384,7 +379,7 @@ void TDirectivesWriter::WriteItemDescriptions() {
     if ((item->hdr.flags & kItemVariant) != 0)
       b += '+';
     b += ' ';
-    b += Tidy(taxonName_);
+    b += RunningText(taxonName_);
     b += '/';
     std::string plain = taxonName_;
     RtfToPlainText(plain);

@@ -1,8 +1,8 @@
 // Writers of the image directives (TAXON IMAGES, CHARACTER IMAGES) with the
 // overlays of each image, and of OVERLAY FONTS. What they write reads back
 // to the same overlays: file names with blanks are quoted, and '<', '>' and
-// '@' inside overlay texts and comments carry the overlay syntax's '|'
-// escape.
+// '@' inside overlay texts, comments and sound names carry the overlay
+// syntax's '|' escape.
 #include "directives/dir_writer.h"
 #include "document/item_desc.h"
 #include "document/nivra_document.h"
@@ -21,11 +21,6 @@ namespace {
 constexpr int32_t kFontUnitsPerInch = 120;
 constexpr int32_t kPointsPerInch = 72;
 
-std::string Tidy(std::string text) {
-  TidyRtf(text, true);
-  return text;
-}
-
 // a * b / c rounded half away from zero.
 int32_t MulDiv(int32_t a, int32_t b, int32_t c) {
   const int64_t p = static_cast<int64_t>(a) * b;
@@ -33,17 +28,20 @@ int32_t MulDiv(int32_t a, int32_t b, int32_t c) {
   return static_cast<int32_t>(p >= 0 ? (p + half) / c : -((-p + half) / c));
 }
 
-// Puts '|' before every '<', '>' and '@' of an overlay text that does not
-// carry one, so that the overlay parser takes them as text.
-std::string EscapeOverlayText(const std::string& text) {
+// An overlay text, comment or sound name as written: '|' goes before every
+// '<', '>' and '@' so that the overlay parser takes them as text (and drops
+// the bar again). A text that ends in '|' gets a blank after it, or the bar
+// would take the meaning from the closing bracket.
+std::string OverlayText(const std::string& text) {
   std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if ((c == '<' || c == '>' || c == '@') && (i == 0 || text[i - 1] != '|'))
+  out.reserve(text.size() + 8);
+  for (const char c : text) {
+    if (c == '<' || c == '>' || c == '@')
       out += '|';
     out += c;
   }
+  if (!out.empty() && out.back() == '|')
+    out += ' ';
   return out;
 }
 
@@ -75,7 +73,7 @@ void TDirectivesWriter::WriteTaxonImages() {
     if (item->GetAttribute(attr, kItemNameCharId) && !attr.AtEnd(attr.Begin()))
       name = TAttrChunk::Decode(attr.Begin()).text;
     b += "# ";
-    b += Tidy(name);
+    b += RunningText(name);
     b += '/';
     L.FlushLine(0, 0, true, false);
     for (int32_t imageId : images) {
@@ -181,7 +179,7 @@ void TDirectivesWriter::WriteImageEntries(const std::vector<TImageOverlay>& over
       b += ' ';
     }
     if (ov.kind == kOverlaySubject || ov.kind == kOverlayComment || ov.kind == kOverlaySound) {
-      b += ov.kind == kOverlaySound ? ov.text : EscapeOverlayText(Tidy(ov.text));
+      b += OverlayText(ov.kind == kOverlaySound ? ov.text : RunningText(ov.text));
       b += '>';
       L.FlushLine(a, a + 5, true, false);
       continue;
@@ -216,7 +214,7 @@ void TDirectivesWriter::WriteImageEntries(const std::vector<TImageOverlay>& over
     const int32_t h = a + static_cast<int32_t>(b.size()) - 1;
     if (!ov.comment.empty()) {
       b += '<';
-      b += EscapeOverlayText(Tidy(ov.comment));
+      b += OverlayText(RunningText(ov.comment));
       b += "> ";
     }
     auto coordinate = [&](int16_t v, bool tildeWhenUnset) {
@@ -275,7 +273,7 @@ void TDirectivesWriter::WriteImageEntries(const std::vector<TImageOverlay>& over
     if (!ov.text.empty()) {
       L.FlushLine(g, g, true, false);
       b += " t=";
-      b += EscapeOverlayText(Tidy(ov.text));
+      b += OverlayText(RunningText(ov.text));
     }
     b += '>';
     L.FlushLine(g, g, true, false);

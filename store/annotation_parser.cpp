@@ -2,7 +2,8 @@
 //
 // The text is walked once, character by character. Blanks, tabs and line
 // breaks are passed over but stay part of any text they lie in. "|" in front
-// of "<", ">" or "@" takes away their special meaning. Inside an overlay's
+// of "<", ">" or "@" takes away their special meaning and is not kept: the
+// stored texts and comments hold what the user sees. Inside an overlay's
 // text, rich-text markup ("{", "}", control words) is counted so that error
 // positions refer to the text as the user sees it.
 #include "store/annotation_parser.h"
@@ -46,6 +47,16 @@ int HexDigit(char c) {
     return c - 'A' + 10;
   }
   return -1;
+}
+// Appends `from` without the '|' that escapes each '<', '>' and '@' in it.
+void AppendUnescaped(std::string& to, std::string_view from) {
+  for (size_t i = 0; i < from.size(); ++i) {
+    const char next = i + 1 < from.size() ? from[i + 1] : '\0';
+    if (from[i] == '|' && (next == '<' || next == '>' || next == '@')) {
+      continue;
+    }
+    to.push_back(from[i]);
+  }
 }
 char Upper(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
@@ -195,7 +206,7 @@ class Parser {
   void EndSegment(size_t at) {
     if ((mode_ == Mode::kText || mode_ == Mode::kSoundName) && inSegment_) {
       if (haveOverlay_) {
-        cur_.text.append(t_.substr(segStart_, at - segStart_));
+        AppendUnescaped(cur_.text, t_.substr(segStart_, at - segStart_));
       }
       inSegment_ = false;
     }
@@ -211,7 +222,7 @@ class Parser {
       if (!cur_.comment.empty()) {
         cur_.comment += ' ';
       }
-      cur_.comment.append(t_.substr(commentStart_, i_ - commentStart_));
+      AppendUnescaped(cur_.comment, t_.substr(commentStart_, i_ - commentStart_));
     }
     if (mode_ == Mode::kText || mode_ == Mode::kSoundName) {
       segStart_ = i_ + 1;

@@ -46,7 +46,8 @@ struct TAnnotationOwner {
 
 // Parses `text` into overlays in text order. Every place gets a location id
 // from a fresh TLocationIdSet (buttons their fixed ids, the others 256 and
-// up). A group never closed by ">" is dropped with its overlay.
+// up). A group never closed by ">" is dropped with its overlay. Texts and
+// comments are kept without the '|' that escapes a '<', '>' or '@' in them.
 //
 // Throws TImageParseEx (codes 1, 2, 5-11) with the position of the offending
 // character, counted without the rich-text markup of overlay texts.

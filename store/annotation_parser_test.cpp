@@ -112,9 +112,33 @@ TEST(AnnotationParserTest, TextsCommentsAndKinds) {
   EXPECT_EQ(list[6].kind, kOverlayComment);
   EXPECT_EQ(list[6].text, "@foo bar");
   EXPECT_EQ(list[7].text, "roar.wav");
-  EXPECT_EQ(list[8].text, "a |<b|> c");
+  EXPECT_EQ(list[8].text, "a <b> c");  // the escape bars are not kept
   // Ids are unique across the image.
   EXPECT_EQ(list[8].locations[0].id, 264u);
+}
+
+TEST(AnnotationParserTest, EscapeBarsAreNotStored) {
+  // '|' takes the meaning from the '<', '>' or '@' after it and goes; any
+  // other bar is text.
+  struct Case {
+    const char* annotation;
+    const char* text;
+    const char* comment;
+  } cases[] = {
+      {"<@text X=1 Y=1 W=1 H=1 T=a |< b |> c |@ d>", "a < b > c @ d", ""},
+      {"<@text X=1 Y=1 W=1 H=1 T=a ||> b|| c>", "a |> b|| c", ""},
+      {"<@text X=1 Y=1 W=1 H=1 T=ends in a bar| >", "ends in a bar| ", ""},
+      {"<@text <a |<note|> |@ here> X=1 Y=1 W=1 H=1 T=x>", "x", "a <note> @ here"},
+      {"<@subject Leaf |<upper|> side>", "Leaf <upper> side", ""},
+      {"<@sound user|@host.wav>", "user@host.wav", ""},
+      {"<|@ not an overlay>", "@ not an overlay", ""},
+  };
+  for (const Case& c : cases) {
+    auto list = ParseAnnotation(c.annotation, CharacterOwner());
+    ASSERT_EQ(list.size(), 1u) << c.annotation;
+    EXPECT_EQ(list[0].text, c.text) << c.annotation;
+    EXPECT_EQ(list[0].comment, c.comment) << c.annotation;
+  }
 }
 
 TEST(AnnotationParserTest, UnclosedGroupIsDropped) {

@@ -1,7 +1,7 @@
 // Round trips of whole directives files: a fixture set is imported into a
 // new data set and exported; the exported files are imported into another
 // new data set and exported again. Both exports must be the same bytes, and
-// both data sets the same data.
+// both data sets the same data, every stored text the same bytes.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,6 +18,7 @@
 #include "store/char_base_desc.h"
 #include "store/char_text_desc.h"
 #include "store/controlling_desc.h"
+#include "store/desc_ref.h"
 #include "store/dir_file_desc.h"
 #include "store/image_desc.h"
 #include "store/image_info_desc.h"
@@ -29,11 +30,42 @@ namespace {
 
 using testing::ScopedDir;
 
-const char* const kFiles[] = {"specs", "chars", "items", "images", "torvex"};
+struct FixtureFile {
+  const char* name;
+  uint32_t program;
+};
 
-// The program of a fixture file.
-uint32_t ProgramOf(const std::string& name) {
-  return name == "torvex" ? kProgramTorvex : kProgramBrisan;
+// The fixture sets under tests/: the files of each, in the order they are
+// imported (specifications, characters and items first).
+struct FixtureSet {
+  const char* folder;
+  std::vector<FixtureFile> files;
+};
+
+const std::vector<FixtureSet>& FixtureSets() {
+  static const std::vector<FixtureSet> sets = {
+      {"tests/export/data",
+       {{"specs", kProgramBrisan},
+        {"chars", kProgramBrisan},
+        {"items", kProgramBrisan},
+        {"images", kProgramBrisan},
+        {"torvex", kProgramTorvex}}},
+      {"tests/import/data",
+       {{"specs", kProgramBrisan},
+        {"chars", kProgramBrisan},
+        {"items", kProgramBrisan},
+        {"notes", kProgramBrisan},
+        {"images", kProgramBrisan},
+        {"fonts", kProgramBrisan}}},
+      // Texts that once changed on a round trip: protected '*' and '#', runs
+      // of blanks, escaped overlay brackets, unwrapped free texts.
+      {"tests/export/texts",
+       {{"specs", kProgramBrisan},
+        {"chars", kProgramBrisan},
+        {"items", kProgramBrisan},
+        {"images", kProgramBrisan}}},
+  };
+  return sets;
 }
 
 std::string Slurp(const std::string& path) {
@@ -47,28 +79,30 @@ struct ImportUi : public IDirectivesUi, public TImportLogSink {
   std::string log;
 };
 
-// Imports the files of `folder` (in the order of kFiles) into `doc`.
-void ImportAll(TNivraDocument& doc, const std::string& folder) {
+// Imports the files of `folder` into `doc`.
+void ImportAll(TNivraDocument& doc, const std::string& folder,
+               const std::vector<FixtureFile>& files) {
   ImportUi ui;
   TDirectivesInOut engine(doc, &ui);
-  for (const char* name : kFiles) {
-    const std::string path = folder + "/" + name;
-    TVODirFileDesc* rec =
-        doc.CreateDirectivesFile(path, 0, MakeKindWord(ProgramOf(name), 0), false);
+  for (const FixtureFile& f : files) {
+    const std::string path = folder + "/" + f.name;
+    TVODirFileDesc* rec = doc.CreateDirectivesFile(path, 0, MakeKindWord(f.program, 0), false);
     std::string read = path;
-    ASSERT_TRUE(engine.ImportDirFile(rec, read, false)) << name << ": " << ui.log;
+    ASSERT_TRUE(engine.ImportDirFile(rec, read, false)) << f.name << ": " << ui.log;
   }
   EXPECT_EQ(ui.log.find("failed"), std::string::npos) << ui.log;
   EXPECT_EQ(ui.log.find("Error"), std::string::npos) << ui.log;
 }
 
-// Exports every record of `doc` named like one of kFiles into `folder`.
-void ExportAll(TNivraDocument& doc, const std::string& folder) {
+// Exports every record of `doc` named like one of `files` into `folder`.
+void ExportAll(TNivraDocument& doc, const std::string& folder,
+               const std::vector<FixtureFile>& files) {
   TDirectivesWriter writer(doc, nullptr);
   for (int32_t id : doc.Master()->dir_files()) {
     TVODirFileDesc* rec = doc.DirFile(id);
     const std::string name = std::filesystem::path(rec->FileName()).filename().string();
-    if (std::find(std::begin(kFiles), std::end(kFiles), name) == std::end(kFiles))
+    if (std::none_of(files.begin(), files.end(),
+                     [&](const FixtureFile& f) { return name == f.name; }))
       continue;
     std::string target = folder + "/" + name;
     ASSERT_TRUE(writer.ExportFile(rec, target, false)) << name << ": " << writer.Message();
@@ -147,24 +181,155 @@ std::string Dump(TNivraDocument& doc) {
   return out.str();
 }
 
-TEST(ExportRoundTripTest, ImportExportImportGivesTheSameData) {
-  const std::string fixtures = std::string(NIVRA_SOURCE_DIR) + "/tests/export/data";
-  ScopedDir first, second;
-  TNivraDocument a;
-  ASSERT_TRUE(a.SetUpDataset());
-  ImportAll(a, fixtures);
-  ExportAll(a, first.path());
-
-  TNivraDocument b;
-  ASSERT_TRUE(b.SetUpDataset());
-  ImportAll(b, first.path());
-  ExportAll(b, second.path());
-
-  EXPECT_EQ(Dump(a), Dump(b));
-  for (const char* name : kFiles) {
-    EXPECT_EQ(Slurp(first.path() + "/" + name), Slurp(second.path() + "/" + name)) << name;
-    EXPECT_FALSE(Slurp(first.path() + "/" + name).empty()) << name;
+// Every stored text of a data set by a name that says where it is: the
+// texts of characters, states, notes, items, attributes, images, overlays,
+// fonts, and the texts of stored directives (by file, directive number and
+// occurrence). Directives without texts are left out, so that the ones the
+// writer adds (DATA BUFFER SIZE) do not count.
+std::map<std::string, std::string> StoredTexts(TNivraDocument& doc) {
+  std::map<std::string, std::string> out;
+  TVONivraMasterDesc* m = doc.Master();
+  auto images = [&](const std::string& owner, TVOImageHolderDesc* holder) {
+    std::vector<int32_t> ids;
+    holder->GetImages(ids);
+    for (size_t k = 0; k < ids.size(); ++k) {
+      TVOImageDesc* image = doc.Image(ids[k]);
+      const std::string at = owner + " image " + std::to_string(k + 1);
+      out[at + " file"] = image->FileName();
+      std::vector<TImageOverlay> overlays;
+      image->ReadOverlays(overlays);
+      for (size_t j = 0; j < overlays.size(); ++j) {
+        const std::string o = at + " overlay " + std::to_string(j + 1);
+        out[o + " text"] = overlays[j].text;
+        out[o + " comment"] = overlays[j].comment;
+        out[o + " keyword"] = overlays[j].keywordText;
+      }
+    }
+  };
+  for (int32_t id : m->chars()) {
+    TVOCharBaseDesc* ch = doc.Character(id);
+    const std::string at = "character " + std::to_string(doc.CharacterNumber(id));
+    doc.GetCharacterText(out[at + " feature"], id, -1, 0, kTextStored);
+    for (uint32_t s = 1; s <= static_cast<uint32_t>(ch->hdr.stateCount); ++s)
+      doc.GetCharacterText(out[at + " state " + std::to_string(s)], id, ch->StateId(s), 0,
+                           kTextStored);
+    TTextPair pair;
+    ch->GetTextDesc(pair, nullptr, 0, 0);
+    if (TVOCharTextDesc* texts = DescRef<TVOCharTextDesc>(pair.id, &doc.Store(), false).Get())
+      texts->GetNotes(out[at + " notes"], kTextStored, &doc);
+    images(at, ch);
   }
+  uint32_t n = 0;
+  for (int32_t id : m->items()) {
+    TVOItemDesc* item = doc.Item(id);
+    const std::string at = "item " + std::to_string(++n);
+    item->GetAttributeText(out[at + " name"], kItemNameCharId, kTextStored, nullptr, 0);
+    std::vector<TAttribute> attrs;
+    item->GetAllAttributes(attrs);
+    for (const TAttribute& a : attrs) {
+      if (a.charId == kItemNameCharId)
+        continue;
+      TAttrCharRecord info(*doc.Character(a.charId));
+      out[at + " attribute " + std::to_string(doc.CharacterNumber(a.charId))] = a.Format(&info);
+    }
+    images(at, item);
+  }
+  if (TVOImageInfoDesc* info = doc.Store().imageInfo) {
+    for (int k = 0; k < kFontCount; ++k) {
+      TLogFont font;
+      info->GetOverlayFont(k, out["font " + std::to_string(k + 1) + " comment"], font);
+      out["font " + std::to_string(k + 1) + " face"] = font.faceName;
+    }
+  }
+  for (int32_t id : m->dir_files()) {
+    TVODirFileDesc* rec = doc.DirFile(id);
+    const std::string file = std::filesystem::path(rec->FileName()).filename().string();
+    std::vector<TDir> dirs;
+    rec->ReadDirectives(dirs);
+    std::map<uint32_t, int> seen;
+    for (const TDir& d : dirs) {
+      const std::string at = "file " + file + " directive " + std::to_string(d.number) + "#" +
+                             std::to_string(++seen[d.number]);
+      for (size_t g = 0; g < d.args.size(); ++g) {
+        if (!d.args[g].text.empty())
+          out[at + " group " + std::to_string(g + 1) + " text"] = d.args[g].text;
+        if (!d.args[g].comment.empty())
+          out[at + " group " + std::to_string(g + 1) + " comment"] = d.args[g].comment;
+      }
+    }
+  }
+  return out;
+}
+
+TEST(ExportRoundTripTest, ImportExportImportGivesTheSameData) {
+  for (const FixtureSet& set : FixtureSets()) {
+    SCOPED_TRACE(set.folder);
+    const std::string fixtures = std::string(NIVRA_SOURCE_DIR) + "/" + set.folder;
+    ScopedDir first, second;
+    TNivraDocument a;
+    ASSERT_TRUE(a.SetUpDataset());
+    ImportAll(a, fixtures, set.files);
+    ExportAll(a, first.path(), set.files);
+
+    TNivraDocument b;
+    ASSERT_TRUE(b.SetUpDataset());
+    ImportAll(b, first.path(), set.files);
+    ExportAll(b, second.path(), set.files);
+
+    EXPECT_EQ(Dump(a), Dump(b));
+    for (const FixtureFile& f : set.files) {
+      EXPECT_EQ(Slurp(first.path() + "/" + f.name), Slurp(second.path() + "/" + f.name)) << f.name;
+      EXPECT_FALSE(Slurp(first.path() + "/" + f.name).empty()) << f.name;
+    }
+
+    // Byte for byte, text by text.
+    const auto before = StoredTexts(a);
+    const auto after = StoredTexts(b);
+    EXPECT_GT(before.size(), 10u);
+    for (const auto& [where, text] : before) {
+      const auto it = after.find(where);
+      if (it == after.end())
+        ADD_FAILURE() << where << " is missing after the round trip";
+      else
+        EXPECT_EQ(it->second, text) << where;
+    }
+    for (const auto& [where, text] : after)
+      EXPECT_TRUE(before.count(where) != 0) << where << " appeared: " << text;
+  }
+}
+
+// The texts the round trip must keep are the ones the fixtures give.
+TEST(ExportRoundTripTest, TextFixtureStoresWhatTheUserSees) {
+  const FixtureSet& set = FixtureSets()[2];
+  TNivraDocument doc;
+  ASSERT_TRUE(doc.SetUpDataset());
+  ImportAll(doc, std::string(NIVRA_SOURCE_DIR) + "/" + set.folder, set.files);
+  auto texts = StoredTexts(doc);
+  const std::pair<const char*, const char*> expected[] = {
+      {"character 1 feature", "ligule \\i length\\i0  *class"},
+      {"character 1 state 1", "#1 first"},
+      {"character 1 state 2", "two  blanks"},
+      {"character 1 state 3", "*starred"},
+      {"character 1 notes", "Two  blanks, a *star and a #hash."},
+      {"character 2 state 1", "cm  "},
+      {"character 3 feature", "remarks on {\\b here}  more"},
+      {"item 1 name", "Poa *annua"},
+      {"item 2 name", "Poa  pratensis"},
+      {"character 1 image 1 overlay 1 text", "see {\\b here}  more"},
+      {"character 1 image 1 overlay 2 text", "a < b > c @ d |> e|| f"},
+      {"character 1 image 1 overlay 3 text", "ends in a bar| "},
+      {"character 1 image 1 overlay 4 text", "Leaf <upper> side"},
+      {"character 1 image 1 overlay 5 comment", "a <note>"},
+      {"character 1 image 1 overlay 5 text", "x  y"},
+      {"item 1 image 1 overlay 1 text", "*starred and #hashed"},
+      {"item 1 image 1 overlay 2 text", "user@host.wav"},
+      {"file specs directive 2#1 group 1 text",
+       "~ Texts that a round trip keeps: a run  of blanks and a *star"},
+      {"file specs directive 1#1 group 1 text",
+       "A comment with \\b bold\\b0 text,\ta tab and\n  an indented second line"},
+  };
+  for (const auto& [where, text] : expected)
+    EXPECT_EQ(texts[where], text) << where;
 }
 
 }  // namespace
