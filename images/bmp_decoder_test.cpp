@@ -183,6 +183,7 @@ TEST(BmpDecoderTest, MalformedHeadersAreRefused) {
   add("width 0", [](BmpSpec& s) { s.width = 0; });
   add("negative width", [](BmpSpec& s) { s.width = -4; });
   add("height 0", [](BmpSpec& s) { s.height = 0; });
+  add("colour count beyond the pixel offset", [](BmpSpec& s) { s.clrUsed = 257; });
   add("offset inside the table", [](BmpSpec& s) { s.offsetAdjust = -4; });
   add("compression 4", [](BmpSpec& s) { s.compression = 4; });
   add("RLE8 on 24 bits", [](BmpSpec& s) {
