@@ -6,11 +6,6 @@
 namespace nivra {
 namespace {
 
-constexpr std::string_view kKindKeywords[kOverlayKindCount] = {
-    "text",  "item",    "feature", "state", "value",  "units", "enter",      "subject",
-    "sound", "heading", "keyword", "ok",    "cancel", "notes", "imagenotes", "comment",
-};
-
 bool Names(uint32_t selector, const TOverlayLoc& place, bool ownBox) {
   if (ownBox && (selector & kSelectOwnBox) != 0) {
     return true;
@@ -24,12 +19,12 @@ bool Names(uint32_t selector, const TOverlayLoc& place, bool ownBox) {
 }  // namespace
 
 std::string_view OverlayKindKeyword(int32_t kind) {
-  return kind >= 0 && kind < kOverlayKindCount ? kKindKeywords[kind] : std::string_view();
+  return kind >= 0 && kind < kOverlayKindCount ? kOverlayKindKeywords[kind] : std::string_view();
 }
 
 int32_t OverlayKindFromKeyword(std::string_view word) {
   for (int32_t k = 0; k < kOverlayKindCount; ++k) {
-    if (kKindKeywords[k] == word) {
+    if (kOverlayKindKeywords[k] == word) {
       return k;
     }
   }

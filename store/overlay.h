@@ -17,34 +17,19 @@
 #include <string_view>
 #include <vector>
 
+#include "vocabulary/overlay_kinds.h"
+
 namespace nivra {
 
 class TImageWindow;  // the window layer's image window; never used here
 
-// Overlay kinds, the index of their keyword in annotation texts. Stored in
-// image records and written into directives files: never renumber them.
-enum OverlayKind : int32_t {
-  kOverlayText = 0,
-  kOverlayItem = 1,
-  kOverlayFeature = 2,
-  kOverlayState = 3,
-  kOverlayValue = 4,
-  kOverlayUnits = 5,
-  kOverlayEnter = 6,
-  kOverlaySubject = 7,
-  kOverlaySound = 8,
-  kOverlayHeading = 9,
-  kOverlayKeyword = 10,
-  kOverlayOk = 11,
-  kOverlayCancel = 12,
-  kOverlayNotes = 13,
-  kOverlayImageNotes = 14,
-  kOverlayComment = 15,
+// The editor's overlay kinds that are never stored; the stored kinds (0 to
+// 15) are those of vocabulary/overlay_kinds.h.
+enum UnstoredOverlayKind : int32_t {
   kOverlayNone = -1,         // no kind yet
   kOverlayHotspot = -2,      // a single hotspot place added to another overlay
   kOverlayButtonBlock = -3,  // the block that lays out the buttons
 };
-constexpr int32_t kOverlayKindCount = 16;
 
 // The keyword of kinds 0 to 15 ("text" ... "comment"); empty for other kinds.
 std::string_view OverlayKindKeyword(int32_t kind);

@@ -4,24 +4,15 @@
 
 namespace kelvarn {
 
-namespace {
-
-// Index = overlay type; the order is the file format's and never changes.
-constexpr const char* kKeywords[kOverlayKeywordCount] = {
-    "text",  "item",    "feature", "state", "value",  "units", "enter",      "subject",
-    "sound", "heading", "keyword", "ok",    "cancel", "notes", "imagenotes", "comment"};
-
-}  // namespace
-
 const char* OverlayKeyword(int32_t type) {
   if (type < 0 || type >= kOverlayKeywordCount)
     return nullptr;
-  return kKeywords[type];
+  return nivra::kOverlayKindKeywords[type].data();
 }
 
 int32_t OverlayTypeOf(const std::string& keyword) {
   for (int i = 0; i < kOverlayKeywordCount; ++i) {
-    if (strcasecmp(keyword.c_str(), kKeywords[i]) == 0)
+    if (strcasecmp(keyword.c_str(), nivra::kOverlayKindKeywords[i].data()) == 0)
       return i;
   }
   return kOverlayNone;

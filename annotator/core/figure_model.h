@@ -12,33 +12,22 @@
 #include <string>
 #include <vector>
 
+#include "vocabulary/overlay_kinds.h"
+
 namespace kelvarn {
 
 // A coordinate or dimension that the directives did not give.
 inline constexpr int32_t kUnset = INT32_MIN;
 
-// Overlay type codes: the index of the keyword in the overlay keyword table.
-enum OverlayType : int32_t {
+// Overlay type codes: the stored kinds of vocabulary/overlay_kinds.h (the
+// index of the keyword in the overlay keyword table) and the annotation
+// editor's own values that are never stored.
+using enum nivra::OverlayKind;
+enum UnstoredOverlayType : int32_t {
   kOverlayPlacing = -2,  // hotspot being placed in the property dialog; never written
   kOverlayNone = -1,
-  kOverlayText = 0,
-  kOverlayItem = 1,
-  kOverlayFeature = 2,
-  kOverlayState = 3,
-  kOverlayValue = 4,
-  kOverlayUnits = 5,
-  kOverlayEnter = 6,
-  kOverlaySubject = 7,
-  kOverlaySound = 8,
-  kOverlayHeading = 9,
-  kOverlayKeyword = 10,
-  kOverlayOk = 11,
-  kOverlayCancel = 12,
-  kOverlayNotes = 13,
-  kOverlayImageNotes = 14,
-  kOverlayComment = 15,
 };
-inline constexpr int kOverlayKeywordCount = 16;
+inline constexpr int kOverlayKeywordCount = nivra::kOverlayKindCount;
 
 // The lower-case keyword of a type 0..15, or null.
 const char* OverlayKeyword(int32_t type);
