@@ -12,9 +12,9 @@
 #include <sstream>
 
 #include "directives/action_sets_window_wx.h"
+#include "directives/default_files_importer.h"
 #include "directives/dirfile_select_dialog_wx.h"
 #include "directives/export_directives.h"
-#include "directives/nivra_data_set_core.h"
 #include "directives/status_dialog_wx.h"
 #include "document/nivra_document.h"
 #include "platform/prompt.h"
@@ -24,6 +24,7 @@
 #include "shell/doc_manager_wx.h"
 #include "shell/doc_template_wx.h"
 #include "shell/mdi_child_wx.h"
+#include "shell/nivra_data_set_core.h"
 #include "shell/nivra_document_wx.h"
 #include "shell/rich_edit_view_wx.h"
 #include "shell/template_table.h"
@@ -160,8 +161,7 @@ TNivraDocument* DataSetOf(wxDocument* doc) {
 }
 
 void InstallDirectivesWindows() {
-  static TWxVopDocUi ui;
-  SetDataSetCoreFactory([] { return std::make_unique<TNivraDataSetCore>(&ui); });
+  InstallDataSetCore([] { return std::make_unique<TDirectivesDefaultFilesImporter>(); });
   RegisterViewKind(kViewDirFile, [] { return new TDirFileView(); });
   // Until the attribute-tree view exists a data set opens in its
   // action-sets window.

@@ -114,7 +114,7 @@ bool TNivraApp::OnInit() {
     return true;
   }
   SetStoreMessages(&g_storeMessages);
-  InstallStoreDataSetCore();
+  InstallDataSetCore();
   if (WindowLayersInstaller())
     WindowLayersInstaller()();
   SetAppName("nivra");

@@ -30,13 +30,13 @@
 #include "shell/mdi_child_wx.h"
 #include "shell/mdi_frame_wx.h"
 #include "shell/nivra_app_wx.h"
+#include "shell/nivra_data_set_core.h"
 #include "shell/nivra_document_wx.h"
 #include "shell/printing_wx.h"
 #include "shell/resize_dialog_wx.h"
 #include "shell/rich_edit_view_wx.h"
 #include "shell/template_table.h"
 #include "shell/utility_dialogs_wx.h"
-#include "shell/vop_data_set_core.h"
 #include "shell/vop_doc_ui_wx.h"
 #include "shell/window_utils_wx.h"
 #include "util/exception.h"
@@ -422,7 +422,7 @@ namespace nivra {
 namespace {
 
 TEST_F(ShellTest, RealDataSetIsCreatedSavedReopenedRevertedAndClosed) {
-  InstallStoreDataSetCore();
+  InstallDataSetCore();
   TNivraWxDocument* doc = Manager()->NewDataSet();
   ASSERT_NE(doc, nullptr);
   ASSERT_TRUE(Manager()->SaveDocumentAs(doc, dir_ + "/real", true));
@@ -438,7 +438,7 @@ TEST_F(ShellTest, RealDataSetIsCreatedSavedReopenedRevertedAndClosed) {
   doc = Manager()->CurrentDataSet();
   ASSERT_NE(doc, nullptr);
   EXPECT_EQ(doc->Path(), path);
-  auto* core = static_cast<TVopDataSetCore*>(doc->Core());
+  auto* core = static_cast<TNivraDataSetCore*>(doc->Core());
   core->Doc().SetDirty(true);
   EXPECT_TRUE(doc->IsModified());
   ASSERT_TRUE(doc->RevertDataSet());

@@ -6,7 +6,7 @@
 
 #include "shell/data_set_core.h"
 #include "shell/diag_out_win.h"
-#include "shell/vop_data_set_core.h"
+#include "shell/nivra_data_set_core.h"
 
 namespace nivra {
 
@@ -31,9 +31,11 @@ void TWxVopDocUi::ReportError(const ExceptionBase& ex) {
   ex.Report(out, nullptr);
 }
 
-void InstallStoreDataSetCore() {
+void InstallDataSetCore(DefaultFilesImporterMaker makeImporter) {
   static TWxVopDocUi ui;
-  SetDataSetCoreFactory([] { return std::make_unique<TVopDataSetCore>(&ui); });
+  SetDataSetCoreFactory([makeImporter = std::move(makeImporter)] {
+    return std::make_unique<TNivraDataSetCore>(&ui, makeImporter ? makeImporter() : nullptr);
+  });
 }
 
 }  // namespace nivra

@@ -2,6 +2,10 @@
 // on the main window, storage failures in the diagnostic box.
 #pragma once
 
+#include <functional>
+#include <memory>
+
+#include "document/nivra_document.h"
 #include "store/vop_doc.h"
 
 namespace nivra {
@@ -15,8 +19,12 @@ class TWxVopDocUi : public TVopDocUi {
   void ShowTitle(const std::string&) override {}  // the frame follows the document itself
 };
 
-// Installs the data-set core over the store's document, with this UI, as the
-// factory of the window documents.
-void InstallStoreDataSetCore();
+// Makes the reader of a new data set's default directives files.
+using DefaultFilesImporterMaker = std::function<std::unique_ptr<TDefaultFilesImporter>()>;
+
+// Installs the data-set core (TNivraDataSetCore), with this UI, as the
+// factory of the window documents; each core gets an importer from
+// `makeImporter` (none when it is empty).
+void InstallDataSetCore(DefaultFilesImporterMaker makeImporter = {});
 
 }  // namespace nivra

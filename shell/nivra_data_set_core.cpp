@@ -1,4 +1,4 @@
-#include "directives/nivra_data_set_core.h"
+#include "shell/nivra_data_set_core.h"
 
 #include "platform/user_dirs.h"
 #include "store/master_desc.h"
@@ -8,19 +8,20 @@ namespace nivra {
 
 namespace {
 
-std::unique_ptr<TNivraDocument> MakeDocument(TVopDocUi* ui, TDefaultFilesImporter& importer) {
+std::unique_ptr<TNivraDocument> MakeDocument(TVopDocUi* ui, TDefaultFilesImporter* importer) {
   auto doc = std::make_unique<TNivraDocument>(ui);
   doc->SetProgramFolder(ProgramFolder());
-  doc->SetDefaultFilesImporter(&importer);
+  doc->SetDefaultFilesImporter(importer);
   return doc;
 }
 
 }  // namespace
 
-TNivraDataSetCore::TNivraDataSetCore(TVopDocUi* ui) : ui_(ui), doc_(MakeDocument(ui, importer_)) {}
+TNivraDataSetCore::TNivraDataSetCore(TVopDocUi* ui, std::unique_ptr<TDefaultFilesImporter> importer)
+    : ui_(ui), importer_(std::move(importer)), doc_(MakeDocument(ui, importer_.get())) {}
 
 bool TNivraDataSetCore::New() {
-  doc_ = MakeDocument(ui_, importer_);
+  doc_ = MakeDocument(ui_, importer_.get());
   openPath_.clear();
   readOnly_ = false;
   return doc_->IsOpen() && doc_->SetUpDataset();

@@ -1,12 +1,12 @@
 // The data-set core of the editor's window documents over the data-set
-// document (TNivraDocument), so that the windows of the directives layer
-// reach the editing interface of the data set they show.
+// document (TNivraDocument), so that the windows reach the editing interface
+// of the data set they show. The program gives it the reader of the default
+// directives files of a new data set; without one a new data set gets none.
 #pragma once
 
 #include <memory>
 #include <string>
 
-#include "directives/default_files_importer.h"
 #include "document/nivra_document.h"
 #include "shell/data_set_core.h"
 
@@ -15,11 +15,12 @@ namespace nivra {
 class TNivraDataSetCore : public TDataSetCore {
  public:
   // `ui` (not owned, may be null) shows the wait cursor, status texts and
-  // storage failures.
-  explicit TNivraDataSetCore(TVopDocUi* ui);
+  // storage failures; `importer` (may be null) reads the default files.
+  explicit TNivraDataSetCore(TVopDocUi* ui,
+                             std::unique_ptr<TDefaultFilesImporter> importer = nullptr);
 
   // A new data set: master record, the default files "_?_*" of the program
-  // folder read through the directives reader, standard action sets.
+  // folder read through the importer, standard action sets.
   bool New() override;
   // Opens the file; a store without master record is set up.
   bool Open(const std::string& path, bool readOnly) override;
@@ -36,7 +37,7 @@ class TNivraDataSetCore : public TDataSetCore {
 
  private:
   TVopDocUi* ui_;
-  TDirectivesDefaultFilesImporter importer_;
+  std::unique_ptr<TDefaultFilesImporter> importer_;
   std::unique_ptr<TNivraDocument> doc_;
   std::string openPath_;
   bool readOnly_ = false;

@@ -1,4 +1,4 @@
-#include "directives/nivra_data_set_core.h"
+#include "shell/nivra_data_set_core.h"
 
 #include <gtest/gtest.h>
 
