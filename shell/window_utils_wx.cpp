@@ -45,13 +45,17 @@ wxSize GetTextExtentUtf8(wxDC& dc, std::string_view text) {
   return dc.GetTextExtent(s);
 }
 
-void DrawTextUtf8(wxDC& dc, std::string_view text, const wxRect& rect, int alignment) {
-  wxString s = wxString::FromUTF8(text.data(), text.size());
-  if (s.empty() && !text.empty()) {
-    std::string u = Cp1252ToUtf8(text);
-    s = wxString::FromUTF8(u.c_str());
+wxString WxText(std::string_view bytes) {
+  wxString s = wxString::FromUTF8(bytes.data(), bytes.size());
+  if (s.empty() && !bytes.empty()) {
+    std::string u = Cp1252ToUtf8(bytes);
+    s = wxString::FromUTF8(u.data(), u.size());
   }
-  dc.DrawLabel(s, rect, alignment);
+  return s;
+}
+
+void DrawTextUtf8(wxDC& dc, std::string_view text, const wxRect& rect, int alignment) {
+  dc.DrawLabel(WxText(text), rect, alignment);
 }
 
 }  // namespace nivra

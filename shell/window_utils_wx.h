@@ -19,6 +19,10 @@ void CentreWindow(wxWindow* window, wxWindow* reference);
 wxPoint CentredPosition(const wxSize& size, const std::vector<wxRect>& candidates,
                         const wxRect& workArea);
 
+// Stored text for a window: UTF-8 as it stands, other bytes read as
+// Windows-1252, so that nothing is dropped.
+wxString WxText(std::string_view bytes);
+
 // The extent of UTF-8 text; a text that is not valid UTF-8 measures 0 by 0.
 wxSize GetTextExtentUtf8(wxDC& dc, std::string_view text);
 // Draws UTF-8 text in `rect` (wxALIGN flags); text that is not valid UTF-8
