@@ -46,12 +46,8 @@ wxSize GetTextExtentUtf8(wxDC& dc, std::string_view text) {
 }
 
 wxString WxText(std::string_view bytes) {
-  wxString s = wxString::FromUTF8(bytes.data(), bytes.size());
-  if (s.empty() && !bytes.empty()) {
-    std::string u = Cp1252ToUtf8(bytes);
-    s = wxString::FromUTF8(u.data(), u.size());
-  }
-  return s;
+  std::string shown = ShownUtf8(bytes);
+  return wxString::FromUTF8(shown.data(), shown.size());
 }
 
 void DrawTextUtf8(wxDC& dc, std::string_view text, const wxRect& rect, int alignment) {

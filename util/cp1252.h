@@ -26,4 +26,12 @@ void AppendUtf8(std::string& out, char32_t c);
 // Returns the UTF-8 form of Windows-1252 text `text`.
 std::string Cp1252ToUtf8(std::string_view text);
 
+// True when `text` is well-formed UTF-8 (no overlong forms, surrogates or
+// code points above U+10FFFF).
+bool IsValidUtf8(std::string_view text);
+
+// Text of unknown encoding for showing: `text` itself when it is valid
+// UTF-8, else its bytes read as Windows-1252.
+std::string ShownUtf8(std::string_view text);
+
 }  // namespace nivra

@@ -60,5 +60,30 @@ TEST(Cp1252Test, ToUtf8) {
   EXPECT_EQ(s, "\xF0\x9F\x98\x80\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
+TEST(Cp1252Test, ValidUtf8OrWindows1252ForShowing) {
+  struct Case {
+    const char* text;
+    bool valid;
+  } cases[] = {
+      {"", true},
+      {"plain", true},
+      {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", true},
+      {"caf\xE9", false},           // a Windows-1252 byte
+      {"\xC3", false},              // cut short
+      {"\xC0\xAF", false},          // overlong
+      {"\xE0\x80\xAF", false},      // overlong
+      {"\xED\xA0\x80", false},      // a surrogate
+      {"\xF4\x90\x80\x80", false},  // above U+10FFFF
+      {"\xE2\x82", false},          // cut short
+      {"\xE2\x28\xA1", false},      // a bad continuation byte
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(IsValidUtf8(c.text), c.valid);
+  }
+  EXPECT_EQ(ShownUtf8("caf\xC3\xA9"), "caf\xC3\xA9");
+  EXPECT_EQ(ShownUtf8("caf\xE9"), "caf\xC3\xA9");
+}
+
 }  // namespace
 }  // namespace nivra

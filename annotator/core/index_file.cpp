@@ -11,6 +11,7 @@
 #include "annotator/core/safe_file.h"
 #include "platform/prompt.h"
 #include "platform/replace_file.h"
+#include "util/cp1252.h"
 
 namespace kelvarn {
 
@@ -29,6 +30,24 @@ std::string_view TrimEnd(std::string_view s) {
 // A line longer than this is cut for the error box.
 constexpr size_t kShownLineMax = 30;
 constexpr size_t kShownLineCut = 27;
+
+// A malformed line as its error box shows it: cut to 27 characters and
+// "..." when it is longer than 30 (characters of UTF-8 text, else bytes).
+std::string ShownLine(std::string_view text) {
+  const bool utf8 = nivra::IsValidUtf8(text);
+  size_t count = 0;
+  size_t cutAt = text.size();
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (utf8 && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
+      continue;  // a continuation byte
+    if (count == kShownLineCut)
+      cutAt = i;
+    ++count;
+  }
+  if (count <= kShownLineMax)
+    return std::string(text);
+  return std::string(text.substr(0, cutAt)) + "...";
+}
 
 // The editor's heading forms.
 constexpr size_t kEditorRowLength = 256;
@@ -89,10 +108,7 @@ TIndexLine ParseIndexLine(std::string_view line, int lineNumber) {
     path = TrimEnd(rest.substr(separator + 1));
   if (separator == std::string_view::npos || path.empty()) {
     out.kind = TIndexLineKind::kMalformed;
-    if (text.size() > kShownLineMax)
-      out.shownLine = std::string(text.substr(0, kShownLineCut)) + "...";
-    else
-      out.shownLine = std::string(text);
+    out.shownLine = ShownLine(text);
     return out;
   }
   out.kind = TIndexLineKind::kEntry;
@@ -103,8 +119,8 @@ TIndexLine ParseIndexLine(std::string_view line, int lineNumber) {
 }
 
 std::string IndexLineErrorText(const TIndexLine& line, const std::string& indexPath) {
-  return "Line " + std::to_string(line.lineNumber) + " in file " + indexPath +
-         " is incorrectly formatted. \r\n\r\n" + line.shownLine;
+  return "Line " + std::to_string(line.lineNumber) + " in file " + nivra::ShownUtf8(indexPath) +
+         " is incorrectly formatted. \r\n\r\n" + nivra::ShownUtf8(line.shownLine);
 }
 
 bool TIndexContents::HasDataSet() const {

@@ -66,7 +66,8 @@ struct TIndexLine {
 // gives kMalformed.
 TIndexLine ParseIndexLine(std::string_view line, int lineNumber);
 
-// The text of the "Index file error" box for a malformed line.
+// The text of the "Index file error" box for a malformed line (UTF-8: bytes
+// that are not are read as Windows-1252).
 std::string IndexLineErrorText(const TIndexLine& line, const std::string& indexPath);
 
 // The lines of an index read as a whole.

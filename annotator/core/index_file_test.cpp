@@ -46,6 +46,14 @@ TEST(IndexLine, ParsesEveryForm) {
        "123456789012345678901234567890"},
       {"Unclosed /path\"", TIndexLineKind::kMalformed, "", "", false, "Unclosed /path\""},
       {"Empty \"\"", TIndexLineKind::kMalformed, "", "", false, "Empty \"\""},
+      // 31 characters of UTF-8 text are cut after 27 characters, not bytes.
+      {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"
+       "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"
+       "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9x",
+       TIndexLineKind::kMalformed, "", "", false,
+       "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"
+       "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"
+       "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9..."},
   };
   for (const LineCase& c : cases) {
     SCOPED_TRACE(c.line);
@@ -68,6 +76,9 @@ TEST(IndexLine, ErrorTextNamesLineAndFile) {
   EXPECT_EQ(IndexLineErrorText(l, "/etc/kv/torvex.ind"),
             "Line 3 in file /etc/kv/torvex.ind is incorrectly formatted. \r\n\r\n"
             "/home/ann/data/beetles/torv...");
+  // Bytes that are not UTF-8 are shown as Windows-1252 rather than lost.
+  EXPECT_EQ(IndexLineErrorText(ParseIndexLine("M\xFCnchen", 1), "/i"),
+            "Line 1 in file /i is incorrectly formatted. \r\n\r\nM\xC3\xBCnchen");
 }
 
 TEST(IndexText, EveryLineEndCountsOnceAndEmptyLinesAreSkipped) {

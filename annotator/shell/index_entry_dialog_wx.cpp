@@ -15,6 +15,7 @@
 #include "annotator/shell/index_dialog_resources_wx.h"
 #include "platform/prompt.h"
 #include "shell/window_utils_wx.h"
+#include "util/cp1252.h"
 
 namespace kelvarn {
 
@@ -310,8 +311,9 @@ void TEditIndEntryDialog::EndScan(bool completed) {
   path_->SetValue(pathBeforeScan_);
   description_->SetValue("");
   SetHelp(kAddHelp);
-  std::string text = "Scan of drive " + scanRoot_ + (completed ? " completed" : " aborted") +
-                     ".\r\n\r\n\t\t" + std::to_string(found_) + " files found.\r\n\t\t" +
+  std::string text = "Scan of drive " + nivra::ShownUtf8(scanRoot_) +
+                     (completed ? " completed" : " aborted") + ".\r\n\r\n\t\t" +
+                     std::to_string(found_) + " files found.\r\n\t\t" +
                      std::to_string(addedInScan_) +
                      " files added to list.\r\n\r\nDo you wish to look for additional datasets "
                      "(e.g., on another drive)?";
