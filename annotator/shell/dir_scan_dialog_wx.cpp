@@ -105,7 +105,6 @@ TDirScan::TDirScan(wxWindow* parent, std::string indexPath, TScanRootSource& roo
   Bind(wxEVT_LISTBOX, &TDirScan::OnListSelect, this, list_->GetId());
   Bind(wxEVT_TIMER, &TDirScan::OnTimer, this, timer_.GetId());
   Fit();
-  nivra::CentreWindow(this, parent);
 }
 
 TDirScan::~TDirScan() {
@@ -118,6 +117,7 @@ int TDirScan::Execute() {
                    nivra::PromptButtons::kOk, nivra::PromptIcon::kWarning, GetParent());
     return wxID_CANCEL;
   }
+  nivra::CentreWindow(this, GetParent());
   return ShowModal();
 }
 

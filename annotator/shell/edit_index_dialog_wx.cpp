@@ -68,7 +68,9 @@ TEditIndDlg::TEditIndDlg(wxWindow* parent, std::string indexPath, int* entry,
   ctrl_->Bind(wxEVT_LIST_ITEM_DESELECTED, &TEditIndDlg::OnItemDeselected, this);
   ctrl_->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent&) { CmModify(); });
   Fit();
-  nivra::CentreWindow(this, parent);
+  // The path column takes the width the description column leaves.
+  ctrl_->SetColumnWidth(
+      1, std::max(kPathColumnWidth, ctrl_->GetClientSize().x - kDescriptionColumnWidth));
 }
 
 int TEditIndDlg::Execute() {
@@ -87,6 +89,7 @@ int TEditIndDlg::Execute() {
   }
   ShowList();
   ctrl_->SetFocus();
+  nivra::CentreWindow(this, GetParent());
   return ShowModal();
 }
 
@@ -160,6 +163,7 @@ void TEditIndDlg::SetInsertPosition(TInsertPosition position) {
 
 void TEditIndDlg::CmAddDataSet() {
   TEditIndEntryDialog add(this, list_, -1, InsertPosition(), roots_);
+  add.OnListChanged([this] { ShowList(); });
   int rc = add.Execute();
   ShowList();
   if (rc == wxID_OK && emptyAtStart_ && IsModal())
@@ -169,6 +173,7 @@ void TEditIndDlg::CmAddDataSet() {
 void TEditIndDlg::CmAddHeading() {
   std::string text;
   nivra::TCenteredInputDialog input(this, "Add Heading", "Heading text:", text, kHeadingMax);
+  PaintDialogBlue(&input);
   if (input.ShowModal() != wxID_OK)
     return;
   list_.Insert(TIndexEntry::Heading(SingleLineDescription(text)),
@@ -184,6 +189,7 @@ void TEditIndDlg::CmModify() {
   if (e.heading) {
     std::string text = e.description;
     nivra::TCenteredInputDialog input(this, "Modify Heading", "Heading text:", text, kHeadingMax);
+    PaintDialogBlue(&input);
     if (input.ShowModal() != wxID_OK)
       return;
     list_.Replace(index, TIndexEntry::Heading(SingleLineDescription(text)));

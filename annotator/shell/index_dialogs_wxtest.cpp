@@ -146,6 +146,13 @@ void Key(wxWindow* w, int key, int modifiers = wxMOD_NONE) {
   w->GetEventHandler()->ProcessEvent(e);
 }
 
+std::vector<std::string> ListTexts(wxListCtrl* list) {
+  std::vector<std::string> out;
+  for (long i = 0; i < list->GetItemCount(); ++i)
+    out.push_back(list->GetItemText(i).utf8_string());
+  return out;
+}
+
 std::vector<std::string> ListTexts(wxListBox* list) {
   std::vector<std::string> out;
   for (unsigned i = 0; i < list->GetCount(); ++i)
@@ -215,13 +222,13 @@ TEST_F(IndexDialogsTest, ChooserListsDataSetsAndStepsOffHeadings) {
             [&](wxDialog*) {
               texts = ListTexts(chooser.List());
               // The caret starts on the first data set after the leading heading.
-              EXPECT_EQ(chooser.List()->GetSelection(), 1);
+              EXPECT_EQ(chooser.Selection(), 1);
               chooser.SelectEntry(2);  // a data set stays selected
-              EXPECT_EQ(chooser.List()->GetSelection(), 2);
+              EXPECT_EQ(chooser.Selection(), 2);
               chooser.SelectEntry(3);  // Down onto a heading: the next data set
-              EXPECT_EQ(chooser.List()->GetSelection(), 4);
+              EXPECT_EQ(chooser.Selection(), 4);
               chooser.SelectEntry(3);  // Up onto it: the data set above
-              EXPECT_EQ(chooser.List()->GetSelection(), 2);
+              EXPECT_EQ(chooser.Selection(), 2);
               chooser.Raise();
             })
       .Then("DLG_INIFILE",
@@ -458,6 +465,8 @@ TEST_F(IndexDialogsTest, EntryDialogChecksItsFieldsAndScansTheCurrentRoot) {
       .Then(
           "EditIndEntryDialog",
           [&](wxDialog* d) {
+            // The editor already shows the data set added.
+            EXPECT_EQ(editor.ListCtrl()->GetItemCount(), 2);
             // typed/torvex.ini is found next: skip it; the scan then ends.
             prompt.Expect("Scan results", PromptAnswer::kNo);
             Click(d, "ID_SCAN_DRIVE");

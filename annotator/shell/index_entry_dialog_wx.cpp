@@ -113,7 +113,6 @@ TEditIndEntryDialog::TEditIndEntryDialog(wxWindow* parent, TIndexList& list, int
   Bind(wxEVT_BUTTON, &TEditIndEntryDialog::OnStopScan, this, stop_->GetId());
   Bind(wxEVT_TIMER, &TEditIndEntryDialog::OnTimer, this, timer_.GetId());
   Fit();
-  nivra::CentreWindow(this, parent);
 }
 
 TEditIndEntryDialog::~TEditIndEntryDialog() {
@@ -123,6 +122,7 @@ TEditIndEntryDialog::~TEditIndEntryDialog() {
 int TEditIndEntryDialog::Execute() {
   if (modifyIndex_ >= 0 && !IsListableFile(originalPath_))
     ShowEntryProblem(TEntryProblem::kNoSuchFile, GetParent());
+  nivra::CentreWindow(this, GetParent());
   int rc = ShowModal();
   return rc == wxID_OK || added_ > 0 ? wxID_OK : wxID_CANCEL;
 }
@@ -280,6 +280,8 @@ void TEditIndEntryDialog::AddWaitingFile() {
                InsertIndex(scanPosition_, list_.Selection(), list_.Count()));
   ++added_;
   ++addedInScan_;
+  if (listChanged_)
+    listChanged_();
   // Later finds of this scan follow the one just added.
   scanPosition_ = TInsertPosition::kBelow;
   Resume();

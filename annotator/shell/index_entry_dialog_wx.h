@@ -7,6 +7,7 @@
 #include <wx/dialog.h>
 #include <wx/timer.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -25,6 +26,10 @@ class TEditIndEntryDialog : public wxDialog {
   TEditIndEntryDialog(wxWindow* parent, TIndexList& list, int modifyIndex, TInsertPosition position,
                       TScanRootSource& roots);
   ~TEditIndEntryDialog() override;
+
+  // Called after a scan added a data set to the list, so that the editor
+  // shows it at once.
+  void OnListChanged(std::function<void()> callback) { listChanged_ = std::move(callback); }
 
   // Shows the dialog. wxID_OK when it ended with OK or when a scan added at
   // least one data set; wxID_CANCEL otherwise.
@@ -64,6 +69,7 @@ class TEditIndEntryDialog : public wxDialog {
   std::string DescriptionText() const;
 
   TIndexList& list_;
+  std::function<void()> listChanged_;
   int modifyIndex_;
   TInsertPosition position_;
   std::vector<TScanRoot> roots_;

@@ -2,7 +2,7 @@
 
 #include <wx/button.h>
 #include <wx/dcclient.h>
-#include <wx/listbox.h>
+#include <wx/listctrl.h>
 #include <wx/xrc/xmlres.h>
 
 #include "annotator/core/index_chooser.h"
@@ -19,14 +19,15 @@ TIniFileDlg::TIniFileDlg(wxWindow* parent, std::string indexPath, TScanRootSourc
   LoadIndexDialogResources();
   wxXmlResource::Get()->LoadDialog(this, parent, "DLG_INIFILE");
   SetTitle("Select data set");
-  list_ = XRCCTRL(*this, "ID_INI_LIST", wxListBox);
+  list_ = XRCCTRL(*this, "ID_INI_LIST", wxListCtrl);
+  list_->InsertColumn(0, "");
   PaintDialogBlue(this);
-  Bind(wxEVT_LISTBOX, &TIniFileDlg::OnSelect, this, list_->GetId());
-  Bind(wxEVT_LISTBOX_DCLICK, &TIniFileDlg::OnOk, this, list_->GetId());
-  Bind(wxEVT_BUTTON, &TIniFileDlg::OnOk, this, wxID_OK);
+  list_->Bind(wxEVT_LIST_ITEM_SELECTED, &TIniFileDlg::OnSelect, this);
+  list_->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent&) { Choose(); });
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { Choose(); }, wxID_OK);
   Bind(wxEVT_BUTTON, &TIniFileDlg::OnEditList, this, XRCID("ID_EDIT_LIST"));
   Fit();
-  nivra::CentreWindow(this, parent);
 }
 
 int TIniFileDlg::Execute() {
@@ -41,9 +42,9 @@ int TIniFileDlg::Execute() {
   if (entries.empty())
     return wxID_CANCEL;
   Fill(std::move(entries));
-  last_ = FirstSelectable(Headings());
-  list_->SetSelection(last_);
+  Select(FirstSelectable(Headings()));
   list_->SetFocus();
+  nivra::CentreWindow(this, GetParent());
   return ShowModal();
 }
 
@@ -55,47 +56,75 @@ std::vector<bool> TIniFileDlg::Headings() const {
 }
 
 void TIniFileDlg::Fill(std::vector<TIndexEntry> entries) {
+  filling_ = true;
   entries_ = std::move(entries);
-  list_->Clear();
+  list_->DeleteAllItems();
+  const int listWidth = list_->GetClientSize().x;
+  list_->SetColumnWidth(0, listWidth);
   wxClientDC dc(list_);
   dc.SetFont(list_->GetFont());
-  const int listWidth = list_->GetClientSize().x;
   const int dashWidth = dc.GetTextExtent("-").x;
+  long row = 0;
   for (const TIndexEntry& e : entries_) {
-    if (!e.heading) {
-      list_->Append(nivra::WxText(e.description));
-      continue;
+    wxString text = nivra::WxText(e.description);
+    if (e.heading) {
+      const int textWidth = dc.GetTextExtent(text).x;
+      text = nivra::WxText(ChooserHeadingRow(e.description, listWidth, textWidth, dashWidth));
     }
-    const int textWidth = dc.GetTextExtent(nivra::WxText(e.description)).x;
-    list_->Append(nivra::WxText(ChooserHeadingRow(e.description, listWidth, textWidth, dashWidth)));
+    list_->InsertItem(row++, text);
   }
+  last_ = -1;
+  filling_ = false;
+}
+
+int TIniFileDlg::Selection() const {
+  return static_cast<int>(list_->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED));
+}
+
+void TIniFileDlg::Select(int index) {
+  filling_ = true;
+  const int old = Selection();
+  if (old >= 0 && old != index)
+    list_->SetItemState(old, 0, wxLIST_STATE_SELECTED);
+  if (index >= 0) {
+    list_->SetItemState(index, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                        wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    list_->EnsureVisible(index);
+  }
+  last_ = index;
+  filling_ = false;
 }
 
 void TIniFileDlg::SelectEntry(int index) {
-  list_->SetSelection(index);
-  wxCommandEvent e(wxEVT_LISTBOX, list_->GetId());
-  e.SetEventObject(list_);
-  e.SetInt(index);
+  filling_ = true;
+  list_->SetItemState(index, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                      wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+  filling_ = false;
+  wxListEvent e(wxEVT_LIST_ITEM_SELECTED, list_->GetId());
+  e.m_itemIndex = index;
   OnSelect(e);
 }
 
-void TIniFileDlg::OnSelect(wxCommandEvent&) {
-  int index = list_->GetSelection();
-  if (index == wxNOT_FOUND)
+void TIniFileDlg::OnSelect(wxListEvent& e) {
+  if (filling_)
     return;
-  int target = StepOffHeading(Headings(), index, last_);
+  const int index = static_cast<int>(e.GetIndex());
+  const int target = StepOffHeading(Headings(), index, last_);
   if (target != index) {
-    if (target >= 0)
-      list_->SetSelection(target);
-    else
-      list_->SetSelection(wxNOT_FOUND);
+    if (target >= 0) {
+      Select(target);
+    } else {
+      filling_ = true;
+      list_->SetItemState(index, 0, wxLIST_STATE_SELECTED);
+      filling_ = false;
+    }
   }
   last_ = target;
 }
 
-void TIniFileDlg::OnOk(wxCommandEvent&) {
-  int index = list_->GetSelection();
-  if (index == wxNOT_FOUND)
+void TIniFileDlg::Choose() {
+  int index = Selection();
+  if (index < 0)
     index = last_;
   if (index < 0 || index >= static_cast<int>(entries_.size()) ||
       entries_[static_cast<size_t>(index)].heading) {
@@ -108,8 +137,8 @@ void TIniFileDlg::OnOk(wxCommandEvent&) {
 }
 
 void TIniFileDlg::OnEditList(wxCommandEvent&) {
-  int entry = list_->GetSelection();
-  if (entry == wxNOT_FOUND)
+  int entry = Selection();
+  if (entry < 0)
     entry = last_;
   TEditIndDlg editor(this, indexPath_, &entry, roots_);
   if (editor.Execute() == wxID_OK) {
@@ -117,12 +146,10 @@ void TIniFileDlg::OnEditList(wxCommandEvent&) {
     if (contents)
       ReportMalformedLines(*contents, indexPath_, this);
     Fill(contents ? std::move(contents->entries) : std::vector<TIndexEntry>{});
-    last_ = -1;
     int target = StepOffHeading(Headings(), entry, -1);
     if (target < 0)
       target = FirstSelectable(Headings());
-    last_ = target;
-    list_->SetSelection(target >= 0 ? target : wxNOT_FOUND);
+    Select(target);
   }
   list_->SetFocus();
   if (auto* ok = dynamic_cast<wxButton*>(FindWindow(wxID_OK)))

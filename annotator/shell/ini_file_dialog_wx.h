@@ -12,7 +12,8 @@
 #include "annotator/core/dir_scan.h"
 #include "annotator/core/index_file.h"
 
-class wxListBox;
+class wxListCtrl;
+class wxListEvent;
 
 namespace kelvarn {
 
@@ -30,15 +31,18 @@ class TIniFileDlg : public wxDialog {
   const std::string& ChosenDescription() const { return chosenDescription_; }
 
   // For tests: the list and the entries it shows.
-  wxListBox* List() const { return list_; }
+  wxListCtrl* List() const { return list_; }
+  // The list entry selected, -1 when none.
+  int Selection() const;
   const std::vector<TIndexEntry>& Entries() const { return entries_; }
   // Selects list entry `index` as a click or arrow key would.
   void SelectEntry(int index);
 
  private:
   void Fill(std::vector<TIndexEntry> entries);
-  void OnSelect(wxCommandEvent& e);
-  void OnOk(wxCommandEvent& e);
+  void OnSelect(wxListEvent& e);
+  void Select(int index);
+  void Choose();
   void OnEditList(wxCommandEvent& e);
   std::vector<bool> Headings() const;
 
@@ -48,7 +52,8 @@ class TIniFileDlg : public wxDialog {
   int last_ = -1;
   std::string chosenPath_;
   std::string chosenDescription_;
-  wxListBox* list_;
+  bool filling_ = false;
+  wxListCtrl* list_;
 };
 
 }  // namespace kelvarn
