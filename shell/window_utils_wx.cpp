@@ -50,6 +50,12 @@ wxString WxText(std::string_view bytes) {
   return wxString::FromUTF8(shown.data(), shown.size());
 }
 
+wxString WxLabel(std::string_view text) {
+  wxString s = WxText(text);
+  s.Replace("\r\n", "\n");
+  return s;
+}
+
 void DrawTextUtf8(wxDC& dc, std::string_view text, const wxRect& rect, int alignment) {
   dc.DrawLabel(WxText(text), rect, alignment);
 }

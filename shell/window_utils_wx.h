@@ -23,6 +23,9 @@ wxPoint CentredPosition(const wxSize& size, const std::vector<wxRect>& candidate
 // Windows-1252, so that nothing is dropped.
 wxString WxText(std::string_view bytes);
 
+// WxText for a label: the CR LF line ends of the system's texts become LF.
+wxString WxLabel(std::string_view text);
+
 // The extent of UTF-8 text; a text that is not valid UTF-8 measures 0 by 0.
 wxSize GetTextExtentUtf8(wxDC& dc, std::string_view text);
 // Draws UTF-8 text in `rect` (wxALIGN flags); text that is not valid UTF-8

@@ -233,3 +233,18 @@ TFileSearch::TStep TFileSearch::Next() {
 }
 
 }  // namespace kelvarn
+
+namespace kelvarn {
+
+TFileSearch::TStep TFileSearch::Advance(std::chrono::milliseconds budget,
+                                        const std::function<bool(const std::string&)>& accept) {
+  const auto until = std::chrono::steady_clock::now() + budget;
+  do {
+    TStep step = Next();
+    if (step == TStep::kEnd || (step == TStep::kFound && (!accept || accept(found_))))
+      return step;
+  } while (std::chrono::steady_clock::now() < until);
+  return TStep::kBusy;
+}
+
+}  // namespace kelvarn

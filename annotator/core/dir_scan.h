@@ -15,6 +15,8 @@
 
 #include <sys/types.h>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -77,6 +79,12 @@ class TFileSearch {
   // in name order. A path holding a double quote or a line end is not
   // reported (it cannot be written into the index).
   TStep Next();
+
+  // Calls Next() until it finds a file that `accept` takes (all files when
+  // `accept` is empty), the search ends, or `budget` has passed (kBusy);
+  // at least one step is taken.
+  TStep Advance(std::chrono::milliseconds budget,
+                const std::function<bool(const std::string&)>& accept = {});
 
   const std::string& Found() const { return found_; }
   // The folder read last (for "Searching: ...").

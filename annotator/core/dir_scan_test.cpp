@@ -177,5 +177,26 @@ TEST(FileSearch, StepsAreSmallAndAStopIsJustNotAskingAgain) {
   EXPECT_EQ(search.FoundCount(), 1);
 }
 
+TEST(FileSearch, AdvanceSkipsWhatItIsToldToSkip) {
+  TempDir dir;
+  const std::string r = dir.path();
+  for (const char* d : {"a", "b", "c"}) {
+    fs::create_directories(r + "/" + d);
+    dir.Write(std::string(d) + "/torvex.ini", "");
+  }
+  TFileSearch search({r}, "torvex.ini");
+  auto notB = [&](const std::string& path) { return path != r + "/b/torvex.ini"; };
+  std::vector<std::string> found;
+  TFileSearch::TStep s;
+  while ((s = search.Advance(std::chrono::seconds(5), notB)) != TFileSearch::TStep::kEnd) {
+    ASSERT_EQ(s, TFileSearch::TStep::kFound);
+    found.push_back(search.Found());
+  }
+  EXPECT_EQ(found, (std::vector<std::string>{r + "/a/torvex.ini", r + "/c/torvex.ini"}));
+  // With no time at all, one step is taken and the search is still busy.
+  TFileSearch fresh({r}, "torvex.ini");
+  EXPECT_EQ(fresh.Advance(std::chrono::milliseconds(0)), TFileSearch::TStep::kBusy);
+}
+
 }  // namespace
 }  // namespace kelvarn

@@ -6,8 +6,6 @@
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
-#include <chrono>
-
 #include "annotator/core/index_list.h"
 #include "annotator/shell/dialog_colour_wx.h"
 #include "annotator/shell/index_dialog_resources_wx.h"
@@ -27,15 +25,8 @@ constexpr char kScanRunning[] =
 constexpr char kScanFileName[] = "torvex.ini";
 
 // How long one timer tick may search before the dialog handles its events.
-constexpr auto kSliceLength = std::chrono::milliseconds(30);
+constexpr std::chrono::milliseconds kSliceLength(30);
 constexpr int kTickMs = 1;
-
-// The system's texts end lines with CR LF; a label wants LF.
-wxString Label(const std::string& text) {
-  wxString s = nivra::WxText(text);
-  s.Replace("\r\n", "\n");
-  return s;
-}
 
 }  // namespace
 
@@ -95,7 +86,7 @@ TDirScan::TDirScan(wxWindow* parent, std::string indexPath, TScanRootSource& roo
         caret_ = static_cast<int>(i);
     }
   }
-  idleText_ = Label(kScanIntro);
+  idleText_ = nivra::WxLabel(kScanIntro);
   text_->SetLabel(idleText_);
   progress_->SetLabel("");
   PaintDialogBlue(this);
@@ -136,7 +127,7 @@ void TDirScan::OnOk(wxCommandEvent&) {
     roots.push_back(roots_[static_cast<size_t>(i)].path);
   if (roots.empty() && caret_ >= 0 && caret_ < static_cast<int>(roots_.size()))
     roots.push_back(roots_[static_cast<size_t>(caret_)].path);
-  text_->SetLabel(Label(kScanRunning));
+  text_->SetLabel(nivra::WxLabel(kScanRunning));
   FindWindow(wxID_OK)->Disable();
   list_->Disable();
   search_ = std::make_unique<TFileSearch>(std::move(roots), kScanFileName);
@@ -150,24 +141,21 @@ void TDirScan::OnCancel(wxCommandEvent&) {
 void TDirScan::OnTimer(wxTimerEvent&) {
   if (search_ == nullptr)
     return;
-  const auto until = std::chrono::steady_clock::now() + kSliceLength;
-  do {
-    switch (search_->Next()) {
-      case TFileSearch::TStep::kEnd:
+  switch (search_->Advance(kSliceLength)) {
+    case TFileSearch::TStep::kEnd:
+      Finish();
+      return;
+    case TFileSearch::TStep::kFound:
+      timer_.Stop();
+      if (!AskAbout(search_->Found())) {
         Finish();
         return;
-      case TFileSearch::TStep::kFound:
-        timer_.Stop();
-        if (!AskAbout(search_->Found())) {
-          Finish();
-          return;
-        }
-        timer_.Start(kTickMs);
-        return;
-      case TFileSearch::TStep::kBusy:
-        break;
-    }
-  } while (std::chrono::steady_clock::now() < until);
+      }
+      timer_.Start(kTickMs);
+      return;
+    case TFileSearch::TStep::kBusy:
+      break;
+  }
   std::string folder = search_->CurrentFolder();
   if (folder.empty() || folder.back() != '/')
     folder += '/';

@@ -41,14 +41,8 @@ constexpr char kFileFilter[] =
     "TORVEX.INI files|torvex.ini;TORVEX.INI|All initialization files (*.INI)|*.ini;*.INI|"
     "All files|*";
 constexpr size_t kDescriptionMax = 257;
-constexpr auto kSliceLength = std::chrono::milliseconds(30);
+constexpr std::chrono::milliseconds kSliceLength(30);
 constexpr int kTickMs = 1;
-
-wxString Label(const std::string& text) {
-  wxString s = nivra::WxText(text);
-  s.Replace("\r\n", "\n");
-  return s;
-}
 
 std::string Utf8(const wxString& s) {
   return std::string(s.utf8_str());
@@ -128,7 +122,7 @@ int TEditIndEntryDialog::Execute() {
 }
 
 void TEditIndEntryDialog::SetHelp(const std::string& text) {
-  help_->SetValue(Label(text));
+  help_->SetValue(nivra::WxLabel(text));
 }
 
 std::string TEditIndEntryDialog::PathText() const {
@@ -240,33 +234,28 @@ void TEditIndEntryDialog::StartScan() {
 void TEditIndEntryDialog::OnTimer(wxTimerEvent&) {
   if (!Scanning() || WaitingForAnswer())
     return;
-  const auto until = std::chrono::steady_clock::now() + kSliceLength;
-  do {
-    switch (search_->Next()) {
-      case TFileSearch::TStep::kEnd:
-        EndScan(true);
-        return;
-      case TFileSearch::TStep::kFound: {
-        const std::string& path = search_->Found();
-        if (FindDuplicate(list_.Entries(), path) >= 0)
-          break;
-        timer_.Stop();
-        ++found_;
-        waitingPath_ = path;
-        path_->SetValue(nivra::WxText(path));
-        path_->SetEditable(false);
-        SetHelp(kFoundHelp);
-        ok_->Enable();
-        ok_->SetDefault();
-        description_->SetValue("");
-        description_->SetFocus();
-        return;
-      }
-      case TFileSearch::TStep::kBusy:
-        break;
-    }
-  } while (std::chrono::steady_clock::now() < until);
-  SetHelp("\r\n Scanning: " + search_->CurrentFolder());
+  // Files already listed are passed over.
+  auto isNew = [this](const std::string& path) { return FindDuplicate(list_.Entries(), path) < 0; };
+  switch (search_->Advance(kSliceLength, isNew)) {
+    case TFileSearch::TStep::kEnd:
+      EndScan(true);
+      return;
+    case TFileSearch::TStep::kFound:
+      timer_.Stop();
+      ++found_;
+      waitingPath_ = search_->Found();
+      path_->SetValue(nivra::WxText(waitingPath_));
+      path_->SetEditable(false);
+      SetHelp(kFoundHelp);
+      ok_->Enable();
+      ok_->SetDefault();
+      description_->SetValue("");
+      description_->SetFocus();
+      return;
+    case TFileSearch::TStep::kBusy:
+      SetHelp("\r\n Scanning: " + search_->CurrentFolder());
+      return;
+  }
 }
 
 void TEditIndEntryDialog::AddWaitingFile() {
