@@ -1,14 +1,13 @@
 #include "annotator/core/index_file.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <memory>
 
-#include "annotator/core/safe_file.h"
+#include "annotator/core/target_file.h"
 #include "platform/prompt.h"
 #include "platform/replace_file.h"
 #include "util/cp1252.h"
@@ -56,31 +55,8 @@ constexpr size_t kEditorHeadingMax = 251;
 constexpr size_t kHeadingMarkerLength = 259;
 constexpr int kMinDashes = 5;
 
-// TODO(issue29): the one replace routine with a backup name.
-bool CommitWithBackup(nivra::TReplaceFile& out, const std::string& backup) {
-  const std::string target = out.Target();
-  struct stat st;
-  const bool exists = ::stat(target.c_str(), &st) == 0;
-  std::string temp = out.Keep();
-  if (temp.empty())
-    return false;
-  if (exists) {
-    ::chmod(temp.c_str(), st.st_mode & 07777);
-    std::string fresh = backup + ".new";
-    ::unlink(fresh.c_str());
-    if (::link(target.c_str(), fresh.c_str()) != 0 ||
-        ::rename(fresh.c_str(), backup.c_str()) != 0) {
-      ::unlink(fresh.c_str());
-      ::unlink(temp.c_str());
-      return false;
-    }
-  }
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
-    ::unlink(temp.c_str());
-    return false;
-  }
-  return true;
-}
+// The prefix of the temporary files that become the index.
+constexpr char kTempPrefix[] = "IND";
 
 }  // namespace
 
@@ -201,12 +177,7 @@ std::string IndexTextOf(const std::vector<TIndexEntry>& entries) {
 }
 
 std::string IndexBackupName(const std::string& indexPath) {
-  size_t slash = indexPath.rfind('/');
-  size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-  size_t dot = indexPath.rfind('.');
-  if (dot == std::string::npos || dot <= nameStart)
-    return indexPath + ".bak";
-  return indexPath.substr(0, dot) + ".bak";
+  return BackupName(indexPath, ".bak");
 }
 
 bool WriteIndexFile(const std::string& indexPath, const std::vector<TIndexEntry>& entries,
@@ -218,9 +189,7 @@ bool WriteIndexFile(const std::string& indexPath, const std::vector<TIndexEntry>
       return errno == ENOENT;
     return fs.Rename(indexPath, backup) == 0;
   }
-  nivra::TReplaceFile out(fs);
-  return out.Open(indexPath) == 0 && out.Write(IndexTextOf(entries)) == 0 &&
-         CommitWithBackup(out, backup);
+  return nivra::ReplaceFileContents(indexPath, IndexTextOf(entries), backup, kTempPrefix, fs) == 0;
 }
 
 std::string ChooserHeadingRow(std::string_view text, int listWidth, int textWidth, int dashWidth) {
@@ -321,7 +290,7 @@ TScanIndexWriter::~TScanIndexWriter() = default;
 bool TScanIndexWriter::Open(const std::string& indexPath) {
   out_ = std::make_unique<nivra::TReplaceFile>(fs_);
   added_ = 0;
-  if (out_->Open(indexPath) != 0) {
+  if (out_->Open(indexPath, kTempPrefix) != 0) {
     out_.reset();
     return false;
   }
@@ -345,8 +314,8 @@ TScanIndexWriter::TResult TScanIndexWriter::Finish() {
     out->Discard();
     return TResult::kNothing;
   }
-  return CommitWithBackup(*out, IndexBackupName(out->Target())) ? TResult::kWritten
-                                                                : TResult::kFailed;
+  return out->CommitWithBackup(IndexBackupName(out->Target())) == 0 ? TResult::kWritten
+                                                                    : TResult::kFailed;
 }
 
 }  // namespace kelvarn

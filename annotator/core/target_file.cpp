@@ -9,13 +9,13 @@
 
 namespace kelvarn {
 
-std::string BackupName(const std::string& target) {
+std::string BackupName(const std::string& target, const std::string& extension) {
   size_t slash = target.rfind('/');
   size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
   size_t dot = target.rfind('.');
   if (dot == std::string::npos || dot <= nameStart)
-    return target + ".BAK";
-  return target.substr(0, dot) + ".BAK";
+    return target + extension;
+  return target.substr(0, dot) + extension;
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {

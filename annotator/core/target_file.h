@@ -9,9 +9,10 @@
 
 namespace kelvarn {
 
-// The backup name of a directives file: its folder and name with the
-// extension ".BAK" (added when it has none).
-std::string BackupName(const std::string& target);
+// The backup name of a file: its folder and name with the extension
+// `extension` in place of its own (added when it has none): ".BAK" for a
+// directives file, ".bak" for the index of data sets.
+std::string BackupName(const std::string& target, const std::string& extension = ".BAK");
 
 // The whole of a file, read as bytes; nullopt when it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::string& path);
