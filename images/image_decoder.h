@@ -69,9 +69,10 @@ class TImageDecoder {
   DitherTables tables_{};
 };
 
-// The decoder for a MIME type: GIF for "image/gif", JPEG for "image/jpeg",
-// BMP for "zz-application/zz-winassoc-bmp" and "image/bmp" (any case), the
-// unknown decoder otherwise.
+// The decoder for a MIME type by the editor's table (decoder_table.h): GIF
+// for "image/gif", JPEG for "image/jpeg", BMP for
+// "zz-application/zz-winassoc-bmp" and "image/bmp" (any case), video when a
+// video decoder factory is installed, the unknown decoder otherwise.
 std::unique_ptr<TImageDecoder> MakeDecoder(std::string_view mimeType, TImageHost& host,
                                            int32_t* cancel);
 
