@@ -378,7 +378,8 @@ bool TGifDecoder::ExecDecode(std::unique_ptr<TPalette>& palette, ImageDib& dib) 
     complete = done == height;
   }
   stream_->Close();
-  if (!complete && !cancelled)
+  // A read cut short by a cancel is a cancel too, not an early end.
+  if (!complete && !cancelled && !Cancelled())
     host_.ShowMessage(kEndOfFileText, "Error", MessageIcon::kError);
   return complete;
 }

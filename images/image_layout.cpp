@@ -142,6 +142,7 @@ TLayoutResult TImageLayout::Layout(TLayoutFrame& frame, bool maximised) {
   const int32_t menuHeight = frame.MenuHeight();
   ++layoutDepth;
   int attempt = 0;
+  int barPasses = 0;
   bool grewUncounted = false;
 
   // Makes the frame larger by the overflow, within the work area.
@@ -199,6 +200,8 @@ TLayoutResult TImageLayout::Layout(TLayoutFrame& frame, bool maximised) {
 
     // Actual size: the overflow (dx, dy) is how much larger the picture is
     // than the room for it.
+    const int32_t barWidth = frame.VScrollWidth();
+    const int32_t barHeight = frame.HScrollHeight();
     hScale = vScale = 1.0;
     UpdateUnitFactors();
     int32_t dx = 0;
@@ -210,9 +213,9 @@ TLayoutResult TImageLayout::Layout(TLayoutFrame& frame, bool maximised) {
       dx = imageWidth - c.width;
       dy = imageHeight - c.height;
       if (ranges.height > 0)
-        dx -= frame.VScrollWidth();
+        dx -= barWidth;
       if (ranges.width > 0)
-        dy -= frame.HScrollHeight();
+        dy -= barHeight;
     } else {
       TLayoutSize need = frame.FrameSizeFor(imageWidth, imageHeight, false);
       need.height += GetExtraMenuHeight(rows, 0, menuHeight);
@@ -227,13 +230,13 @@ TLayoutResult TImageLayout::Layout(TLayoutFrame& frame, bool maximised) {
         grow(r, dx, dy);
         continue;
       }
-      dx += frame.VScrollWidth();
+      dx += barWidth;
       verticalBar = true;
     }
     if (dx > 0) {
-      dy += frame.HScrollHeight();
+      dy += barHeight;
       if (dy > 0 && !verticalBar)
-        dx += frame.VScrollWidth();
+        dx += barWidth;
     }
     if (!fixed) {
       if (frameSizing && attempt == 0 &&
@@ -258,6 +261,12 @@ TLayoutResult TImageLayout::Layout(TLayoutFrame& frame, bool maximised) {
     scrollSetup = true;
     frame.SetScrollRanges(std::max(dx, 0), std::max(dy, 0));
     scrollSetup = false;
+    // Bars that take another room once shown (none at all, where they lie
+    // over the picture) are taken into account by one more pass.
+    if ((frame.VScrollWidth() != barWidth || frame.HScrollHeight() != barHeight) && barPasses < 2) {
+      ++barPasses;
+      continue;
+    }
     break;
   }
   --layoutDepth;

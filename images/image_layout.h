@@ -81,6 +81,8 @@ class TLayoutFrame {
   virtual int MenuRowCount() const = 0;
   // Height of one menu row.
   virtual int32_t MenuHeight() const = 0;
+  // The room a shown vertical (horizontal) scroll bar takes from the client
+  // area; it may change once a bar is shown (0 for bars that lie over it).
   virtual int32_t VScrollWidth() const = 0;
   virtual int32_t HScrollHeight() const = 0;
   virtual bool IsMaximised() const = 0;

@@ -25,6 +25,8 @@ class FakeFrame : public TLayoutFrame {
   bool flipRows = false;       // the row count changes with every sizing
   bool maximised = false;
   bool refuse = false;
+  bool overlayBars = false;  // once shown, the bars take no room
+  bool barsShown = false;
   TLayoutSize ranges;
   int sizings = 0;
   int fullScreenCalls = 0;
@@ -45,9 +47,9 @@ class FakeFrame : public TLayoutFrame {
   }
 
   TLayoutSize ClientSize() const override {
-    return {std::max(0, rect.width - 2 * kBorder - (ranges.height > 0 ? kBar : 0)),
+    return {std::max(0, rect.width - 2 * kBorder - (ranges.height > 0 ? Bar() : 0)),
             std::max(0, rect.height - 2 * kBorder - kCaption - MenuArea() -
-                            (ranges.width > 0 ? kBar : 0))};
+                            (ranges.width > 0 ? Bar() : 0))};
   }
   TLayoutRect FrameRect() const override { return rect; }
   TLayoutSize FrameSizeFor(int32_t w, int32_t h, bool withMenu) const override {
@@ -57,8 +59,9 @@ class FakeFrame : public TLayoutFrame {
   bool HasMenu() const override { return menu; }
   int MenuRowCount() const override { return menu ? MenuRowsFromHeight(MenuArea(), kMenu) : 0; }
   int32_t MenuHeight() const override { return kMenu; }
-  int32_t VScrollWidth() const override { return kBar; }
-  int32_t HScrollHeight() const override { return kBar; }
+  int32_t VScrollWidth() const override { return Bar(); }
+  int32_t HScrollHeight() const override { return Bar(); }
+  int32_t Bar() const { return overlayBars && barsShown ? 0 : kBar; }
   bool IsMaximised() const override { return maximised; }
   void ApplyFullScreen(bool) override { ++fullScreenCalls; }
   void SetFrameRect(const TLayoutRect& r) override {
@@ -66,7 +69,10 @@ class FakeFrame : public TLayoutFrame {
     if (!refuse)
       rect = r;
   }
-  void SetScrollRanges(int32_t x, int32_t y) override { ranges = {x, y}; }
+  void SetScrollRanges(int32_t x, int32_t y) override {
+    ranges = {x, y};
+    barsShown = barsShown || x > 0 || y > 0;
+  }
   TLayoutSize ScrollRanges() const override { return ranges; }
 
   // The visible picture area plus the scroll range: what can be scrolled.
@@ -138,6 +144,14 @@ TEST_F(Layout, ALargePictureFillsTheWorkAreaAndScrollsByItsOverflow) {
   EXPECT_EQ(frame.Scrollable(), (TLayoutSize{2000, 1500}));
   EXPECT_EQ(layout.xOffset, 0);
   EXPECT_EQ(layout.yOffset, 0);
+
+  // Bars that lie over the picture once shown: the ranges are the bare
+  // overflow.
+  frame = FakeFrame{};
+  frame.overlayBars = true;
+  Show(2000, 1500);
+  EXPECT_EQ(frame.ranges, (TLayoutSize{2000 - (1024 - 8), 1500 - (744 - 8 - 20)}));
+  EXPECT_EQ(frame.Scrollable(), (TLayoutSize{2000, 1500}));
 
   // Only one axis overflows: a tall narrow picture gets the vertical bar and
   // a frame one bar wider.

@@ -246,6 +246,8 @@ TEST_P(Loader, CloseDuringADecodeRefusesOnceAndCancels) {
   EXPECT_FALSE(answers[0]);  // refused, and the decode told to stop
   EXPECT_TRUE(answers[1]);
   EXPECT_EQ(loader.State(), TImageState::kEmpty);
+  // A cancelled decode is no error.
+  EXPECT_EQ(host.messageCount, 0) << host.messages;
   EXPECT_TRUE(loader.CanClose());
 }
 

@@ -33,12 +33,17 @@ uint8_t Extract(uint32_t pixel, const Channel& c) {
 
 }  // namespace
 
-std::vector<uint8_t> DibToRgbRows(const ImageDib& dib, const TPalette* palette) {
+bool DibRowsToRgb(const ImageDib& dib, const TPalette* palette, int32_t firstRow, int32_t rowCount,
+                  uint8_t* dest, size_t destStride) {
   const int32_t w = dib.width;
   const int32_t h = dib.height;
   if (w <= 0 || h <= 0 || dib.bits.size() < dib.Stride() * static_cast<uint64_t>(h))
-    return {};
-  std::vector<uint8_t> out(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
+    return false;
+  if (firstRow < 0 || rowCount < 0 || rowCount > h - firstRow)
+    return false;
+  if (dib.bitCount != 1 && dib.bitCount != 4 && dib.bitCount != 8 && dib.bitCount != 16 &&
+      dib.bitCount != 24 && dib.bitCount != 32)
+    return false;
 
   uint8_t lut[256][3] = {};
   for (size_t i = 0; i < dib.colours.size() && i < 256; ++i) {
@@ -65,9 +70,10 @@ std::vector<uint8_t> DibToRgbRows(const ImageDib& dib, const TPalette* palette) 
     blue = MakeChannel(0x001F);
   }
 
-  for (int32_t y = 0; y < h; ++y) {
-    const uint8_t* src = dib.Row(h - 1 - y);
-    uint8_t* dst = out.data() + static_cast<size_t>(y) * static_cast<size_t>(w) * 3;
+  // The range's top row first.
+  for (int32_t i = 0; i < rowCount; ++i) {
+    const uint8_t* src = dib.Row(firstRow + rowCount - 1 - i);
+    uint8_t* dst = dest + static_cast<size_t>(i) * destStride;
     switch (dib.bitCount) {
       case 1:
       case 4:
@@ -117,9 +123,19 @@ std::vector<uint8_t> DibToRgbRows(const ImageDib& dib, const TPalette* palette) 
         }
         break;
       default:
-        return {};
+        return false;
     }
   }
+  return true;
+}
+
+std::vector<uint8_t> DibToRgbRows(const ImageDib& dib, const TPalette* palette) {
+  if (dib.width <= 0 || dib.height <= 0)
+    return {};
+  const size_t stride = static_cast<size_t>(dib.width) * 3;
+  std::vector<uint8_t> out(stride * static_cast<size_t>(dib.height));
+  if (!DibRowsToRgb(dib, palette, 0, dib.height, out.data(), stride))
+    return {};
   return out;
 }
 

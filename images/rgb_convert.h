@@ -17,4 +17,11 @@ namespace nivra {
 // masks are applied as masks; 16-bit pixels without masks are 5-5-5.
 std::vector<uint8_t> DibToRgbRows(const ImageDib& dib, const TPalette* palette);
 
+// The same for the stored rows [firstRow, firstRow + rowCount) (0 = bottom
+// row): they are written top row first to |dest|, |destStride| bytes apart
+// (rowCount * destStride bytes in all). Returns false, writing nothing, for
+// an empty block, a depth it cannot convert or a range outside the block.
+bool DibRowsToRgb(const ImageDib& dib, const TPalette* palette, int32_t firstRow, int32_t rowCount,
+                  uint8_t* dest, size_t destStride);
+
 }  // namespace nivra

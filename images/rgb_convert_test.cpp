@@ -62,6 +62,23 @@ TEST(RgbConvertTest, BitFieldMasksOfEveryWidthScaleExactly) {
   }
 }
 
+TEST(RgbConvertTest, ARangeOfRowsMatchesTheWholeConversion) {
+  ImageDib dib;
+  ASSERT_TRUE(dib.AllocatePixels(2, 4, 24));
+  for (size_t i = 0; i < dib.bits.size(); ++i)
+    dib.bits[i] = static_cast<uint8_t>(i * 7);
+  const std::vector<uint8_t> all = DibToRgbRows(dib, nullptr);
+  // Stored rows 1 and 2 are the third and second rows from the top.
+  std::vector<uint8_t> part(2 * 8, 0xEE);
+  ASSERT_TRUE(DibRowsToRgb(dib, nullptr, 1, 2, part.data(), 8));
+  for (int i = 0; i < 2; ++i)
+    EXPECT_EQ(std::vector<uint8_t>(part.begin() + i * 8, part.begin() + i * 8 + 6),
+              std::vector<uint8_t>(all.begin() + (1 + i) * 6, all.begin() + (2 + i) * 6));
+  EXPECT_EQ(part[6], 0xEE);  // the stride's padding is left alone
+  for (const auto& r : {std::pair{-1, 1}, std::pair{3, 2}, std::pair{0, 5}, std::pair{2, -1}})
+    EXPECT_FALSE(DibRowsToRgb(dib, nullptr, r.first, r.second, part.data(), 8));
+}
+
 TEST(RgbConvertTest, ShortOrEmptyBlocksGiveNothing) {
   ImageDib dib;
   EXPECT_TRUE(DibToRgbRows(dib, nullptr).empty());
