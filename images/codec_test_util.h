@@ -262,6 +262,20 @@ inline Bytes MakeGif(const GifSpec& s, const Bytes* lzwOverride = nullptr) {
   return b;
 }
 
+// A GIF of |w| x |h| pixels in four colours, in diagonal bands 16 pixels
+// wide.
+inline Bytes BandsGif(uint16_t w, uint16_t h) {
+  GifSpec s;
+  s.global = {0x203040, 0xE0C020, 0x30A060, 0xC04040};
+  s.width = w;
+  s.height = h;
+  s.pixels.reserve(static_cast<size_t>(w) * h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      s.pixels.push_back(static_cast<uint8_t>(((x + y) / 16) % 4));
+  return MakeGif(s);
+}
+
 struct Decoded {
   bool opened = false;
   bool decoded = false;

@@ -10,21 +10,9 @@
 namespace nivra {
 namespace {
 
+using testutil::BandsGif;
 using testutil::Bytes;
-using testutil::GifSpec;
-using testutil::MakeGif;
 using testutil::TempFile;
-
-// A GIF of |w| x |h| pixels in four colours.
-Bytes FourColourGif(uint16_t w, uint16_t h) {
-  GifSpec s;
-  s.global = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
-  s.width = w;
-  s.height = h;
-  for (int i = 0; i < w * h; ++i)
-    s.pixels.push_back(static_cast<uint8_t>(i % 4));
-  return MakeGif(s);
-}
 
 // A host whose pump runs a handler, as the window's input does while a URL
 // is read.
@@ -97,7 +85,7 @@ class Loader : public testing::TestWithParam<LoaderCase> {
 };
 
 TEST_P(Loader, LoadsAndDecodesThroughTheStatesOfAPicture) {
-  TempFile f(FourColourGif(6, 4), ".gif");
+  TempFile f(BandsGif(6, 4), ".gif");
   EXPECT_EQ(loader.State(), TImageState::kEmpty);
   ASSERT_TRUE(loader.Load(f.Path().c_str())) << host.messages;
   EXPECT_EQ(loader.State(), TImageState::kOpened);
@@ -192,7 +180,7 @@ TEST_P(Loader, NullAndEmptyNames) {
 }
 
 TEST_P(Loader, AFailedDecodeClearsThePicture) {
-  Bytes gif = FourColourGif(8, 8);
+  Bytes gif = BandsGif(8, 8);
   gif.resize(gif.size() - 12);  // cut in the pixel data
   TempFile f(gif, ".gif");
   ASSERT_TRUE(loader.Load(f.Path().c_str()));
@@ -204,7 +192,7 @@ TEST_P(Loader, AFailedDecodeClearsThePicture) {
 }
 
 TEST_P(Loader, AFrameThatCannotBeMadeFailsTheLoad) {
-  TempFile f(FourColourGif(4, 4), ".gif");
+  TempFile f(BandsGif(4, 4), ".gif");
   ASSERT_TRUE(loader.Load(f.Path().c_str()));
   EXPECT_FALSE(loader.FinishLoad(false));
   EXPECT_TRUE(loader.ImageName().empty());
@@ -220,7 +208,7 @@ void ServeSlowly(const Bytes& bytes) {
 }
 
 TEST_P(Loader, ASecondLoadDuringALoadIsRefused) {
-  ServeSlowly(FourColourGif(8, 8));
+  ServeSlowly(BandsGif(8, 8));
   int refused = 0;
   host.onPump = [&](int) {
     if (loader.Loading() && !loader.Load("http://h/p.gif"))
@@ -232,7 +220,7 @@ TEST_P(Loader, ASecondLoadDuringALoadIsRefused) {
 }
 
 TEST_P(Loader, CloseDuringADecodeRefusesOnceAndCancels) {
-  ServeSlowly(FourColourGif(64, 64));
+  ServeSlowly(BandsGif(64, 64));
   ASSERT_TRUE(loader.Load("http://h/p.gif"));
   std::vector<bool> answers;
   host.onPump = [&](int) {
@@ -255,7 +243,7 @@ TEST_P(Loader, CloseDuringADecodeRefusesOnceAndCancels) {
 // would free the block that the decoder is writing into. Run under the
 // sanitizers.
 TEST_P(Loader, RequestsDuringADecodeWaitUntilItHasReturned) {
-  ServeSlowly(FourColourGif(64, 64));
+  ServeSlowly(BandsGif(64, 64));
   ASSERT_TRUE(loader.Load("http://h/p.gif"));
   int cleared = 0;
   int closed = 0;
@@ -290,7 +278,7 @@ TEST_P(Loader, RequestsDuringADecodeWaitUntilItHasReturned) {
 }
 
 TEST_P(Loader, CancellingAnOpenShowsNoBox) {
-  ServeSlowly(FourColourGif(8, 8));
+  ServeSlowly(BandsGif(8, 8));
   host.onPump = [&](int) { loader.AbortDecoding(); };
   EXPECT_FALSE(loader.Load("http://h/p.gif"));
   EXPECT_EQ(host.messageCount, 0) << host.messages;

@@ -16,13 +16,12 @@
 #include "images/rgb_convert.h"
 #include "platform/scripted_prompt.h"
 #include "platform/url_transport_memory.h"
+#include "tests/support/screenshot_wx.h"
 
 namespace nivra {
 namespace {
 
 using testutil::Bytes;
-using testutil::GifSpec;
-using testutil::MakeGif;
 using testutil::TempFile;
 
 const std::string kSample = std::string(NIVRA_SOURCE_DIR) + "/samples/beetles/";
@@ -35,26 +34,8 @@ void Pump(int rounds = 10) {
   }
 }
 
-// A screenshot of the whole screen into the build folder, for a person to
-// look at.
-long Screenshot(const char* name) {
-  const std::string path = std::string(NIVRA_BINARY_DIR) + "/" + name;
-  const char* argv[] = {"import", "-window", "root", path.c_str(), nullptr};
-  return wxExecute(argv, wxEXEC_SYNC);
-}
-
-// A GIF of |w| x |h| pixels in four colours, in diagonal bands.
-Bytes BandsGif(uint16_t w, uint16_t h) {
-  GifSpec s;
-  s.global = {0x203040, 0xE0C020, 0x30A060, 0xC04040};
-  s.width = w;
-  s.height = h;
-  s.pixels.reserve(static_cast<size_t>(w) * h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      s.pixels.push_back(static_cast<uint8_t>(((x + y) / 16) % 4));
-  return MakeGif(s);
-}
+using testsupport::Screenshot;
+using testutil::BandsGif;
 
 class Recorder : public TImageWindowObserver {
  public:

@@ -39,6 +39,7 @@
 #include "shell/utility_dialogs_wx.h"
 #include "shell/vop_doc_ui_wx.h"
 #include "shell/window_utils_wx.h"
+#include "tests/support/screenshot_wx.h"
 #include "util/exception.h"
 
 namespace nivra {
@@ -122,12 +123,7 @@ FakeCore* CoreOf(TNivraWxDocument* doc) {
   return static_cast<FakeCore*>(doc->Core());
 }
 
-// A screenshot of the whole screen into the build folder, for a person to look at.
-long Screenshot(const char* name) {
-  std::string path = std::string(NIVRA_BINARY_DIR) + "/" + name;
-  const char* argv[] = {"import", "-window", "root", path.c_str(), nullptr};
-  return wxExecute(argv, wxEXEC_SYNC);
-}
+using testsupport::Screenshot;
 
 void Pump() {
   for (int i = 0; i < 5; ++i) {
