@@ -1,13 +1,12 @@
-// Test driver of the image window (not installed): shows one picture, a file
-// or a URL, in an image window, as the programs will.
+// Test driver of the image window (not installed): shows pictures, files or
+// URLs, each in an image window, as the programs will.
 //
-//   imgview [--annotator] [--preview] NAME
+//   imgview [--annotator] [--preview] NAME...
 //
 // --annotator uses the annotation editor's variant, --preview the editor's
 // preview mode (Return and Escape close the window). The program ends when
-// the window closes; its exit code is the window's close code.
+// the last window closes; its exit code is that window's close code.
 #include <wx/app.h>
-#include <wx/cmdline.h>
 
 #include <cstdio>
 #include <string>
@@ -36,39 +35,38 @@ class ImgViewApp : public wxApp {
         names.push_back(a);
     }
     if (names.empty()) {
-      std::fprintf(stderr, "usage: imgview [--annotator] [--preview] NAME\n");
+      std::fprintf(stderr, "usage: imgview [--annotator] [--preview] NAME...\n");
       return false;
     }
-    static WxPrompt prompt;
-    static ScopedPrompt scope(prompt);
+    scope_ = std::make_unique<ScopedPrompt>(prompt_);
     for (const std::string& name : names) {
-      window_ = new TImageWindow(
+      auto* window = new TImageWindow(
           nullptr, "Image", kCentreOnWorkArea, kCentreOnWorkArea,
           annotator ? TImageWindowVariant::kAnnotator : TImageWindowVariant::kEditor);
-      window_->SetEditMode(!preview);
-      SetTopWindow(window_);
-      const bool loaded = window_->LoadImage(name.c_str());
-      if (loaded || annotator)
-        window_->DecodeImage(annotator);
-      for (int i = 0; i < 50; ++i) {
-        wxYield();
-        wxMilliSleep(10);
-      }
+      window->SetEditMode(!preview);
+      window->Bind(wxEVT_DESTROY, [this, window](wxWindowDestroyEvent& e) {
+        if (e.GetEventObject() == window)
+          code_ = window->CloseCode();
+        e.Skip();
+      });
+      // The annotation editor's load makes no frame; its decode does.
+      if (window->LoadImage(name.c_str()) || annotator)
+        window->DecodeImage(annotator);
     }
-    window_->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& e) {
-      if (e.GetEventObject() == window_)
-        code_ = window_->CloseCode();
-      e.Skip();
-    });
     return true;
   }
   int OnRun() override {
     wxApp::OnRun();
     return code_;
   }
+  int OnExit() override {
+    scope_.reset();
+    return wxApp::OnExit();
+  }
 
  private:
-  TImageWindow* window_ = nullptr;
+  WxPrompt prompt_;
+  std::unique_ptr<ScopedPrompt> scope_;
   int code_ = 0;
 };
 
