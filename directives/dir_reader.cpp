@@ -753,7 +753,7 @@ bool TDirectivesInOut::ImportDirFile(TVODirFileDesc* record, std::string& path, 
   record->SetKind(record->Kind() & ~kRoleMask);
   record->SetChanged(true);
   SelectKeywordTable(record->Kind());
-  const std::string shownName = record->FileName();
+  const std::string shownName = document.DirectivesFilePath(record->FileName());
   if (path.empty())
     path = shownName;
   failed = false;

@@ -94,7 +94,7 @@ void EditActionSet(wxDocument* wxDoc, TNivraDocument& doc, const TDirFileInfo* r
     record = doc.DirFile(row->id, false);
     if (record == nullptr)
       return;
-    title = record->FileName();
+    title = doc.DirectivesFilePath(record->FileName());
     const uint32_t roles = RolesOfKind(row->kind);
     if (program == kProgramBrisan && (roles & kRoleSpecifications)) {
       if (AskUser("The BRISAN 'specs' file may not be modified in the text editor!\n Would you "
@@ -144,11 +144,12 @@ void EditActionSet(wxDocument* wxDoc, TNivraDocument& doc, const TDirFileInfo* r
   if (!path.empty()) {
     view->AppendFileText(ReadWholeFile(path));
     view->Control()->DiscardEdits();
-    view->SetWorkingFile(path);
+    // An action set's text was written into a private folder of its own.
+    view->SetWorkingFile(path, record != nullptr);
   }
-  view->SetSourceName(title);
   BindActionSetStore(view, doc, record != nullptr ? record->UniqueId() : 0,
                      row != nullptr ? row->kind : MakeKindWord(program, 0));
+  view->SetSourceName(title);
   if (readOnly)
     view->Control()->SetEditable(false);
 }

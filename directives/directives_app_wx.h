@@ -33,9 +33,10 @@ void RunImportCommand(wxWindow* parent, wxDocument* wxDoc, TNivraDocument& doc);
 // confirmed and written. The data set is busy throughout.
 bool RunExportCommand(wxWindow* parent, wxDocument* wxDoc, TNivraDocument& doc, int32_t program);
 
-// Saving an action set edited in the directives-file text view: the text is
-// read into the data set's record `recordId` (0: a new action set of
-// `kind`) and written to the target only when it reads without error.
+// Binds the directives-file text view to action set `recordId` of `doc` (0:
+// a new action set of `kind`). Saving reads the text into the data set and
+// writes the target only when it reads without error; the view then edits
+// the record that holds the action set.
 void BindActionSetStore(class TDirFileEditView* view, TNivraDocument& doc, int32_t recordId,
                         uint32_t kind);
 

@@ -259,8 +259,12 @@ void TImportDialog::Refresh() {
   std::vector<TKnownRecord> records;
   if (TVONivraMasterDesc* m = doc_.Master()) {
     for (int32_t id : m->dir_files()) {
+      // Names stored relative to the data set's folder are found there; a
+      // data set without a file looks for them in the import folder.
       if (TVODirFileDesc* r = doc_.DirFile(id, false))
-        records.push_back({r->FileName(), id, r->Kind()});
+        records.push_back(
+            {doc_.GetDocPath().empty() ? r->FileName() : doc_.DirectivesFilePath(r->FileName()), id,
+             r->Kind()});
     }
   }
   model_.Refresh(folder_, ScanDirectivesFolder(folder_),

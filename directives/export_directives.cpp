@@ -83,7 +83,7 @@ TExportRunResult ExportChosenFiles(TNivraDocument& doc, const std::string& folde
     std::string path = (base / row.name).lexically_normal().string();
     if (writer.ExportFile(record, path, false)) {
       ++result.written;
-      record->SetFileName(path);
+      doc.SetDirectivesFilePath(record, path);
       record->SetFileTime(FileWriteTime(path));
       doc.DirectivesFilesChanged(record);
     } else {

@@ -10,6 +10,7 @@
 #include "shell/doc_manager_wx.h"
 #include "shell/rich_edit_view_wx.h"
 #include "shell/template_table.h"
+#include "store/dir_file_desc.h"
 
 namespace nivra {
 
@@ -64,9 +65,13 @@ void RunImportCommand(wxWindow* parent, wxDocument* wxDoc, TNivraDocument& doc) 
 
 void BindActionSetStore(TDirFileEditView* view, TNivraDocument& doc, int32_t recordId,
                         uint32_t kind) {
+  view->BindDataSet(&doc, recordId);
+  // The record is the view's: it changes when a save makes a new action set
+  // and is dropped when the action set is deleted.
   view->SetStoreFunction(
-      [&doc, recordId, kind](const std::string& workingFile, const std::string& targetPath) {
+      [view, &doc, kind](const std::string& workingFile, const std::string& targetPath) {
         TDirFileEditView::StoreResult result;
+        const int32_t recordId = view->RecordId();
         TVODirFileDesc* record = recordId != 0 ? doc.DirFile(recordId, false) : nullptr;
         TWxDirectivesUi ui(wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr,
                            TStatusDialog::Kind::kImport);
@@ -75,6 +80,8 @@ void BindActionSetStore(TDirFileEditView* view, TNivraDocument& doc, int32_t rec
         result.ok = SaveEditedDirectivesFile(doc, &ui, record, kind, workingFile, targetPath,
                                              position, result.error);
         result.errorPosition = position;
+        if (result.ok && record != nullptr)
+          result.recordId = record->UniqueId();
         return result;
       });
 }

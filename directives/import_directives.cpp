@@ -85,7 +85,8 @@ TImportResult ImportDirectives(TNivraDocument& doc, IDirectivesUi* ui, std::stri
     std::string path = folder + row.name;
     const uint64_t fileTime = WriteTimeOf(path);
     TVODirFileDesc* old = doc.FindDirectivesFile(row.name);
-    if (old != nullptr && SameNoCase(old->FileName(), path) && old->FileTime() == fileTime) {
+    if (old != nullptr && SameNoCase(doc.DirectivesFilePath(old->FileName()), path) &&
+        old->FileTime() == fileTime) {
       reader.SkipFile(path, 0, old);
       ++result.filesSkipped;
       continue;

@@ -421,8 +421,15 @@ void TWxDirectivesUi::StatusBarText(const std::string& text) {
 }
 
 bool TWxDirectivesUi::AskSkipCharactersFile() {
-  return AskUser("Character data already present. Skip file?", "CONFIRM", PromptButtons::kYesNo,
-                 PromptIcon::kQuestion) == PromptAnswer::kYes;
+  return AskUser(
+             "You have requested that a characters file be imported, even though characters "
+             "have already been defined for this dataset. This action can be hazardous, and "
+             "may corrupt your data if the imported characters and states do not correspond "
+             "exactly with those already present.\n\nWould you prefer NOT to import this "
+             "file?",
+             "Character data already present. Skip file?", PromptButtons::kYesNo,
+             PromptIcon::kQuestion,
+             dialog_ != nullptr ? static_cast<wxWindow*>(dialog_) : parent_) == PromptAnswer::kYes;
 }
 
 int TWxDirectivesUi::AskItem(TItemQuestion question, const std::string& name, bool& applyToAll) {

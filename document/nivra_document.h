@@ -283,6 +283,22 @@ class TNivraDocument : public TVopDoc {
   void DirectivesFileAdded(TVODirFileDesc* record);
   bool DeleteDirectivesFile(int32_t id, bool announce);
   TVODirFileDesc* FindDirectivesFile(const std::string& name);
+  // Where a directives file is recorded: the name a file at `path` is
+  // stored under is relative to the data set's folder when the file lies
+  // in it or below, else the path as given (a relative name is kept: it
+  // stands for the data set's folder already). CreateDirectivesFile stores
+  // names so.
+  std::string StoredDirectivesPath(const std::string& path) const;
+  // The full path of a stored name: a relative one is taken from the data
+  // set's folder (from the working folder while the data set has no file).
+  // Empty for an empty name.
+  std::string DirectivesFilePath(const std::string& stored) const;
+  // Records `path` as the file of `record` (in its stored form).
+  void SetDirectivesFilePath(TVODirFileDesc* record, const std::string& path);
+  // Makes `path` the data set's file, re-basing the stored names of the
+  // directives files so that each still names the same file. Names that
+  // are relative while the data set has no file yet stay as they are.
+  void MoveDocPath(const std::string& path);
   // Notifies 124 (after an import, an export or the saving of an edited
   // action set); properties 15 and 16 name the record when one is given.
   void DirectivesFilesChanged(TVODirFileDesc* record);

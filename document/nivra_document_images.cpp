@@ -1,6 +1,7 @@
 // TNivraDocument: directives-file records, image settings, images and
 // their overlays.
 #include <algorithm>
+#include <filesystem>
 
 #include "document/item_desc.h"
 #include "document/master_lists.h"
@@ -47,6 +48,19 @@ bool EqualNoCase(const std::string& a, const std::string& b) {
          });
 }
 
+// The folder of the data set's file as an absolute, normal path; empty
+// for a data set without a file.
+std::string DataSetFolder(const std::string& docPath) {
+  namespace fs = std::filesystem;
+  if (docPath.empty())
+    return {};
+  std::error_code ec;
+  const fs::path full = fs::absolute(docPath, ec);
+  if (ec)
+    return {};
+  return full.lexically_normal().parent_path().string();
+}
+
 }  // namespace
 
 // ---- Directives-file records -----------------------------------------------------
@@ -62,7 +76,7 @@ TVODirFileDesc* TNivraDocument::CreateDirectivesFile(const std::string& name, ui
       Store().CreateObject(raw.data(), TVODirFileHeader::kSize, nullptr, 0, 0, 0));
   if (rec == nullptr)
     return nullptr;
-  rec->SetFileName(name.substr(0, kMaxFileName));
+  rec->SetFileName(StoredDirectivesPath(name).substr(0, kMaxFileName));
   rec->SetKind(kind);
   rec->SetKeywordTable(ProgramOfKind(kind));
   InsertInList(master.dir_files(), rec->UniqueId(), position);
@@ -105,6 +119,65 @@ TVODirFileDesc* TNivraDocument::FindDirectivesFile(const std::string& name) {
       return rec;
   }
   return nullptr;
+}
+
+std::string TNivraDocument::StoredDirectivesPath(const std::string& path) const {
+  namespace fs = std::filesystem;
+  if (path.empty() || fs::path(path).is_relative())
+    return path;
+  const std::string folder = DataSetFolder(GetDocPath());
+  if (folder.empty())
+    return path;
+  const std::string full = fs::path(path).lexically_normal().string();
+  const std::string prefix = folder.back() == '/' ? folder : folder + "/";
+  if (full.size() > prefix.size() && full.compare(0, prefix.size(), prefix) == 0)
+    return full.substr(prefix.size());
+  return path;
+}
+
+std::string TNivraDocument::DirectivesFilePath(const std::string& stored) const {
+  namespace fs = std::filesystem;
+  if (stored.empty() || fs::path(stored).is_absolute())
+    return stored;
+  std::string folder = DataSetFolder(GetDocPath());
+  if (folder.empty()) {
+    std::error_code ec;
+    folder = fs::current_path(ec).string();
+    if (ec)
+      return stored;
+  }
+  return (fs::path(folder) / stored).lexically_normal().string();
+}
+
+void TNivraDocument::SetDirectivesFilePath(TVODirFileDesc* record, const std::string& path) {
+  if (record != nullptr)
+    record->SetFileName(StoredDirectivesPath(path).substr(0, kMaxFileName));
+}
+
+void TNivraDocument::MoveDocPath(const std::string& path) {
+  TVONivraMasterDesc* master = Master();
+  const bool hadFolder = !GetDocPath().empty();
+  std::vector<std::pair<int32_t, std::string>> files;
+  if (master != nullptr) {
+    for (int32_t id : master->dir_files()) {
+      TVODirFileDesc* rec = DirFile(id, false);
+      if (rec == nullptr)
+        continue;
+      const std::string stored = rec->FileName();
+      if (!hadFolder && std::filesystem::path(stored).is_relative())
+        continue;
+      files.emplace_back(id, DirectivesFilePath(stored));
+    }
+  }
+  SetDocPath(path);
+  for (const auto& [id, full] : files) {
+    TVODirFileDesc* rec = DirFile(id, false);
+    if (rec == nullptr)
+      continue;
+    const std::string stored = StoredDirectivesPath(full).substr(0, kMaxFileName);
+    if (stored != rec->FileName())
+      rec->SetFileName(stored);
+  }
 }
 
 void TNivraDocument::DirectivesFilesChanged(TVODirFileDesc* record) {

@@ -1,47 +1,45 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the editor and starts it on the sample
 # data set of samples/beetles. Extra arguments are passed to the editor in
-# place of the sample (for instance another .nvr file).
+# place of the sample (for instance another .nvr file); relative names are
+# taken from the folder the script is called from.
 #
-# The sample data set is samples/beetles/beetles.nvr when it is there;
-# otherwise it is imported from the directives files of samples/beetles with
-# nvrtool into the build folder first. The editor works on a copy in the
-# build folder, so the sample in the tree never changes.
+# The editor works on a copy of the sample in build/sample-run/, made the
+# first time and kept afterwards, so that what is saved there survives the
+# next run; remove that folder to start again from the sample. The sample in
+# the tree never changes. The copy's data set is samples/beetles/beetles.nvr
+# when it is there; otherwise it is imported from the directives files with
+# nvrtool.
 set -euo pipefail
+CALLER_DIR=$PWD
 cd "$(dirname "$0")/.."
 ROOT=$PWD
 BUILD=${NIVRA_BUILD_DIR:-$ROOT/build}
 JOBS=$(nproc)
 ((JOBS > 4)) && JOBS=4
 
+# Names given relative to the caller's folder, before anything else changes.
+ARGS=()
+for a in "$@"; do
+  if [[ $a != -* && $a != /* ]]; then
+    ARGS+=("$CALLER_DIR/$a")
+  else
+    ARGS+=("$a")
+  fi
+done
+
+echo "== checking the packages the build needs (installing what is missing)"
 bash scripts/install-deps.sh
 
+echo "== configuring the build in $BUILD"
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+echo "== building the editor ($JOBS jobs; the first build takes a few minutes)"
 cmake --build "$BUILD" -j"$JOBS" --target nivra
-if cmake --build "$BUILD" -j"$JOBS" --target nvrtool >/dev/null 2>&1; then
+echo "== building nvrtool"
+if cmake --build "$BUILD" -j"$JOBS" --target nvrtool; then
   HAVE_NVRTOOL=1
 else
   HAVE_NVRTOOL=0
-fi
-
-if (($# > 0)); then
-  exec "$BUILD/apps/nivra/nivra" "$@"
-fi
-
-SAMPLE_DIR=$ROOT/samples/beetles
-WORK=$BUILD/sample-run
-mkdir -p "$WORK"
-# The images and directives go beside the copy, where the data set finds them.
-cp -f "$SAMPLE_DIR"/* "$WORK"/
-DATASET=$WORK/beetles.nvr
-if [[ ! -f $DATASET ]] && ((HAVE_NVRTOOL)); then
-  if "$BUILD/tools/nvrtool/nvrtool" import "$DATASET" \
-      "$WORK/specs" "$WORK/chars" "$WORK/items" "$WORK/cnotes" "$WORK/cimages" "$WORK/timages" \
-      >/dev/null 2>&1; then
-    :
-  else
-    rm -f "$DATASET"
-  fi
 fi
 
 if [[ -z ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} ]]; then
@@ -50,6 +48,35 @@ if [[ -z ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} ]]; then
 else
   RUN=()
 fi
+
+if ((${#ARGS[@]} > 0)); then
+  echo "== starting the editor"
+  exec "${RUN[@]}" "$BUILD/apps/nivra/nivra" "${ARGS[@]}"
+fi
+
+SAMPLE_DIR=$ROOT/samples/beetles
+WORK=$BUILD/sample-run
+DATASET=$WORK/beetles.nvr
+if [[ -f $DATASET ]]; then
+  echo "== using the copy of the sample in $WORK, as left by the last run"
+  echo "   (remove that folder to start again from the sample)"
+else
+  echo "== copying the sample to $WORK"
+  mkdir -p "$WORK"
+  # The images and directives go beside the copy, where the data set finds them.
+  cp -f "$SAMPLE_DIR"/* "$WORK"/
+  if [[ ! -f $DATASET ]] && ((HAVE_NVRTOOL)); then
+    if "$BUILD/tools/nvrtool/nvrtool" import "$DATASET" \
+        "$WORK/specs" "$WORK/chars" "$WORK/items" "$WORK/cnotes" "$WORK/cimages" "$WORK/timages" \
+        >/dev/null 2>&1; then
+      :
+    else
+      rm -f "$DATASET"
+    fi
+  fi
+fi
+
+echo "== starting the editor"
 if [[ -f $DATASET ]]; then
   exec "${RUN[@]}" "$BUILD/apps/nivra/nivra" "$DATASET"
 fi

@@ -25,6 +25,14 @@ class TNivraSettings {
   // ("BRISANQW", "ZUKQW", "MERLQW", "TORVEX5"): the value of that key in the
   // profile's "Programs" section, or empty when none is set.
   static std::string ProgramPath(const std::string& programName);
+
+  // The folder a file dialog starts in: the folder of `dataSetPath` (the
+  // current data set's file) when there is one, else the last folder the
+  // user chose a file in, else empty (the dialog's own default).
+  static std::string DialogFolder(const std::string& dataSetPath);
+  // Keeps the folder of `chosenPath` as the last folder used. False when
+  // the profile cannot be written.
+  static bool NoteDialogChoice(const std::string& chosenPath);
 };
 
 }  // namespace nivra

@@ -52,6 +52,13 @@ TEST(RecentFilesTest, StoredInTheUsersConfigFolderKeepingOtherSections) {
     out << "[Programs]\nzukqw=/opt/suite/ZUKQW\n";
   }
   EXPECT_EQ(TNivraSettings::ProgramPath("ZUKQW"), "/opt/suite/ZUKQW");
+
+  // File dialogs start in the data set's folder, else in the last one used.
+  EXPECT_EQ(TNivraSettings::DialogFolder(""), "");
+  ASSERT_TRUE(TNivraSettings::NoteDialogChoice("/home/u/data/set.nvr"));
+  EXPECT_EQ(TNivraSettings::DialogFolder(""), "/home/u/data");
+  EXPECT_EQ(TNivraSettings::DialogFolder("/srv/sets/b.nvr"), "/srv/sets");
+  EXPECT_EQ(TNivraSettings::LoadRecentFiles().Entries().size(), 2u);
   unsetenv("XDG_CONFIG_HOME");
 }
 

@@ -1,7 +1,8 @@
 #include "shell/doc_manager_wx.h"
 
 #include <wx/app.h>
-#include <wx/filedlg.h>
+
+#include <filesystem>
 
 #include "platform/prompt.h"
 #include "shell/app_settings.h"
@@ -9,6 +10,7 @@
 #include "shell/command_ids.h"
 #include "shell/doc_rules.h"
 #include "shell/doc_template_wx.h"
+#include "shell/file_dialogs_wx.h"
 #include "shell/mdi_child_wx.h"
 #include "shell/nivra_document_wx.h"
 #include "shell/template_table.h"
@@ -114,7 +116,12 @@ TNivraWxDocument* TNivraDocManager::NewDataSet() {
   return doc;
 }
 
-TNivraWxDocument* TNivraDocManager::OpenDataSet(const std::string& path, wxDocTemplate* tpl) {
+TNivraWxDocument* TNivraDocManager::OpenDataSet(const std::string& name, wxDocTemplate* tpl) {
+  // Kept as an absolute path: the data set's folder, its recent-files entry
+  // and its caption must not depend on the working folder.
+  std::error_code ec;
+  const std::filesystem::path full = std::filesystem::absolute(name, ec);
+  const std::string path = ec ? name : full.lexically_normal().string();
   if (tpl == nullptr)
     tpl = MatchTemplate(Wx(path));
   if (tpl == nullptr && GetTemplates().GetFirst() != nullptr) {
@@ -184,22 +191,15 @@ bool TNivraDocManager::SaveDocumentAs(TNivraWxDocument* doc, const std::string& 
 
 bool TNivraDocManager::RunSaveAsDialog(TNivraWxDocument* doc) {
   wxWindow* parent = wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr;
-  std::string dir, name;
-  if (doc->HasPath()) {
-    std::string p = doc->Path();
-    size_t slash = p.rfind('/');
-    dir = slash == std::string::npos ? std::string() : p.substr(0, slash);
-    name = FileNamePart(p);
-  }
+  const std::string dir = TNivraSettings::DialogFolder(doc->Path());
+  const std::string name = doc->HasPath() ? FileNamePart(doc->Path()) : std::string();
   for (;;) {
-    wxFileDialog dlg(parent, "Save Dataset As", Wx(dir), Wx(name),
-                     "NIVRA files (*.NVR)|*.NVR;*.nvr|All files(*.*)|*",
-                     wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    dlg.CentreOnParent();
-    if (dlg.ShowModal() != wxID_OK)
+    std::optional<TFileChoice> c = RunFileDialog(
+        parent, {"Save Dataset As", dir, name, "NIVRA files (*.NVR)|*.NVR;*.nvr|All files(*.*)|*"});
+    if (!c)
       return false;
-    std::string chosen(dlg.GetPath().utf8_str());
-    bool first = dlg.GetFilterIndex() == 0;
+    const std::string& chosen = c->path;
+    bool first = c->filterIndex == 0;
     std::string target = SaveAsTargetName(chosen, first);
     // A read-only data set cannot be saved onto its own file: ask again.
     if (doc->IsReadOnly() && doc->HasPath() && IsSameFile(doc->Path(), target))
@@ -251,12 +251,13 @@ void TNivraDocManager::CmFileNew(wxCommandEvent&) {
 
 void TNivraDocManager::CmFileOpen(wxCommandEvent&) {
   wxWindow* parent = wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr;
-  wxFileDialog dlg(parent, "Open Dataset", wxString(), wxString(),
-                   "NIVRA project (*.nvr)|*.nvr;*.NVR|All files(*.*)|*",
-                   wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-  if (dlg.ShowModal() != wxID_OK)
-    return;
-  OpenDataSet(std::string(dlg.GetPath().utf8_str()));
+  TNivraWxDocument* current = CurrentDataSet();
+  std::optional<TFileChoice> c = RunFileDialog(
+      parent,
+      {"Open Dataset", TNivraSettings::DialogFolder(current != nullptr ? current->Path() : ""), "",
+       "NIVRA project (*.nvr)|*.nvr;*.NVR|All files(*.*)|*", false});
+  if (c)
+    OpenDataSet(c->path);
 }
 
 void TNivraDocManager::CmFileClose(wxCommandEvent&) {

@@ -1,5 +1,7 @@
 #include "shell/nivra_data_set_core.h"
 
+#include <filesystem>
+
 #include "platform/user_dirs.h"
 #include "store/master_desc.h"
 #include "util/file_util.h"
@@ -7,6 +9,14 @@
 namespace nivra {
 
 namespace {
+
+// The data set's file as an absolute path, so that its folder stays known
+// whatever the working folder becomes.
+std::string AbsolutePath(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path full = std::filesystem::absolute(path, ec);
+  return ec ? path : full.lexically_normal().string();
+}
 
 std::unique_ptr<TNivraDocument> MakeDocument(TVopDocUi* ui, TDefaultFilesImporter* importer) {
   auto doc = std::make_unique<TNivraDocument>(ui);
@@ -30,7 +40,7 @@ bool TNivraDataSetCore::New() {
 bool TNivraDataSetCore::Open(const std::string& path, bool readOnly) {
   if (!doc_->Open(readOnly ? kDocOpenRead : kDocOpenReadWrite, path))
     return false;
-  doc_->SetDocPath(path);
+  doc_->SetDocPath(AbsolutePath(path));
   openPath_ = path;
   readOnly_ = doc_->IsReadOnly();
   return true;
@@ -38,9 +48,10 @@ bool TNivraDataSetCore::Open(const std::string& path, bool readOnly) {
 
 bool TNivraDataSetCore::Commit(const std::string& path) {
   const std::string old = doc_->GetDocPath();
-  doc_->SetDocPath(path);
+  // The directives files keep naming the same files from the new folder.
+  doc_->MoveDocPath(AbsolutePath(path));
   if (!doc_->Commit(true)) {
-    doc_->SetDocPath(old);
+    doc_->MoveDocPath(old);
     return false;
   }
   if (!IsSameFile(openPath_, path))

@@ -1,37 +1,46 @@
 #include "shell/rich_edit_view_wx.h"
 
 #include <wx/app.h>
-#include <wx/filedlg.h>
 #include <wx/richtext/richtextctrl.h>
 
 #include <unistd.h>
 
 #include <cstdio>
 
+#include "document/doc_properties.h"
+#include "document/nivra_document.h"
 #include "platform/prompt.h"
 #include "platform/replace_file.h"
 #include "platform/rtf/rtf_reader.h"
 #include "platform/rtf/rtf_writer.h"
+#include "shell/app_settings.h"
 #include "shell/app_texts.h"
 #include "shell/command_ids.h"
 #include "shell/doc_rules.h"
 #include "shell/doc_template_wx.h"
+#include "shell/file_dialogs_wx.h"
 #include "shell/mdi_frame_wx.h"
 #include "shell/nivra_document_wx.h"
 #include "shell/template_table.h"
+#include "store/dir_file_desc.h"
 
 namespace nivra {
 
 namespace {
 
-wxString Wx(const std::string& s) {
-  return wxString::FromUTF8(s.c_str());
-}
-
 void AppendModel(TRichEdit20* c, const TRtfDocument& doc) {
   c->SetInsertionPointEnd();
   c->SelectNone();
   c->InsertModel(doc);
+}
+
+// The folder a text view's save dialog starts in: that of the text's own
+// file, else the data set's, else the last one used.
+std::string SaveFolderFor(wxDocument* doc, const std::string& fileName) {
+  if (fileName.find('/') != std::string::npos)
+    return TNivraSettings::DialogFolder(fileName);
+  auto* d = dynamic_cast<TNivraWxDocument*>(doc);
+  return TNivraSettings::DialogFolder(d != nullptr ? d->Path() : std::string());
 }
 
 int HalfPointsOf(const wxFont& f) {
@@ -175,13 +184,12 @@ bool TRichEditView::SaveText() {
 }
 
 bool TRichEditView::SaveTextAs() {
-  wxFileDialog dlg(GetFrame(), "Save text as", wxString(), Wx(FileNamePart(fileName_)),
-                   kSaveFilters, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-  dlg.CentreOnParent();
-  if (dlg.ShowModal() != wxID_OK)
+  std::optional<TFileChoice> c = RunFileDialog(
+      dynamic_cast<wxWindow*>(GetFrame()), {"Save text as", SaveFolderFor(GetDocument(), fileName_),
+                                            FileNamePart(fileName_), kSaveFilters});
+  if (!c)
     return false;
-  return WriteText(std::string(dlg.GetPath().utf8_str()),
-                   !PlainTextOnly() && dlg.GetFilterIndex() == 0);
+  return WriteText(c->path, !PlainTextOnly() && c->filterIndex == 0);
 }
 
 bool TRichEditView::CanClear() {
@@ -215,22 +223,32 @@ void TRichEditView::UpdateTitle() {
 
 void TRichEditView::OnCommand(wxCommandEvent& e) {
   if (e.GetId() == cmd::kSaveText) {
-    SaveText();
+    CmSaveText();
   } else {
-    SaveTextAs();
+    CmSaveTextAs();
   }
 }
 
 void TRichEditView::OnUpdateCommand(wxUpdateUIEvent& e) {
-  e.Enable(control_ != nullptr);
+  e.Enable(SaveTextEnabled(e.GetId()));
+}
+
+bool TRichEditView::SaveTextEnabled(int) const {
+  return control_ != nullptr;
 }
 
 // --- directives-file view -------------------------------------------------
 
 TDirFileEditView::~TDirFileEditView() {
-  // The working copy belongs to this view.
-  if (!fileName_.empty())
-    std::remove(fileName_.c_str());
+  BindDataSet(nullptr, 0);
+  // The working copy belongs to this view; a file the user saved to never
+  // is the working copy.
+  if (workingFile_.empty())
+    return;
+  if (workingInPrivateFolder_)
+    RemovePrivateTempFile(workingFile_);
+  else
+    std::remove(workingFile_.c_str());
 }
 
 bool TDirFileEditView::OnCreate(wxDocument* doc, long flags) {
@@ -241,9 +259,59 @@ bool TDirFileEditView::OnCreate(wxDocument* doc, long flags) {
   return true;
 }
 
+bool TDirFileEditView::OnClose(bool deleteWindow) {
+  if (!TRichEditView::OnClose(deleteWindow))
+    return false;
+  // The data set may go right after its views: stop watching it now.
+  BindDataSet(nullptr, 0);
+  return true;
+}
+
 void TDirFileEditView::SetSourceName(const std::string& name) {
   sourceName_ = name;
   UpdateTitle();
+}
+
+void TDirFileEditView::SetWorkingFile(const std::string& path, bool inPrivateFolder) {
+  workingFile_ = path;
+  workingInPrivateFolder_ = inPrivateFolder;
+}
+
+void TDirFileEditView::BindDataSet(TNivraDocument* dataSet, int32_t recordId) {
+  if (dataSet_ != nullptr)
+    dataSet_->RemoveView(this);
+  dataSet_ = dataSet;
+  recordId_ = dataSet != nullptr ? recordId : 0;
+  if (dataSet_ != nullptr)
+    dataSet_->AddView(this);
+}
+
+void TDirFileEditView::VnNotify(int32_t code, const TViewNotifyArg&) {
+  if (code != vnDirFileDeleted || dataSet_ == nullptr || recordId_ == 0)
+    return;
+  if (dataSet_->GetProperty(kPropDirFileId).value_or(0) == recordId_)
+    ActionSetDeleted();
+}
+
+void TDirFileEditView::ActionSetDeleted() {
+  // The id may soon name another record: never store through it again.
+  recordId_ = 0;
+  if (control_ != nullptr && control_->IsModified()) {
+    // Changed text is not thrown away: it stays as a new, unsaved action set.
+    SetSourceName(std::string());
+    return;
+  }
+  // The view goes once the deleting command has returned.
+  if (auto* frame = dynamic_cast<wxWindow*>(GetFrame())) {
+    frame->CallAfter([frame] { frame->Close(true); });
+  }
+}
+
+void TDirFileEditView::OnDocumentReverted() {
+  TRichEditView::OnDocumentReverted();
+  // An action set made after the last save is gone with the revert.
+  if (dataSet_ != nullptr && recordId_ != 0 && dataSet_->DirFile(recordId_, false) == nullptr)
+    recordId_ = 0;
 }
 
 bool TDirFileEditView::Write(const std::string& fileName) {
@@ -274,32 +342,44 @@ bool TDirFileEditView::Save() {
 }
 
 bool TDirFileEditView::SaveAs() {
-  auto* doc = dynamic_cast<TNivraWxDocument*>(GetDocument());
   std::string dir;
-  if (doc != nullptr && doc->HasPath()) {
-    std::string p = doc->Path();
-    dir = p.substr(0, p.rfind('/'));
-  }
-  wxFileDialog dlg(GetFrame(), "Save action set", Wx(dir), Wx(sourceName_), "All files (*.*)|*",
-                   wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-  dlg.CentreOnParent();
-  if (dlg.ShowModal() != wxID_OK)
+  if (dataSet_ != nullptr)
+    dataSet_->GetDataDirectory(dir, true);
+  if (dir.empty())
+    dir = SaveFolderFor(GetDocument(), sourceName_);
+  // Plain text under the action set's own name; never the working copy's.
+  std::optional<TFileChoice> c =
+      RunFileDialog(dynamic_cast<wxWindow*>(GetFrame()),
+                    {"Save action set", dir, FileNamePart(sourceName_), "All files (*.*)|*"});
+  if (!c)
     return false;
-  return StoreActionSet(std::string(dlg.GetPath().utf8_str()));
+  return StoreActionSet(c->path);
 }
 
 bool TDirFileEditView::StoreActionSet(const std::string& targetPath) {
-  if (fileName_.empty())
+  if (workingFile_.empty())
     return false;
-  if (!Write(fileName_)) {
-    AskUser("Unable to write file " + fileName_ + " to disk.", kAppName, PromptButtons::kOk,
+  if (dataSet_ != nullptr) {
+    // Two action sets never share a title: replacing another one is asked.
+    const std::string title = FileNamePart(targetPath);
+    TVODirFileDesc* other = dataSet_->FindDirectivesFile(title);
+    if (other != nullptr && other->UniqueId() != recordId_) {
+      if (AskUser(DuplicateActionSetQuestion(title), kDuplicateActionSetCaption,
+                  PromptButtons::kYesNo, PromptIcon::kQuestion) != PromptAnswer::kYes)
+        return SaveAs();
+    }
+  }
+  if (!Write(workingFile_)) {
+    AskUser("Unable to write file " + workingFile_ + " to disk.", kAppName, PromptButtons::kOk,
             PromptIcon::kWarning);
     return false;
   }
   if (!store_)
     return false;
-  StoreResult r = store_(fileName_, targetPath);
+  StoreResult r = store_(workingFile_, targetPath);
   if (r.ok) {
+    if (r.recordId != 0)
+      recordId_ = r.recordId;
     control_->DiscardEdits();
     SetSourceName(targetPath);
     return true;
@@ -328,8 +408,17 @@ bool TDirFileEditView::CanClear() {
   return true;
 }
 
+bool TDirFileEditView::SaveTextEnabled(int commandId) const {
+  if (control_ == nullptr)
+    return false;
+  // Save while the text is changed; Save As always.
+  return commandId != cmd::kSaveText || control_->IsModified();
+}
+
 std::optional<std::string> TDirFileEditView::FileLabel() const {
-  return DirFileLabel(sourceName_);
+  // A file of the data set's own folder is named as the data set records it.
+  return DirFileLabel(dataSet_ != nullptr ? dataSet_->StoredDirectivesPath(sourceName_)
+                                          : sourceName_);
 }
 
 void RegisterTextViewKinds() {

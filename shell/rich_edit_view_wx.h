@@ -9,11 +9,14 @@
 #include <optional>
 #include <string>
 
+#include "document/view_notify.h"
 #include "platform/rtf/rtf_model.h"
 #include "shell/mdi_child_wx.h"
 #include "shell/rich_edit_wx.h"
 
 namespace nivra {
+
+class TNivraDocument;
 
 class TRichEditView : public wxView,
                       public TCaptionedView,
@@ -69,6 +72,11 @@ class TRichEditView : public wxView,
 
  protected:
   virtual bool PlainTextOnly() const { return false; }
+  // "Sa&ve text..." and "Save &text as..." (10002, 10003) and their
+  // enablers; a directives-file view stores its action set instead.
+  virtual bool CmSaveText() { return SaveText(); }
+  virtual bool CmSaveTextAs() { return SaveTextAs(); }
+  virtual bool SaveTextEnabled(int commandId) const;
 
   TRichEdit20* control_ = nullptr;
   std::string fileName_;
@@ -85,12 +93,16 @@ class TRichEditView : public wxView,
 // set. Saving writes the working copy and hands it to `storeActionSet`,
 // which the opener supplies (the data set reads the directives back and
 // writes the target file); it returns an error text and position on failure.
-class TDirFileEditView : public TRichEditView {
+// Bound to a data set, the view watches it: when its action set is deleted
+// the view closes (or, holding changed text, lets go of the record), and a
+// save under the title of another action set asks first.
+class TDirFileEditView : public TRichEditView, public TNivraView {
  public:
   struct StoreResult {
     bool ok = false;
     std::string error;
     long errorPosition = -1;
+    int32_t recordId = 0;  // the record that holds the action set now (0: unchanged)
   };
   using StoreFn =
       std::function<StoreResult(const std::string& workingFile, const std::string& targetPath)>;
@@ -99,11 +111,23 @@ class TDirFileEditView : public TRichEditView {
   ~TDirFileEditView() override;
 
   bool OnCreate(wxDocument* doc, long flags) override;
+  bool OnClose(bool deleteWindow) override;
 
   void SetSourceName(const std::string& name);
   const std::string& SourceName() const { return sourceName_; }
-  void SetWorkingFile(const std::string& path) { fileName_ = path; }
+  // The working copy the view edits. The view removes it when it goes, and
+  // with it the private folder it stands in when `inPrivateFolder`; the
+  // file the user saves to is never the working copy.
+  void SetWorkingFile(const std::string& path, bool inPrivateFolder = false);
+  const std::string& WorkingFile() const { return workingFile_; }
   void SetStoreFunction(StoreFn f) { store_ = std::move(f); }
+
+  // Binds the view to action set `recordId` (0: a new one) of `dataSet`,
+  // whose notifications it then receives. Null unbinds.
+  void BindDataSet(TNivraDocument* dataSet, int32_t recordId);
+  int32_t RecordId() const { return recordId_; }
+  void VnNotify(int32_t code, const TViewNotifyArg& arg) override;
+  void OnDocumentReverted() override;
 
   // Writes the text to the working file as plain text.
   bool Write(const std::string& fileName);
@@ -117,10 +141,19 @@ class TDirFileEditView : public TRichEditView {
 
  protected:
   bool PlainTextOnly() const override { return true; }
+  bool CmSaveText() override { return Save(); }
+  bool CmSaveTextAs() override { return SaveAs(); }
+  bool SaveTextEnabled(int commandId) const override;
 
  private:
+  void ActionSetDeleted();
+
   std::string sourceName_;
+  std::string workingFile_;
+  bool workingInPrivateFolder_ = false;
   StoreFn store_;
+  TNivraDocument* dataSet_ = nullptr;
+  int32_t recordId_ = 0;
 };
 
 // Registers both text view kinds with the templates.

@@ -2,7 +2,6 @@
 
 #include <wx/app.h>
 #include <wx/clipbrd.h>
-#include <wx/filedlg.h>
 
 #include <string>
 
@@ -12,7 +11,9 @@
 #include "platform/rtf/rtf_richtext_wx.h"
 #include "platform/rtf/rtf_writer.h"
 #include "platform/rtf/text_search.h"
+#include "shell/app_settings.h"
 #include "shell/command_ids.h"
+#include "shell/file_dialogs_wx.h"
 
 namespace nivra {
 
@@ -295,14 +296,17 @@ bool TRichEdit20::WriteToFile(const wxString& path, bool rtf) const {
 }
 
 bool TRichEdit20::SaveAs() {
-  wxFileDialog dlg(this, _("Save As"), wxString(), fileName_, kSaveFilters,
-                   wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-  if (!fileName_.empty())
-    dlg.SetPath(fileName_);
-  if (dlg.ShowModal() != wxID_OK)
+  const std::string current = fileName_.utf8_string();
+  const size_t slash = current.rfind('/');
+  std::optional<TFileChoice> c = RunFileDialog(
+      this, {"Save As",
+             slash == std::string::npos ? TNivraSettings::DialogFolder(std::string())
+                                        : current.substr(0, slash),
+             slash == std::string::npos ? current : current.substr(slash + 1), kSaveFilters});
+  if (!c)
     return false;
-  const wxString path = dlg.GetPath();
-  if (!WriteToFile(path, dlg.GetFilterIndex() == 0)) {
+  const wxString path = wxString::FromUTF8(c->path.c_str());
+  if (!WriteToFile(path, c->filterIndex == 0)) {
     AskUser(wxString::Format(kCannotWriteFormat, path).utf8_string(),
             RichEditCaption().utf8_string(), PromptButtons::kOk, PromptIcon::kWarning,
             static_cast<wxWindow*>(this));

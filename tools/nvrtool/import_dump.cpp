@@ -129,7 +129,10 @@ int Import(std::span<const std::string> args, std::ostream& out, std::ostream& e
     ok = ok && r.failedFiles == 0 && r.filesSkipped == 0 && r.filesRead == 1;
     ++fileIndex;
   }
-  doc.SetDocPath(target);
+  // Saved as the editor first shows it: the standard action sets complete,
+  // the files of its own folder recorded relative to it.
+  doc.EnsureStandardDirectivesFiles();
+  doc.MoveDocPath(target);
   if (!doc.Commit(true)) {
     err << target << ": not saved\n";
     return kExitDamaged;
