@@ -15,6 +15,10 @@ PACKAGES=(
   # libraries
   libjpeg62-turbo-dev libcurl4-openssl-dev
   libwxgtk3.2-dev libwxgtk-media3.2-dev
+  # sound and video: GStreamer (AVI, QuickTime, MPEG, WAV; MIDI through the
+  # synthesiser of the "bad" plugins and a General MIDI soundfont)
+  libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-plugins-base
+  gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav timgm6mb-soundfont
   # window tests without a display, screenshots, image comparison
   xvfb xauth x11-apps imagemagick
 )
