@@ -1,10 +1,13 @@
-# nivra_glob_folder(LIB [DEPS ...] [WX_DEPS ...] [SUBDIRS ...] [TEST_DEPS ...]
-#                   [TESTNAME name] [FUZZ_SEEDS dir])
+# nivra_glob_folder(LIB [DEPS ...] [WX_DEPS ...] [GST_DEPS ...] [SUBDIRS ...]
+#                   [TEST_DEPS ...] [TESTNAME name] [FUZZ_SEEDS dir])
 #
 # Builds one folder's code from its file names, so that several pieces of a
 # folder can be added independently:
 #   *.cpp            core library LIB (no window library)
 #   *_wx.cpp         window library LIB_wx (only with NIVRA_GUI)
+#   *_gst.cpp        core library LIB_gst on GStreamer (GST_DEPS), so that
+#                    only what plays media links it; the folder's tests
+#                    link it too
 #   *_test.cpp       core tests LIB-named "<folder>_tests" (label core)
 #   *_wxtest.cpp     window tests "<folder>_wxtests" (label gui, under Xvfb)
 #   *_fuzz.cpp       one fuzz target per file, named after the file (seeded
@@ -14,7 +17,7 @@
 # holds every folder to this.
 #   *_bench.cpp      ignored here (benchmarks live under bench/)
 function(nivra_glob_folder lib)
-  cmake_parse_arguments(A "" "TESTNAME;FUZZ_SEEDS" "DEPS;WX_DEPS;SUBDIRS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "TESTNAME;FUZZ_SEEDS" "DEPS;WX_DEPS;GST_DEPS;SUBDIRS;TEST_DEPS" ${ARGN})
   set(patterns ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   foreach(s IN LISTS A_SUBDIRS)
     list(APPEND patterns ${CMAKE_CURRENT_SOURCE_DIR}/${s}/*.cpp)
@@ -23,6 +26,7 @@ function(nivra_glob_folder lib)
   list(SORT all)
   set(core "")
   set(wx "")
+  set(gst "")
   set(tests "")
   set(wxtests "")
   set(fuzz "")
@@ -36,6 +40,8 @@ function(nivra_glob_folder lib)
     elseif(f MATCHES "_bench\\.cpp$")
     elseif(f MATCHES "_wx\\.cpp$")
       list(APPEND wx ${f})
+    elseif(f MATCHES "_gst\\.cpp$")
+      list(APPEND gst ${f})
     else()
       list(APPEND core ${f})
     endif()
@@ -51,6 +57,10 @@ function(nivra_glob_folder lib)
     add_library(${lib} INTERFACE)
     target_include_directories(${lib} INTERFACE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${lib} INTERFACE ${A_DEPS})
+  endif()
+  if(gst)
+    nivra_core_library(${lib}_gst SOURCES ${gst} DEPS ${lib} ${A_GST_DEPS})
+    list(APPEND A_TEST_DEPS ${lib}_gst)
   endif()
   if(wx)
     nivra_gui_library(${lib}_wx SOURCES ${wx} DEPS ${lib} ${A_WX_DEPS})

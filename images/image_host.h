@@ -45,6 +45,14 @@ class TImageHost {
   // have been decoded and may be drawn now.
   virtual void StripDecoded(const ImageDib& dib, const TPalette* palette, int32_t firstRow,
                             int32_t rowCount) = 0;
+
+  // The newest frame of the video that plays: |height| rows of |width| * 3
+  // bytes (red, green, blue), top row first, valid for the call only. The
+  // window draws it where the picture goes (at the image offset, scale and
+  // scroll position) until the next one; the same frame comes again when
+  // the video must be placed anew. Null |rgb|: the video has no frame to
+  // show any more. Hosts without video ignore it.
+  virtual void VideoFrame(const uint8_t* /*rgb*/, int32_t /*width*/, int32_t /*height*/) {}
 };
 
 // A host without a window: no input, answers No, records the messages it was

@@ -1,12 +1,6 @@
 // The data stream over real HTTP: a server on 127.0.0.1 started by the test
 // serves the image corpus and a few misbehaving paths.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <stdlib.h>
 
 #include <chrono>
 #include <cstdio>
@@ -18,8 +12,7 @@
 #include "images/image_host.h"
 #include "images/in_buffer.h"
 #include "platform/url_transport.h"
-
-extern char** environ;
+#include "tests/support/http_test_server.h"
 
 namespace nivra {
 namespace {
@@ -29,35 +22,13 @@ const std::string kCorpus = std::string(NIVRA_SOURCE_DIR) + "/tests/images/corpu
 class UrlTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    // The server is on this machine: never go through a proxy to reach it.
-    for (const char* v :
-         {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
-      ::unsetenv(v);
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    const std::string script = std::string(NIVRA_SOURCE_DIR) + "/tests/images/test_server.py";
-    char* argv[] = {const_cast<char*>("python3"), const_cast<char*>("-u"),
-                    const_cast<char*>(script.c_str()), const_cast<char*>(kCorpus.c_str()), nullptr};
-    ASSERT_EQ(posix_spawnp(&pid_, "python3", &actions, nullptr, argv, environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[1]);
-    FILE* out = ::fdopen(fds[0], "r");
-    ASSERT_NE(out, nullptr);
-    char line[64] = {};
-    ASSERT_NE(std::fgets(line, sizeof line, out), nullptr);
-    std::fclose(out);
-    ASSERT_EQ(std::sscanf(line, "PORT %d", &port_), 1);
+    server_ = new testing::HttpTestServer(kCorpus);
+    ASSERT_TRUE(server_->Ok());
   }
 
   static void TearDownTestSuite() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      ::waitpid(pid_, nullptr, 0);
-    }
+    delete server_;
+    server_ = nullptr;
   }
 
   void SetUp() override {
@@ -68,16 +39,12 @@ class UrlTest : public ::testing::Test {
   }
   void TearDown() override { SetUrlTransport(nullptr); }
 
-  static std::string Url(const std::string& path) {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
-  }
+  static std::string Url(const std::string& path) { return server_->Url(path); }
 
-  static pid_t pid_;
-  static int port_;
+  static testing::HttpTestServer* server_;
 };
 
-pid_t UrlTest::pid_ = 0;
-int UrlTest::port_ = 0;
+testing::HttpTestServer* UrlTest::server_ = nullptr;
 
 std::string ReadAll(TInBuffer& s, TImageHost* host) {
   std::string out;

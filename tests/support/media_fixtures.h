@@ -14,6 +14,14 @@
 
 #include "platform/media_gst.h"
 
+// GLib keeps a few allocations of its own start-up beyond the end of a
+// process that started GStreamer; the leak check of the sanitized tests
+// leaves allocations made inside GLib and GStreamer alone. (Weak, so that
+// every test source of a binary may include this header.)
+extern "C" __attribute__((weak, used)) const char* __lsan_default_suppressions() {
+  return "leak:libglib-2.0.so\nleak:libgstreamer-1.0.so\nleak:libgobject-2.0.so\n";
+}
+
 namespace nivra::testing {
 
 // Makes GStreamer's silent audio sink the one every player picks. Must run
