@@ -1,17 +1,12 @@
 #include "images/sound_player.h"
 
-#include <strings.h>
+#include "images/mime_table.h"
 
 namespace nivra {
 
 namespace {
 
-struct DeviceEntry {
-  const char* mime;
-  const char* device;
-};
-
-constexpr DeviceEntry kDevices[] = {
+constexpr TMimeName kDevices[] = {
     {"audio/x-midi", kSequencerDevice}, {"audio/midi", kSequencerDevice},
     {"midi/mid", kSequencerDevice},     {"audio/x-wav", kWaveAudioDevice},
     {"audio/wav", kWaveAudioDevice},
@@ -20,11 +15,7 @@ constexpr DeviceEntry kDevices[] = {
 }  // namespace
 
 std::string SoundDeviceForMime(std::string_view mimeType) {
-  const std::string mime(mimeType);
-  for (const DeviceEntry& e : kDevices)
-    if (strcasecmp(mime.c_str(), e.mime) == 0)
-      return e.device;
-  return "";
+  return NameForMime(kDevices, mimeType);
 }
 
 TMCISound::TMCISound(const char* name) {

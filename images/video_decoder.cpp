@@ -1,9 +1,9 @@
 #include "images/video_decoder.h"
 
-#include <strings.h>
-
 #include <cstdio>
 #include <cstring>
+
+#include "images/mime_table.h"
 
 namespace nivra {
 
@@ -12,12 +12,7 @@ static_assert(kMaxFrameSide == kMaxImageSide && kMaxFrameBytes == kMaxImageBytes
 
 namespace {
 
-struct DeviceEntry {
-  const char* mime;
-  const char* device;
-};
-
-constexpr DeviceEntry kDevices[] = {
+constexpr TMimeName kDevices[] = {
     {"video/x-msvideo", kAviVideoDevice}, {"video/msvideo", kAviVideoDevice},
     {"video/avi", kAviVideoDevice},       {"video/quicktime", kQuickTimeDevice},
     {"video/mpeg", kMpegVideoDevice},
@@ -26,11 +21,7 @@ constexpr DeviceEntry kDevices[] = {
 }  // namespace
 
 std::string VideoDeviceForMime(std::string_view mimeType) {
-  const std::string mime(mimeType);
-  for (const DeviceEntry& e : kDevices)
-    if (strcasecmp(mime.c_str(), e.mime) == 0)
-      return e.device;
-  return "";
+  return NameForMime(kDevices, mimeType);
 }
 
 TVidDecoder::TVidDecoder(TImageHost& host, int32_t* cancel, std::string_view mimeType)
