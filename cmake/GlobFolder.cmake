@@ -10,6 +10,9 @@
 #                    link it too
 #   *_test.cpp       core tests LIB-named "<folder>_tests" (label core)
 #   *_wxtest.cpp     window tests "<folder>_wxtests" (label gui, under Xvfb)
+#   *_bus_test.cpp   core tests that talk to a session bus: "<folder>_bus_tests",
+#                    each test on a private bus of its own (dbus-run-session)
+#   *_bus_wxtest.cpp window tests on a private session bus: "<folder>_bus_wxtests"
 #   *_fuzz.cpp       one fuzz target per file, named after the file (seeded
 #                    from FUZZ_SEEDS when given)
 # A file that includes a wxWidgets header, or a header of ours named *_wx.h,
@@ -29,9 +32,15 @@ function(nivra_glob_folder lib)
   set(gst "")
   set(tests "")
   set(wxtests "")
+  set(bustests "")
+  set(buswxtests "")
   set(fuzz "")
   foreach(f IN LISTS all)
-    if(f MATCHES "_wxtest\\.cpp$")
+    if(f MATCHES "_bus_wxtest\\.cpp$")
+      list(APPEND buswxtests ${f})
+    elseif(f MATCHES "_bus_test\\.cpp$")
+      list(APPEND bustests ${f})
+    elseif(f MATCHES "_wxtest\\.cpp$")
       list(APPEND wxtests ${f})
     elseif(f MATCHES "_test\\.cpp$")
       list(APPEND tests ${f})
@@ -70,6 +79,13 @@ function(nivra_glob_folder lib)
   endif()
   if(wxtests AND NIVRA_GUI)
     nivra_test(${tname}_wxtests GUI OWN_MAIN SOURCES ${wxtests}
+      ${PROJECT_SOURCE_DIR}/tests/support/main_wxtest.cpp DEPS ${lib}_wx ${A_TEST_DEPS})
+  endif()
+  if(bustests)
+    nivra_test(${tname}_bus_tests BUS SOURCES ${bustests} DEPS ${lib} ${A_TEST_DEPS})
+  endif()
+  if(buswxtests AND NIVRA_GUI)
+    nivra_test(${tname}_bus_wxtests GUI BUS OWN_MAIN SOURCES ${buswxtests}
       ${PROJECT_SOURCE_DIR}/tests/support/main_wxtest.cpp DEPS ${lib}_wx ${A_TEST_DEPS})
   endif()
   foreach(f IN LISTS fuzz)

@@ -2,7 +2,8 @@
 #
 #   nivra_core_library(NAME SOURCES ... [DEPS ...])   static library, no wx
 #   nivra_gui_library(NAME SOURCES ... [DEPS ...])    static library on wx (skipped without NIVRA_GUI)
-#   nivra_test(NAME SOURCES ... [DEPS ...] [GUI])     GoogleTest executable, label "core" or "gui"
+#   nivra_test(NAME SOURCES ... [DEPS ...] [GUI] [BUS])  GoogleTest executable, label "core" or
+#                                                     "gui"; BUS: each test on a private session bus
 #   nivra_fuzzer(NAME SOURCES ... [DEPS ...] [SEEDS dir])  libFuzzer target (only with NIVRA_FUZZ)
 #   nivra_tool(NAME SOURCES ... [DEPS ...])           command-line test driver (not installed)
 #   nivra_bench(NAME SOURCES ... [DEPS ...])          benchmark executable, run by hand
@@ -82,11 +83,20 @@ function(nivra_test name)
   if(NOT NIVRA_TESTS OR NIVRA_FUZZ)
     return()
   endif()
-  cmake_parse_arguments(A "GUI;OWN_MAIN" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "GUI;OWN_MAIN;BUS" "" "SOURCES;DEPS" ${ARGN})
   if(A_GUI AND NOT NIVRA_GUI)
     return()
   endif()
   add_executable(${name} ${A_SOURCES})
+  if(A_BUS)
+    # CTest starts every test of this executable through dbus-run-session,
+    # which gives it a private session bus (gone when the test ends). The bus
+    # looks for service files under the data folder named here.
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "dbus-run-session;--")
+    set(bus_env ENVIRONMENT "XDG_DATA_HOME=${CMAKE_CURRENT_BINARY_DIR}/${name}-data")
+  else()
+    set(bus_env "")
+  endif()
   target_compile_options(${name} PRIVATE ${NIVRA_WARNINGS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   if(A_OWN_MAIN)
@@ -98,9 +108,10 @@ function(nivra_test name)
     NIVRA_SOURCE_DIR="${PROJECT_SOURCE_DIR}" NIVRA_BINARY_DIR="${PROJECT_BINARY_DIR}")
   if(A_GUI)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-      PROPERTIES LABELS gui RESOURCE_LOCK x11display TIMEOUT 300)
+      PROPERTIES LABELS gui RESOURCE_LOCK x11display TIMEOUT 300 ${bus_env})
   else()
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS core TIMEOUT 300)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+      PROPERTIES LABELS core TIMEOUT 300 ${bus_env})
   endif()
 endfunction()
 

@@ -7,9 +7,12 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <vector>
 
 #include "platform/temp_file.h"
+#include "platform/user_dirs.h"
 
 namespace nivra {
 
@@ -327,6 +330,26 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
     return false;
   }
   return true;
+}
+
+WriteOutcome WriteFileIfChanged(const std::string& path, std::string_view bytes,
+                                std::string* error) {
+  {
+    std::ifstream in(path, std::ios::binary);
+    if (in) {
+      std::ostringstream s;
+      s << in.rdbuf();
+      if (s.str() == bytes)
+        return WriteOutcome::kUnchanged;
+    }
+  }
+  size_t slash = path.rfind('/');
+  if (slash != std::string::npos && slash > 0 && !MakeDirectories(path.substr(0, slash))) {
+    if (error != nullptr)
+      *error = "cannot create the folder of " + path;
+    return WriteOutcome::kFailed;
+  }
+  return WriteFileAtomically(path, bytes, error) ? WriteOutcome::kWritten : WriteOutcome::kFailed;
 }
 
 std::string MakePrivateTempFolder(const std::string& prefix) {

@@ -100,6 +100,15 @@ int ReplaceFileContents(const std::string& target, std::string_view bytes,
 bool WriteFileAtomically(const std::string& path, std::string_view bytes,
                          std::string* error = nullptr);
 
+enum class WriteOutcome { kUnchanged, kWritten, kFailed };
+
+// Writes `bytes` to `path` as WriteFileAtomically does, creating the folder
+// and its missing parents first, unless the file already holds exactly these
+// bytes (then it is not touched). On failure the file is left as it was and
+// `error` (when not null) says why.
+WriteOutcome WriteFileIfChanged(const std::string& path, std::string_view bytes,
+                                std::string* error = nullptr);
+
 // A private folder for files handed to a viewer: made by mkdtemp (mode
 // 0700) under the temporary-files folder. Empty on failure.
 std::string MakePrivateTempFolder(const std::string& prefix);

@@ -10,6 +10,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev python3 locales
   # the per-user file association (update-mime-database)
   shared-mime-info
+  # the automation server (GDBus), its private test buses and the gdbus client
+  libglib2.0-dev dbus-daemon libglib2.0-bin
   # fuzzing
   clang libclang-rt-14-dev
   # libraries

@@ -2,36 +2,15 @@
 
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
 #include <string_view>
 
 #include "platform/replace_file.h"
-#include "platform/user_dirs.h"
 
 namespace nivra {
 
 namespace {
 
 constexpr std::string_view kReserved = " \t\n\"'\\><~|&;$*?#()`";
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
-    return std::string();
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-bool WriteIfChanged(const std::string& path, const std::string& text) {
-  if (ReadAll(path) == text)
-    return false;
-  size_t slash = path.rfind('/');
-  if (slash != std::string::npos && !MakeDirectories(path.substr(0, slash)))
-    return false;
-  return WriteFileAtomically(path, text);
-}
 
 }  // namespace
 
@@ -110,9 +89,11 @@ bool RegisterFileTypes(const std::string& dataDir, const std::string& exePath) {
   if (dataDir.empty())
     return false;
   std::optional<std::string> entry = BuildDesktopEntry(exePath);
-  bool changed = WriteIfChanged(MimePackagePath(dataDir), BuildMimePackage());
+  bool changed =
+      WriteFileIfChanged(MimePackagePath(dataDir), BuildMimePackage()) == WriteOutcome::kWritten;
   if (entry)
-    changed = WriteIfChanged(DesktopEntryPath(dataDir), *entry) || changed;
+    changed =
+        WriteFileIfChanged(DesktopEntryPath(dataDir), *entry) == WriteOutcome::kWritten || changed;
   return changed;
 }
 
