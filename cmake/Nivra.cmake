@@ -91,11 +91,11 @@ function(nivra_test name)
   if(A_BUS)
     # CTest starts every test of this executable through dbus-run-session,
     # which gives it a private session bus (gone when the test ends). The bus
-    # looks for service files under the data folder named here.
-    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "dbus-run-session;--")
-    set(bus_env ENVIRONMENT "XDG_DATA_HOME=${CMAKE_CURRENT_BINARY_DIR}/${name}-data")
-  else()
-    set(bus_env "")
+    # looks for service files under the data folder named here; the toolkit
+    # keeps its accessibility bus off it.
+    set(bus_env XDG_DATA_HOME=${CMAKE_CURRENT_BINARY_DIR}/${name}-data NO_AT_BRIDGE=1)
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
+      "${CMAKE_COMMAND};-E;env;${bus_env};dbus-run-session;--")
   endif()
   target_compile_options(${name} PRIVATE ${NIVRA_WARNINGS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
@@ -108,10 +108,9 @@ function(nivra_test name)
     NIVRA_SOURCE_DIR="${PROJECT_SOURCE_DIR}" NIVRA_BINARY_DIR="${PROJECT_BINARY_DIR}")
   if(A_GUI)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-      PROPERTIES LABELS gui RESOURCE_LOCK x11display TIMEOUT 300 ${bus_env})
+      PROPERTIES LABELS gui RESOURCE_LOCK x11display TIMEOUT 300)
   else()
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-      PROPERTIES LABELS core TIMEOUT 300 ${bus_env})
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS core TIMEOUT 300)
   endif()
 endfunction()
 

@@ -9,15 +9,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "platform/bus_service_file.h"
+#include "tests/support/bus_client.h"
 #include "tests/support/scoped_dir.h"
 
 namespace nivra {
@@ -35,120 +33,10 @@ class FakeHost : public TAutomationHost {
   int lastLeft = 0;
 };
 
-// Runs GLib's default main context (where the server's calls are dispatched)
-// until `done` holds; false when it does not within a generous limit.
-bool PumpUntil(const std::function<bool()>& done) {
-  auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > limit)
-      return false;
-    if (!g_main_context_iteration(nullptr, FALSE))
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
-
-// Another program's connection to the same bus.
-class BusClient {
- public:
-  BusClient() {
-    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (address == nullptr)
-      return;
-    connection_ = g_dbus_connection_new_for_address_sync(
-        address,
-        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-        nullptr, nullptr, nullptr);
-  }
-  ~BusClient() { Close(); }
-  BusClient(const BusClient&) = delete;
-  BusClient& operator=(const BusClient&) = delete;
-
-  bool Connected() const { return connection_ != nullptr; }
-
-  void Close() {
-    if (connection_ == nullptr)
-      return;
-    g_dbus_connection_close_sync(connection_, nullptr, nullptr);
-    g_object_unref(connection_);
-    connection_ = nullptr;
-  }
-
-  // Calls a method and waits for its reply while the server is dispatched
-  // on the same main context. Null with `error` set on failure; the caller
-  // owns the reply.
-  GVariant* Call(const char* dest, const char* path, const char* iface, const char* method,
-                 GVariant* params, std::string* error = nullptr) {
-    struct Pending {
-      bool done = false;
-      GVariant* reply = nullptr;
-      std::string error;
-    } pending;
-    g_dbus_connection_call(
-        connection_, dest, path, iface, method, params, nullptr, G_DBUS_CALL_FLAGS_NONE, 10000,
-        nullptr,
-        [](GObject* source, GAsyncResult* result, gpointer data) {
-          auto* p = static_cast<Pending*>(data);
-          GError* e = nullptr;
-          p->reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &e);
-          if (e != nullptr) {
-            p->error = e->message;
-            g_error_free(e);
-          }
-          p->done = true;
-        },
-        &pending);
-    EXPECT_TRUE(PumpUntil([&] { return pending.done; }));
-    if (error != nullptr)
-      *error = pending.error;
-    return pending.reply;
-  }
-
-  // Sends a call without waiting for any reply.
-  void Send(const char* dest, const char* path, const char* iface, const char* method,
-            GVariant* params) {
-    g_dbus_connection_call(connection_, dest, path, iface, method, params, nullptr,
-                           G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr, nullptr);
-  }
-
-  GVariant* Server(const char* iface, const char* method, GVariant* params,
-                   std::string* error = nullptr) {
-    return Call(kAutomationBusName, kAutomationObjectPath, iface, method, params, error);
-  }
-
-  // The value of one property, or null.
-  GVariant* Property(const char* name, std::string* error = nullptr) {
-    GVariant* reply = Server("org.freedesktop.DBus.Properties", "Get",
-                             g_variant_new("(ss)", kAutomationInterface, name), error);
-    if (reply == nullptr)
-      return nullptr;
-    GVariant* value = nullptr;
-    g_variant_get(reply, "(v)", &value);
-    g_variant_unref(reply);
-    return value;
-  }
-
- private:
-  GDBusConnection* connection_ = nullptr;
-};
-
-std::string TakeString(GVariant* v) {
-  if (v == nullptr)
-    return "<null>";
-  std::string s = g_variant_is_of_type(v, G_VARIANT_TYPE_STRING) ? g_variant_get_string(v, nullptr)
-                                                                 : "<not a string>";
-  g_variant_unref(v);
-  return s;
-}
-
-int32_t TakeInt(GVariant* v) {
-  if (v == nullptr || !g_variant_is_of_type(v, G_VARIANT_TYPE_INT32))
-    return -1;
-  int32_t i = g_variant_get_int32(v);
-  g_variant_unref(v);
-  return i;
-}
+using testing::BusClient;
+using testing::PumpUntil;
+using testing::TakeInt;
+using testing::TakeString;
 
 class AutomationServerTest : public ::testing::Test {
  protected:

@@ -3,6 +3,9 @@
 #include <glib.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "platform/replace_file.h"
 
 namespace nivra {
@@ -83,19 +86,31 @@ std::string BusServiceFilePath(const std::string& dataDir, const std::string& bu
 }
 
 bool RegisterBusService(const std::string& dataDir, const std::string& busName,
-                        const std::string& exePath, const std::string& option) {
-  if (dataDir.empty())
+                        const std::string& exePath, const std::string& option, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error != nullptr)
+      *error = why;
     return false;
+  };
+  if (dataDir.empty())
+    return fail("no data folder (neither XDG_DATA_HOME nor HOME is set)");
   std::optional<std::string> text = BuildBusServiceFile(busName, exePath, option);
   if (!text)
-    return false;
-  return WriteFileIfChanged(BusServiceFilePath(dataDir, busName), *text) == WriteOutcome::kWritten;
+    return fail("the program path cannot stand in a service file: " + exePath);
+  return WriteFileIfChanged(BusServiceFilePath(dataDir, busName), *text, error) !=
+         WriteOutcome::kFailed;
 }
 
-bool UnregisterBusService(const std::string& dataDir, const std::string& busName) {
+bool UnregisterBusService(const std::string& dataDir, const std::string& busName,
+                          std::string* error) {
   if (dataDir.empty())
-    return false;
-  return unlink(BusServiceFilePath(dataDir, busName).c_str()) == 0;
+    return true;
+  std::string path = BusServiceFilePath(dataDir, busName);
+  if (unlink(path.c_str()) == 0 || errno == ENOENT)
+    return true;
+  if (error != nullptr)
+    *error = "cannot remove " + path + ": " + std::strerror(errno);
+  return false;
 }
 
 }  // namespace nivra

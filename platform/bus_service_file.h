@@ -36,14 +36,17 @@ std::optional<std::string> BuildBusServiceFile(const std::string& busName,
 std::string BusServiceFilePath(const std::string& dataDir, const std::string& busName);
 
 // Writes the service file under `dataDir` (creating folders) unless it
-// already holds the right text. Returns true when it was written; false
-// when it was right already, when `dataDir` is empty, or when the path
-// cannot stand in an Exec line (then no file is written and an old one is
-// left as it was). Failures to write are quiet.
+// already holds the right text. Returns true when the file is right
+// afterwards. False, with the reason in `error` when given, when `dataDir` is
+// empty, when the path cannot stand in an Exec line (no file is written then,
+// an old one is left as it was) or when the file cannot be written.
 bool RegisterBusService(const std::string& dataDir, const std::string& busName,
-                        const std::string& exePath, const std::string& option);
+                        const std::string& exePath, const std::string& option,
+                        std::string* error = nullptr);
 
-// Removes the service file; true when it existed.
-bool UnregisterBusService(const std::string& dataDir, const std::string& busName);
+// Removes the service file. True when it is gone afterwards (also when there
+// was none); false, with the reason in `error`, when it cannot be removed.
+bool UnregisterBusService(const std::string& dataDir, const std::string& busName,
+                          std::string* error = nullptr);
 
 }  // namespace nivra

@@ -50,6 +50,10 @@ TEST(BusServiceFile, WrittenWhenChangedAndRemoved) {
   testing::ScopedDir dir;
   const std::string file = dir.path() + "/dbus-1/services/Nivra.Application1.service";
   EXPECT_EQ(BusServiceFilePath(dir.path(), "Nivra.Application1"), file);
+  auto inode = [&] {
+    struct stat st;
+    return stat(file.c_str(), &st) == 0 ? st.st_ino : 0;
+  };
 
   EXPECT_TRUE(RegisterBusService(dir.path(), "Nivra.Application1", "/opt/nivra", "-Automation"));
   EXPECT_EQ(ReadWholeFile(file),
@@ -58,18 +62,29 @@ TEST(BusServiceFile, WrittenWhenChangedAndRemoved) {
   ASSERT_EQ(stat(file.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0644u);
   // The same content is not written again; a new program path is.
-  EXPECT_FALSE(RegisterBusService(dir.path(), "Nivra.Application1", "/opt/nivra", "-Automation"));
+  ino_t first = inode();
+  EXPECT_TRUE(RegisterBusService(dir.path(), "Nivra.Application1", "/opt/nivra", "-Automation"));
+  EXPECT_EQ(inode(), first);
   EXPECT_TRUE(
       RegisterBusService(dir.path(), "Nivra.Application1", "/usr/bin/nivra", "-Automation"));
-  // A path that cannot stand in the line leaves the old file alone.
-  EXPECT_FALSE(RegisterBusService(dir.path(), "Nivra.Application1", "/x\n/nivra", "-Automation"));
+  EXPECT_NE(inode(), first);
+  // A path that cannot stand in the line fails and leaves the old file alone.
+  std::string error;
+  EXPECT_FALSE(
+      RegisterBusService(dir.path(), "Nivra.Application1", "/x\n/nivra", "-Automation", &error));
+  EXPECT_NE(error.find("cannot stand"), std::string::npos);
   EXPECT_NE(ReadWholeFile(file).find("Exec=/usr/bin/nivra -Automation"), std::string::npos);
-  // No data folder, no file.
+  // No data folder, or one that cannot be made, is a failure too.
   EXPECT_FALSE(RegisterBusService("", "Nivra.Application1", "/opt/nivra", "-Automation"));
+  testing::WriteWholeFile(dir.path() + "/plain", "x");
+  error.clear();
+  EXPECT_FALSE(RegisterBusService(dir.path() + "/plain", "Nivra.Application1", "/opt/nivra",
+                                  "-Automation", &error));
+  EXPECT_FALSE(error.empty());
 
   EXPECT_TRUE(UnregisterBusService(dir.path(), "Nivra.Application1"));
-  EXPECT_FALSE(UnregisterBusService(dir.path(), "Nivra.Application1"));
   EXPECT_NE(stat(file.c_str(), &st), 0);
+  EXPECT_TRUE(UnregisterBusService(dir.path(), "Nivra.Application1"));  // already gone
 }
 
 }  // namespace

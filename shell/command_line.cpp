@@ -22,6 +22,10 @@ bool IsLeadingPartOf(std::string_view part, std::string_view word) {
   return true;
 }
 
+bool SameWord(std::string_view a, std::string_view lowerWord) {
+  return a.size() == lowerWord.size() && IsLeadingPartOf(a, lowerWord);
+}
+
 }  // namespace
 
 std::vector<CmdToken> TokenizeArguments(const std::vector<std::string>& args) {
@@ -70,6 +74,23 @@ CommandLinePlan PlanCommandLine(const std::vector<CmdToken>& tokens) {
         plan.action = o;
         break;
       }
+    }
+  }
+  return plan;
+}
+
+RegistrarPlan PlanRegistrar(const std::vector<CmdToken>& tokens) {
+  RegistrarPlan plan;
+  for (const CmdToken& t : tokens) {
+    if (t.kind != ArgKind::kOption)
+      continue;
+    if (SameWord(t.text, "automation")) {
+      plan.automation = true;
+    } else if (plan.action == RegistrarOption::kNone) {
+      if (SameWord(t.text, "regserver"))
+        plan.action = RegistrarOption::kRegServer;
+      else if (SameWord(t.text, "unregserver"))
+        plan.action = RegistrarOption::kUnregServer;
     }
   }
   return plan;

@@ -1,5 +1,7 @@
-// The editor's command line: data-set files to open and the two maintenance
-// options "regext" and "unregext" that write or remove the file association.
+// The editor's command line: data-set files to open, the two maintenance
+// options "regext" and "unregext" that write or remove the file association,
+// and the automation registrar's options "RegServer", "UnregServer" and
+// "Automation" (the session bus starts the program with the last one).
 //
 // The program gets its arguments as a vector from the system, already split
 // and unquoted, so each argument is one token:
@@ -45,5 +47,22 @@ struct CommandLinePlan {
 // "regext" or "unregext" option stops the scan; other options and values are
 // ignored.
 CommandLinePlan PlanCommandLine(const std::vector<CmdToken>& tokens);
+
+// The option with which the session bus starts the editor as an automation
+// server (written into the service file).
+inline constexpr char kAutomationOption[] = "-Automation";
+
+enum class RegistrarOption { kNone, kRegServer, kUnregServer };
+
+// What the automation registrar finds among the options, each compared whole
+// and without regard to case: the first "RegServer" or "UnregServer", and
+// whether "Automation" stands there (the program was started by the bus
+// rather than as a program). Names and values are not options: a file named
+// "Automation" is a name.
+struct RegistrarPlan {
+  RegistrarOption action = RegistrarOption::kNone;
+  bool automation = false;
+};
+RegistrarPlan PlanRegistrar(const std::vector<CmdToken>& tokens);
 
 }  // namespace nivra

@@ -46,5 +46,44 @@ TEST(CommandLineTest, PlanOpensNamesUntilAMaintenanceOption) {
   EXPECT_EQ(plan.action, CmdOption::kRegext);
 }
 
+TEST(CommandLineTest, RegistrarOptionsAreWholeWordsInAnyCaseAndComeFirst) {
+  struct Case {
+    std::vector<std::string> args;
+    RegistrarOption action;
+    bool automation;
+    CmdOption association;  // what the file-association code makes of the same line
+  } cases[] = {
+      {{"-RegServer"}, RegistrarOption::kRegServer, false, CmdOption::kNone},
+      {{"-regserver"}, RegistrarOption::kRegServer, false, CmdOption::kNone},
+      {{"-unregserver"}, RegistrarOption::kUnregServer, false, CmdOption::kNone},
+      {{"-UNREGSERVER", "-RegServer"}, RegistrarOption::kUnregServer, false, CmdOption::kNone},
+      {{"-Automation"}, RegistrarOption::kNone, true, CmdOption::kNone},
+      {{"-AUTOMATION", "set.nvr"}, RegistrarOption::kNone, true, CmdOption::kNone},
+      {{"-automation", "-regext"}, RegistrarOption::kNone, true, CmdOption::kRegext},
+      // The registrar's options are found wherever they stand, before the
+      // association's options are looked at.
+      {{"-regext", "-RegServer"}, RegistrarOption::kRegServer, false, CmdOption::kRegext},
+      {{"-unregext", "-UnregServer"}, RegistrarOption::kUnregServer, false, CmdOption::kUnregext},
+      // Only whole words.
+      {{"-Reg"}, RegistrarOption::kNone, false, CmdOption::kRegext},
+      {{"-RegServers", "-Auto"}, RegistrarOption::kNone, false, CmdOption::kNone},
+      {{"-U"}, RegistrarOption::kNone, false, CmdOption::kUnregext},
+      // Without the lead they are names; after '=' values.
+      {{"Automation", "RegServer"}, RegistrarOption::kNone, false, CmdOption::kNone},
+      {{"=RegServer", "/Automation"}, RegistrarOption::kNone, false, CmdOption::kNone},
+      {{"-Automation=1"}, RegistrarOption::kNone, true, CmdOption::kNone},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    auto tokens = TokenizeArguments(c.args);
+    RegistrarPlan plan = PlanRegistrar(tokens);
+    EXPECT_EQ(plan.action, c.action);
+    EXPECT_EQ(plan.automation, c.automation);
+    EXPECT_EQ(PlanCommandLine(tokens).action, c.association);
+  }
+  auto plan = PlanCommandLine(TokenizeArguments({"Automation", "-Automation"}));
+  EXPECT_EQ(plan.filesToOpen, std::vector<std::string>({"Automation"}));
+}
+
 }  // namespace
 }  // namespace nivra

@@ -4,8 +4,12 @@
 
 #include <wx/utils.h>
 
+#include <cstdio>
+
+#include "platform/automation_server.h"
 #include "platform/user_dirs.h"
 #include "shell/app_texts.h"
+#include "shell/automation_host_wx.h"
 #include "shell/command_line.h"
 #include "shell/diag_out_win.h"
 #include "shell/doc_manager_wx.h"
@@ -46,12 +50,13 @@ void RefreshDesktopCaches(const std::string& dataDir) {
 
 }  // namespace
 
-TNivraShell::TNivraShell() : refreshDesktopCaches(RefreshDesktopCaches) {
+TNivraShell::TNivraShell(bool show) : refreshDesktopCaches(RefreshDesktopCaches) {
   RegisterTextViewKinds();
   manager_ = new TNivraDocManager();
   RegisterTemplates(manager_);
   frame_ = new TNivraMDIFrame(manager_, kAppName);
-  frame_->Show();
+  if (show)
+    frame_->Show();
   if (wxTheApp != nullptr)
     wxTheApp->SetTopWindow(frame_);
 }
@@ -103,6 +108,23 @@ void SetWindowLayersInstaller(std::function<void()> install) {
   WindowLayersInstaller() = std::move(install);
 }
 
+TNivraApp::TNivraApp() : computerName_(ReadComputerName()) {}
+
+TNivraApp::~TNivraApp() = default;
+
+void TNivraApp::StartAutomationServer(bool hidden) {
+  automationHost_ =
+      std::make_unique<TNivraAutomationHost>(shell_->Frame(), hidden, answer_, computerName_);
+  automationServer_ = std::make_unique<TAutomationServer>(*automationHost_);
+  std::string why;
+  if (automationServer_->Start(&why))
+    return;
+  std::fprintf(stderr, "nivra: no automation server: %s\n", why.c_str());
+  automationServer_.reset();
+  if (hidden)
+    automationHost_->RequestQuit();
+}
+
 bool TNivraApp::OnInit() {
   promptScope_ = std::make_unique<ScopedPrompt>(prompt_);
   // What this build needs at run time beyond its linked libraries: its
@@ -118,11 +140,14 @@ bool TNivraApp::OnInit() {
   if (WindowLayersInstaller())
     WindowLayersInstaller()();
   SetAppName("nivra");
-  shell_ = std::make_unique<TNivraShell>();
-  shell_->Frame()->Maximize(true);
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i)
     args.emplace_back(argv[i].utf8_str());
+  // Started by the session bus: the main window is made hidden and stays so.
+  const bool hidden = PlanRegistrar(TokenizeArguments(args)).automation;
+  shell_ = std::make_unique<TNivraShell>(!hidden);
+  if (!hidden)
+    shell_->Frame()->Maximize(true);
   bool quit = false;
   try {
     // The options end the program as soon as the loop starts.
@@ -138,6 +163,8 @@ bool TNivraApp::OnInit() {
   }
   if (quit)
     CallAfter([this] { shell_->Frame()->Close(true); });
+  else
+    StartAutomationServer(hidden);
   return true;
 }
 
@@ -149,6 +176,8 @@ int TNivraApp::OnRun() {
 }
 
 int TNivraApp::OnExit() {
+  automationServer_.reset();
+  automationHost_.reset();
   shell_.reset();
   SetStoreMessages(nullptr);
   promptScope_.reset();

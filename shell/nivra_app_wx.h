@@ -8,6 +8,7 @@
 
 #include <wx/app.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,8 +26,9 @@ class TNivraMDIFrame;
 class TNivraShell {
  public:
   // Registers the view kinds and templates, makes the document manager and
-  // the main window, and shows the window.
-  TNivraShell();
+  // the main window, and shows the window unless `show` is false (a start
+  // by the session bus keeps it hidden).
+  explicit TNivraShell(bool show = true);
   ~TNivraShell();
   TNivraShell(const TNivraShell&) = delete;
   TNivraShell& operator=(const TNivraShell&) = delete;
@@ -55,6 +57,10 @@ class TNivraShell {
 
 class TNivraApp : public wxApp {
  public:
+  // Reads the computer's name once, for the automation server.
+  TNivraApp();
+  ~TNivraApp() override;
+
   bool OnInit() override;
   int OnRun() override;
   int OnExit() override;
@@ -63,8 +69,21 @@ class TNivraApp : public wxApp {
   // error's code as exit code (false).
   bool OnExceptionInMainLoop() override;
 
+  // Served as the automation properties TheAnswer and ServerName.
+  int32_t Answer() const { return answer_; }
+  const std::string& ComputerName() const { return computerName_; }
+
  private:
+  // Serves the automation interface on the session bus; without a bus, or
+  // with the name taken by another editor, one line goes to standard error
+  // and the program runs on (a hidden one ends: nobody could reach it).
+  void StartAutomationServer(bool hidden);
+
+  int32_t answer_ = 42;
+  std::string computerName_;
   std::unique_ptr<TNivraShell> shell_;
+  std::unique_ptr<class TNivraAutomationHost> automationHost_;
+  std::unique_ptr<class TAutomationServer> automationServer_;
   WxPrompt prompt_;
   std::unique_ptr<class ScopedPrompt> promptScope_;
   int exitCode_ = 0;

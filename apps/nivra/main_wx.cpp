@@ -1,8 +1,15 @@
-// The data-set editor: the application object starts the shell with the
-// window layers built on it.
+// The data-set editor: the automation registrar first, then the application
+// object, which starts the shell with the window layers built on it.
 #include <wx/app.h>
+#include <wx/init.h>
+
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "directives/directives_app_wx.h"
+#include "platform/user_dirs.h"
+#include "shell/automation_registrar.h"
 #include "shell/doc_manager_wx.h"
 #include "shell/nivra_app_wx.h"
 
@@ -21,4 +28,14 @@ class TNivraProgram : public nivra::TNivraApp {
 
 }  // namespace
 
-wxIMPLEMENT_APP(TNivraProgram);
+wxIMPLEMENT_APP_NO_MAIN(TNivraProgram);
+
+int main(int argc, char** argv) {
+  // The registrar's options end the program before the toolkit starts, so
+  // they need no display and show no window.
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (std::optional<int> rc =
+          nivra::RunAutomationRegistrar(args, nivra::UserDataDir(), nivra::ProgramPath()))
+    return *rc;
+  return wxEntry(argc, argv);
+}
