@@ -32,7 +32,8 @@ bool NeedsNoQuotes(unsigned char c) {
   }
 }
 
-// The key-file escape of a value: a backslash is doubled.
+}  // namespace
+
 std::string EscapeKeyFileValue(const std::string& value) {
   std::string out;
   for (char c : value) {
@@ -42,8 +43,6 @@ std::string EscapeKeyFileValue(const std::string& value) {
   }
   return out;
 }
-
-}  // namespace
 
 std::optional<std::string> QuoteBusExecArgument(const std::string& arg) {
   if (arg.empty() || !g_utf8_validate(arg.data(), static_cast<gssize>(arg.size()), nullptr))

@@ -13,6 +13,10 @@
 
 namespace nivra {
 
+// A value as the desktop's key files write it (service files here, desktop
+// entries of the file association too): each backslash is doubled.
+std::string EscapeKeyFileValue(const std::string& value);
+
 // One argument of an Exec line, before the key-file escape: the argument as
 // it stands when it holds only letters, digits, bytes of non-ASCII letters and
 // "/._-+,:@", else in single quotes with each single quote written "'\''".

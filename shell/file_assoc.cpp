@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "platform/bus_service_file.h"
 #include "platform/replace_file.h"
 
 namespace nivra {
@@ -39,16 +40,6 @@ std::optional<std::string> QuoteExecArgument(const std::string& arg) {
   return out;
 }
 
-std::string EscapeDesktopString(const std::string& value) {
-  std::string out;
-  for (char c : value) {
-    if (c == '\\')
-      out += '\\';
-    out += c;
-  }
-  return out;
-}
-
 std::optional<std::string> BuildDesktopEntry(const std::string& exePath) {
   std::optional<std::string> exe = QuoteExecArgument(exePath);
   if (!exe)
@@ -58,7 +49,7 @@ std::optional<std::string> BuildDesktopEntry(const std::string& exePath) {
   t += "Type=Application\n";
   t += "Name=NIVRA\n";
   t += "Comment=Edit NIVRA data sets\n";
-  t += "Exec=" + EscapeDesktopString(*exe) + " %f\n";
+  t += "Exec=" + EscapeKeyFileValue(*exe) + " %f\n";
   t += "MimeType=" + std::string(kDataSetMimeType) + ";\n";
   t += "Terminal=false\n";
   t += "Categories=Science;Biology;\n";

@@ -21,10 +21,6 @@ inline constexpr char kDesktopEntryName[] = "nivra.desktop";
 // argument with a control character (it cannot stand on one line).
 std::optional<std::string> QuoteExecArgument(const std::string& arg);
 
-// A value as a Desktop Entry string: '\' becomes "\\" (the string escape,
-// applied after the Exec quoting).
-std::string EscapeDesktopString(const std::string& value);
-
 // The desktop entry's text for the program at `exePath`; nothing when the
 // path cannot be written into an Exec line.
 std::optional<std::string> BuildDesktopEntry(const std::string& exePath);
