@@ -1,11 +1,12 @@
 // The editor's main window reached through the automation server on a
 // private session bus (CTest starts each test through dbus-run-session):
 // Quit closes the way "E&xit" does, so a changed data set is offered to be
-// saved and Cancel keeps the editor; a hidden editor ends when its last
-// client leaves, a visible one stays.
+// saved and Cancel keeps the editor, and it waits for an open modal dialog;
+// a hidden editor ends when its last client leaves, a visible one stays.
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/dialog.h>
 #include <wx/frame.h>
 #include <wx/weakref.h>
 
@@ -128,6 +129,27 @@ TEST_F(AutomationShellTest, QuitAsksForAChangedDataSetAndCancelKeepsTheEditor) {
   g_variant_unref(reply);
   EXPECT_TRUE(testing::PumpUntil([&] { return !FrameOpen(); }, PumpWindows));
   ASSERT_EQ(prompt_.Shown().size(), 2u);
+}
+
+// Closing the main window under a modal dialog would pull the dialog's
+// parent away while it runs: the Quit waits until the dialog has closed.
+TEST_F(AutomationShellTest, QuitWaitsForAnOpenModalDialog) {
+  Start(false);
+  bool openDuringModal = false;
+  {
+    wxDialog dialog(frame_.get(), wxID_ANY, "About");
+    dialog.CallAfter([&] {
+      host_->RequestQuit();
+      // Anything queued by the request would run before this.
+      dialog.CallAfter([&] {
+        openDuringModal = FrameOpen();
+        dialog.EndModal(wxID_OK);
+      });
+    });
+    dialog.ShowModal();
+  }
+  EXPECT_TRUE(openDuringModal);
+  EXPECT_TRUE(testing::PumpUntil([&] { return !FrameOpen(); }, PumpWindows));
 }
 
 TEST_F(AutomationShellTest, HiddenEditorEndsWhenItsLastClientLeaves) {
