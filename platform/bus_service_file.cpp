@@ -1,12 +1,12 @@
 #include "platform/bus_service_file.h"
 
-#include <glib.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
 #include "platform/replace_file.h"
+#include "util/cp1252.h"
 
 namespace nivra {
 
@@ -45,7 +45,7 @@ std::string EscapeKeyFileValue(const std::string& value) {
 }
 
 std::optional<std::string> QuoteBusExecArgument(const std::string& arg) {
-  if (arg.empty() || !g_utf8_validate(arg.data(), static_cast<gssize>(arg.size()), nullptr))
+  if (arg.empty() || !IsValidUtf8(arg))
     return std::nullopt;
   bool quote = false;
   for (unsigned char c : arg) {

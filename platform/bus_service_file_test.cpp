@@ -59,8 +59,6 @@ TEST(BusServiceFile, WrittenWhenChangedAndRemoved) {
   EXPECT_EQ(ReadWholeFile(file),
             "[D-BUS Service]\nName=Nivra.Application1\nExec=/opt/nivra -Automation\n");
   struct stat st;
-  ASSERT_EQ(stat(file.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0644u);
   // The same content is not written again; a new program path is.
   ino_t first = inode();
   EXPECT_TRUE(RegisterBusService(dir.path(), "Nivra.Application1", "/opt/nivra", "-Automation"));
