@@ -161,6 +161,18 @@ TNivraDocument* DataSetOf(wxDocument* doc) {
   return d != nullptr ? NivraDocumentOf(d->Core()) : nullptr;
 }
 
+wxDocument* WindowDocumentOf(const TNivraDocument* data) {
+  wxDocManager* manager = wxDocManager::GetDocumentManager();
+  if (data == nullptr || manager == nullptr)
+    return nullptr;
+  for (auto node = manager->GetDocuments().GetFirst(); node != nullptr; node = node->GetNext()) {
+    auto* doc = static_cast<wxDocument*>(node->GetData());
+    if (DataSetOf(doc) == data)
+      return doc;
+  }
+  return nullptr;
+}
+
 void InstallDirectivesWindows() {
   InstallDataSetCore([] { return std::make_unique<TDirectivesDefaultFilesImporter>(); });
   RegisterViewKind(kViewDirFile, [] { return new TDirFileView(); });

@@ -21,6 +21,9 @@ void InstallDirectivesWindows();
 
 // The data-set document of a window document; null when it has none.
 TNivraDocument* DataSetOf(wxDocument* doc);
+// The open window document whose data-set document is `data`; null when
+// none is (a data set made outside the document manager).
+wxDocument* WindowDocumentOf(const TNivraDocument* data);
 
 // "&Import directives..." (10000) and "&Export directives..." (10001).
 bool DirectivesCommandEnabled(int commandId, wxDocument* doc);

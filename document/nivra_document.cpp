@@ -232,6 +232,32 @@ void TNivraDocument::NotifyWithCookie(int32_t code) {
   NotifyViews(code, TViewNotifyArg{props_.NextCookie(), nullptr});
 }
 
+bool TNivraDocument::CommitViews(bool force) {
+  for (TNivraView* view : views_.Snapshot()) {
+    if (views_.Contains(view) && !view->VnCommit(force))
+      return false;
+  }
+  return true;
+}
+
+bool TNivraDocument::RevertViews(bool clear) {
+  for (TNivraView* view : views_.Snapshot()) {
+    if (views_.Contains(view) && !view->VnRevert(clear))
+      return false;
+  }
+  return true;
+}
+
+bool TNivraDocument::IsDirty() {
+  if (TVopDoc::IsDirty())
+    return true;
+  for (TNivraView* view : views_.Snapshot()) {
+    if (views_.Contains(view) && view->VnIsDirty())
+      return true;
+  }
+  return false;
+}
+
 // ---- Lookups ------------------------------------------------------------------
 
 TVOCharBaseDesc* TNivraDocument::Character(int32_t id, bool mustExist) {

@@ -144,6 +144,8 @@ class TNivraDocument : public TVopDoc {
   void NotifyViews(int32_t code, const TViewNotifyArg& arg) { views_.Broadcast(code, arg); }
   // Advances the change cookie and sends the notification with it.
   void NotifyWithCookie(int32_t code);
+  // Changed records, or a view holding typing not stored yet (vnIsDirty).
+  bool IsDirty() override;
 
   // Property 6 to 20 by number; nothing for other numbers.
   std::optional<int32_t> GetProperty(int index) const { return props_.Get(index); }
@@ -344,6 +346,12 @@ class TNivraDocument : public TVopDoc {
   uint32_t CharacterNumber(int32_t id);
   uint32_t ItemNumber(int32_t id);
   uint32_t ControllingNumber(int32_t id);
+
+ protected:
+  // Every view is asked in registration order (vnCommit, vnRevert); the
+  // first refusal stops the save or the revert.
+  bool CommitViews(bool force) override;
+  bool RevertViews(bool clear) override;
 
  private:
   TVONivraMasterDesc& RequireMaster();

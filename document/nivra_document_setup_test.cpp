@@ -301,5 +301,77 @@ TEST(SetUpTest, CanCloseAsksViewsOnceAndRefusesWhileBusy) {
   doc.RemoveView(&b);
 }
 
+// The document's own questions to its views: a refused save writes nothing,
+// a view stores its pending typing before the save, reads its records while
+// a revert is announced, and makes the data set count as changed.
+TEST(SetUpTest, ViewsAnswerBeforeSaveAndRevertAndMakeTheDataSetDirty) {
+  struct EditingView : TNivraView {
+    TNivraDocument* doc = nullptr;
+    bool refuseCommit = false;
+    std::string pendingName;  // typing not stored yet
+    int32_t itemId = 0;
+    std::string nameSeenOnRevert = "(not asked)";
+    void VnNotify(int32_t, const TViewNotifyArg&) override {}
+    bool VnCommit(bool) override {
+      if (refuseCommit)
+        return false;
+      if (!pendingName.empty())
+        doc->SetItemName(doc->Item(itemId), pendingName, true);
+      pendingName.clear();
+      return true;
+    }
+    bool VnRevert(bool) override {
+      doc->GetItemName(nameSeenOnRevert, itemId, 0, kTextStored);
+      itemId = 0;
+      return true;
+    }
+    bool VnIsDirty() override { return !pendingName.empty(); }
+  };
+  ScratchFolder folder;
+  const std::string path = (folder.path() / "set.nvr").string();
+  auto fileBytes = [&] {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  TNivraDocument doc;
+  ASSERT_TRUE(doc.SetUpDataset());
+  EditingView view;
+  view.doc = &doc;
+  view.itemId = doc.InsertItem("A", 0);
+  doc.AddView(&view);
+  doc.SetDocPath(path);
+  ASSERT_TRUE(doc.Commit(true));
+  const std::string saved = fileBytes();
+  EXPECT_FALSE(doc.IsDirty());
+
+  // Only the view's typing is pending: the data set counts as changed.
+  view.pendingName = "B";
+  EXPECT_TRUE(doc.IsDirty());
+  // A refused save writes nothing and keeps everything.
+  view.refuseCommit = true;
+  EXPECT_FALSE(doc.Commit(false));
+  EXPECT_EQ(fileBytes(), saved);
+  EXPECT_TRUE(doc.IsDirty());
+  // An agreed save stores the typing first, then writes it.
+  view.refuseCommit = false;
+  ASSERT_TRUE(doc.Commit(false));
+  EXPECT_FALSE(doc.IsDirty());
+  EXPECT_NE(fileBytes(), saved);
+
+  // A revert is announced while the records still exist.
+  doc.SetItemName(doc.Item(view.itemId), "C", true);
+  ASSERT_TRUE(doc.Revert(true));
+  EXPECT_EQ(view.nameSeenOnRevert, "C");
+  EXPECT_EQ(view.itemId, 0);
+  doc.RemoveView(&view);
+  doc.Close();
+  // What the agreed save wrote, the view's typing included.
+  TNivraDocument reread;
+  ASSERT_TRUE(reread.Open(kDocOpenRead, path));
+  std::string name;
+  reread.GetItemName(name, reread.Master()->items().at(0), 0, kTextStored);
+  EXPECT_EQ(name, "B");
+}
+
 }  // namespace
 }  // namespace nivra::testing

@@ -85,6 +85,21 @@ class TNivraView {
   virtual void VnNotify(int32_t code, const TViewNotifyArg& arg) = 0;
   // Whether the view's window agrees that the document closes.
   virtual bool CanClose() { return true; }
+
+  // The document's own questions (vnCommit, vnRevert, vnIsDirty), asked
+  // directly rather than broadcast, because the document needs the answers.
+  //
+  // Before a save: the view stores what the user typed and has not stored
+  // yet. False refuses the save (the view has told the user why); nothing
+  // is written then.
+  virtual bool VnCommit(bool /*force*/) { return true; }
+  // Before the store drops every change: the records still exist during the
+  // call, and no longer afterwards. The view forgets every record it holds
+  // and stores nothing from now on. False keeps the changes.
+  virtual bool VnRevert(bool /*clear*/) { return true; }
+  // True while the view holds typing that is not stored yet (the data set
+  // then counts as changed).
+  virtual bool VnIsDirty() { return false; }
 };
 
 // The views of one document, in registration order.

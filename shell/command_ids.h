@@ -27,6 +27,12 @@ inline constexpr int kEditCopy = 24323;
 inline constexpr int kEditPaste = 24324;
 inline constexpr int kEditDelete = 24325;
 inline constexpr int kEditClearAll = 24326;
+// Format bar of the rich-text fields (the toggle buttons; undo is kEditUndo)
+inline constexpr int kFormatBold = 4944;
+inline constexpr int kFormatItalic = 4945;
+inline constexpr int kFormatUnderline = 4946;
+inline constexpr int kFormatSuperscript = 4947;
+inline constexpr int kFormatSubscript = 4948;
 // Search
 inline constexpr int kEditFind = 24351;
 inline constexpr int kEditReplace = 24352;
@@ -38,6 +44,27 @@ inline constexpr int kViewCharEdit = 9072;
 inline constexpr int kViewItemEdit = 9073;
 inline constexpr int kViewActionSets = 9074;
 inline constexpr int kViewImageSettings = 9075;
+// Item commands of the attribute editors' menus
+inline constexpr int kAppendItem = 11101;
+inline constexpr int kInsertItem = 11102;
+inline constexpr int kDeleteItem = 11103;
+inline constexpr int kEditItem = 11104;
+inline constexpr int kMoveItemHere = 11105;
+inline constexpr int kCopyItemHere = 11106;
+inline constexpr int kCancelItemMenu = 11107;
+// Character commands of the attribute editors' menus, and the trees' own
+inline constexpr int kAppendCharacter = 11201;
+inline constexpr int kInsertCharacter = 11202;
+inline constexpr int kDeleteCharacter = 11203;
+inline constexpr int kEditCharacter = 11204;
+inline constexpr int kDeleteState = 11206;
+inline constexpr int kExpandAll = 11208;
+inline constexpr int kCollapseAll = 11209;
+inline constexpr int kCloseTree = 11210;
+inline constexpr int kChooseFont = 11211;
+inline constexpr int kMoveCharacterHere = 11212;
+inline constexpr int kCopyCharacterHere = 11213;
+inline constexpr int kCancelCharacterMenu = 11214;
 // Window
 inline constexpr int kCascade = 24361;
 inline constexpr int kTile = 24362;

@@ -208,14 +208,20 @@ bool TNivraDocManager::RunSaveAsDialog(TNivraWxDocument* doc) {
   }
 }
 
-wxView* TNivraDocManager::OpenViewByName(const std::string& viewName) {
-  TNivraWxDocument* doc = CurrentDataSet();
-  if (doc == nullptr)
+wxView* OpenViewByName(wxDocument* doc, std::string_view viewName) {
+  auto* manager =
+      doc != nullptr ? dynamic_cast<TNivraDocManager*>(doc->GetDocumentManager()) : nullptr;
+  if (manager == nullptr)
     return nullptr;
-  auto* tpl = dynamic_cast<TNivraDocTemplate*>(FindTemplateByViewName(viewName));
+  auto* tpl =
+      dynamic_cast<TNivraDocTemplate*>(manager->FindTemplateByViewName(std::string(viewName)));
   if (tpl == nullptr || !tpl->ViewKindExists())
     return nullptr;
   return tpl->CreateView(doc, 0);
+}
+
+wxView* TNivraDocManager::OpenViewByName(const std::string& viewName) {
+  return nivra::OpenViewByName(CurrentDataSet(), viewName);
 }
 
 TNivraDocManager::CloseResult TNivraDocManager::CloseAllDataSets(bool stopAtRefusal) {

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "shell/recent_files.h"
@@ -21,6 +22,13 @@ class TNivraWxDocument;
 using DirectivesCommandEnabler = std::function<bool(int commandId, wxDocument* doc)>;
 using DirectivesCommandRunner = std::function<void(int commandId, wxDocument* doc)>;
 void SetDirectivesCommands(DirectivesCommandEnabler enabled, DirectivesCommandRunner run);
+
+// Opens a view of `doc` by view name: the first template of that name whose
+// view kind exists creates it. A view opened this way shows first what the
+// data-set document's "most recently used" properties name (7 the item, 9
+// the character, 11 the state): the caller sets them before. Null when
+// there is no such view kind or the view could not be made.
+wxView* OpenViewByName(wxDocument* doc, std::string_view viewName);
 
 class TNivraDocManager : public wxDocManager {
  public:

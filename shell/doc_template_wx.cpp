@@ -26,6 +26,12 @@ void RegisterViewKind(std::string_view viewName, ViewFactory factory) {
   Factories()[std::string(viewName)] = std::move(factory);
 }
 
+void UnregisterViewKind(std::string_view viewName) {
+  auto it = Factories().find(viewName);
+  if (it != Factories().end())
+    Factories().erase(it);
+}
+
 bool ViewKindRegistered(std::string_view viewName) {
   return Factories().find(viewName) != Factories().end();
 }

@@ -18,6 +18,9 @@ using ViewFactory = std::function<wxView*()>;
 // RegisterTemplates.
 void RegisterViewKind(std::string_view viewName, ViewFactory factory);
 bool ViewKindRegistered(std::string_view viewName);
+// Forgets the factory of a view kind (tests that registered stand-ins);
+// templates made before keep theirs.
+void UnregisterViewKind(std::string_view viewName);
 
 class TNivraDocTemplate : public wxDocTemplate {
  public:

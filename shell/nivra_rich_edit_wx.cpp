@@ -10,13 +10,13 @@
 #include "platform/rtf/stored_text.h"
 #include "shell/command_ids.h"
 #include "shell/nivra_validator_wx.h"
+#include "shell/pending_invalid_wx.h"
 #include "util/cp1252.h"
 
 namespace nivra {
 
 namespace {
 
-TNivraRichEdit* g_awaitingRefocus = nullptr;
 DiagOutput* g_diag = nullptr;
 
 // The conversion diagnostic goes to the debug log unless a program sets its
@@ -93,12 +93,11 @@ TNivraRichEdit::TNivraRichEdit(wxWindow* parent, wxWindowID id, const wxString& 
 }
 
 TNivraRichEdit::~TNivraRichEdit() {
-  if (g_awaitingRefocus == this)
-    g_awaitingRefocus = nullptr;
+  ClearPendingInvalid(this);
 }
 
 TNivraRichEdit* TNivraRichEdit::AwaitingRefocus() {
-  return g_awaitingRefocus;
+  return dynamic_cast<TNivraRichEdit*>(PendingInvalidControl());
 }
 
 void TNivraRichEdit::SetDiagOutput(DiagOutput* out) {
@@ -163,8 +162,8 @@ bool TNivraRichEdit::CanClose() {
   checkingClose_ = false;
   if (!invalid)
     return true;
-  g_awaitingRefocus = this;
-  CallAfter(&TNivraRichEdit::ChildInvalid);
+  if (NotePendingInvalid(this))
+    CallAfter(&TNivraRichEdit::ChildInvalid);
   return false;
 }
 
@@ -182,7 +181,7 @@ void TNivraRichEdit::PlaceCaretAtError() {
 // caused it: the field's MDI child comes to the front, the error is shown
 // once and the field takes the focus back with the caret at the error.
 void TNivraRichEdit::ChildInvalid() {
-  if (g_awaitingRefocus != this)
+  if (PendingInvalidControl() != this)
     return;
   if (mdiChild_ != nullptr)
     mdiChild_->Activate();
@@ -190,7 +189,7 @@ void TNivraRichEdit::ChildInvalid() {
     v->ShowError(this);
   PlaceCaretAtError();
   SetFocus();
-  g_awaitingRefocus = nullptr;
+  ClearPendingInvalid(this);
 }
 
 bool TNivraRichEdit::FocusedFieldIsValid() {
@@ -218,20 +217,18 @@ void TNivraRichEdit::OnKeyDown(wxKeyEvent& event) {
 
 void TNivraRichEdit::OnKillFocus(wxFocusEvent& event) {
   TNivraValidator* v = NivraValidator();
-  if (v != nullptr && g_awaitingRefocus == nullptr && !IsBeingDeleted()) {
+  if (v != nullptr && !IsInvalidPending() && !IsBeingDeleted()) {
     wxWindow* gaining = event.GetWindow();
     if (gaining != nullptr && gaining->GetId() != wxID_OK && gaining->GetId() != wxID_CANCEL &&
-        !IsValid(false)) {
-      g_awaitingRefocus = this;
+        !IsValid(false) && NotePendingInvalid(this))
       CallAfter(&TNivraRichEdit::ChildInvalid);
-    }
   }
-  if (!(v != nullptr && g_awaitingRefocus == this))
+  if (!(v != nullptr && PendingInvalidControl() == this))
     event.Skip();
 }
 
 void TNivraRichEdit::OnSetFocus(wxFocusEvent& event) {
-  if (g_awaitingRefocus == this)
+  if (PendingInvalidControl() == this)
     PlaceCaretAtError();
   event.Skip();
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "shell/rich_edit_wx.h"
+#include "store/active_editor.h"
 #include "util/exception.h"
 
 class wxMDIChildFrame;
@@ -22,10 +23,9 @@ class TNivraValidator;
 inline constexpr int kValidatePlainText = 0;
 inline constexpr int kValidateStoredText = 1;
 
-// Kinds of GetText.
+// Kinds of GetText: kTextSingleByte, or the record getters' kTextStored and
+// kTextUtf8 (store/active_editor.h).
 inline constexpr int kTextSingleByte = 0;
-inline constexpr int kTextStored = 1;
-inline constexpr int kTextUtf8 = 2;
 
 class TNivraRichEdit : public TRichEdit20 {
  public:

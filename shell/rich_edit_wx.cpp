@@ -35,6 +35,10 @@ bool Matches(const TRtfCharFormat& f, TTextEffect e) {
       return f.italic;
     case TTextEffect::kUnderline:
       return f.underline;
+    case TTextEffect::kSuperscript:
+      return f.vertical == TRtfVertical::kSuper;
+    case TTextEffect::kSubscript:
+      return f.vertical == TRtfVertical::kSub;
   }
   return false;
 }
@@ -91,7 +95,7 @@ TRichEdit20::TRichEdit20(wxWindow* parent, wxWindowID id, const wxString& fileNa
   SetFont(wxFont(wxFontInfo(10).FaceName("Arial").Family(wxFONTFAMILY_SWISS)));
   Bind(wxEVT_CHAR, &TRichEdit20::OnChar, this);
   Bind(wxEVT_KEY_DOWN, &TRichEdit20::OnKeyDown, this);
-  Bind(wxEVT_MENU, &TRichEdit20::OnFormatCommand, this, kCmBold, kCmUnderline);
+  Bind(wxEVT_MENU, &TRichEdit20::OnFormatCommand, this, kCmBold, kCmSubscript);
   Bind(
       wxEVT_MENU, [this](wxCommandEvent&) { CmEditFind(); }, cmd::kEditFind);
   Bind(
@@ -176,6 +180,27 @@ void TRichEdit20::ToggleEffect(TTextEffect effect) {
     case TTextEffect::kUnderline:
       ApplyUnderlineToSelection();
       break;
+    case TTextEffect::kSuperscript:
+    case TTextEffect::kSubscript: {
+      const bool super = effect == TTextEffect::kSuperscript;
+      const bool on = GetEffectState(effect) != kEffectOn;
+      wxRichTextAttr attr;
+      attr.SetFlags(wxTEXT_ATTR_EFFECTS);
+      attr.SetTextEffectFlags(wxTEXT_ATTR_EFFECT_SUPERSCRIPT | wxTEXT_ATTR_EFFECT_SUBSCRIPT);
+      attr.SetTextEffects(!on ? 0
+                          : super ? wxTEXT_ATTR_EFFECT_SUPERSCRIPT
+                                  : wxTEXT_ATTR_EFFECT_SUBSCRIPT);
+      if (HasSelection()) {
+        SetStyleEx(GetSelectionRange(), attr,
+                   wxRICHTEXT_SETSTYLE_WITH_UNDO | wxRICHTEXT_SETSTYLE_OPTIMIZE |
+                       wxRICHTEXT_SETSTYLE_CHARACTERS_ONLY);
+      } else {
+        wxRichTextAttr current = GetDefaultStyleEx();
+        current.Apply(attr);
+        SetAndShowDefaultStyle(current);
+      }
+      break;
+    }
   }
 }
 
@@ -390,6 +415,12 @@ void TRichEdit20::OnFormatCommand(wxCommandEvent& event) {
       break;
     case kCmUnderline:
       ToggleEffect(TTextEffect::kUnderline);
+      break;
+    case kCmSuperscript:
+      ToggleEffect(TTextEffect::kSuperscript);
+      break;
+    case kCmSubscript:
+      ToggleEffect(TTextEffect::kSubscript);
       break;
     default:
       event.Skip();

@@ -12,13 +12,17 @@
 #include "platform/rtf/rtf_render_wx.h"
 #include "platform/rtf/special_keys.h"
 #include "platform/rtf/stored_text.h"
+#include "shell/command_ids.h"
 
 namespace nivra {
 
-// Command ids of the format commands (Ctrl+B, Ctrl+I, Ctrl+U); never renumber.
-inline constexpr int kCmBold = 4944;
-inline constexpr int kCmItalics = 4945;
-inline constexpr int kCmUnderline = 4946;
+// Command ids of the format commands (Ctrl+B, Ctrl+I, Ctrl+U, and the
+// format bar's superscript and subscript).
+inline constexpr int kCmBold = cmd::kFormatBold;
+inline constexpr int kCmItalics = cmd::kFormatItalic;
+inline constexpr int kCmUnderline = cmd::kFormatUnderline;
+inline constexpr int kCmSuperscript = cmd::kFormatSuperscript;
+inline constexpr int kCmSubscript = cmd::kFormatSubscript;
 
 // The message of a search that finds nothing; %s is the text searched for.
 inline constexpr const char* kCannotFindFormat = "Cannot find \"%s\".";
@@ -28,7 +32,7 @@ inline constexpr const char* kCannotWriteFormat = "Unable to write file %s to di
 inline constexpr const char* kSaveFilters =
     "Rich Text Format (*.rtf)|*.rtf|Text files (*.txt)|*.txt|All files (*.*)|*.*";
 
-enum class TTextEffect { kBold, kItalic, kUnderline };
+enum class TTextEffect { kBold, kItalic, kUnderline, kSuperscript, kSubscript };
 
 // The effect state of a selection.
 inline constexpr int kEffectOff = 0;
@@ -66,7 +70,9 @@ class TRichEdit20 : public wxRichTextCtrl {
   // kEffectOff, kEffectOn or kEffectMixed for the selection (at the caret:
   // the typing style).
   int GetEffectState(TTextEffect effect) const;
-  // Switches the effect of the selection (or of the typing style).
+  // Switches the effect of the selection (or of the typing style). A mixed
+  // selection gets the effect. Superscript and subscript exclude each
+  // other: switching one on switches the other off.
   void ToggleEffect(TTextEffect effect);
 
   // Searches for `text` and selects the match. `start` -1 starts from the

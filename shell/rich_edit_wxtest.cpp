@@ -95,6 +95,32 @@ TEST_F(RichEdit20, EffectStateOfAPartlyBoldSelection) {
   EXPECT_EQ(edit->GetEffectState(TTextEffect::kBold), kEffectOn);
 }
 
+
+TEST_F(RichEdit20, SuperscriptAndSubscriptExcludeEachOther) {
+  Load("x2 y2");
+  edit->SetSelection(1, 2);
+  edit->ToggleEffect(TTextEffect::kSuperscript);
+  EXPECT_EQ(edit->GetEffectState(TTextEffect::kSuperscript), kEffectOn);
+  edit->SetSelection(4, 5);
+  edit->ToggleEffect(TTextEffect::kSubscript);
+  EXPECT_EQ(Stored(), "x\\super 2\\nosupersub  y\\sub 2\\nosupersub ");
+  // A superscript turned into a subscript loses the superscript; a mixed
+  // selection gets the effect; toggling it again takes it off.
+  edit->SetSelection(1, 2);
+  edit->ToggleEffect(TTextEffect::kSubscript);
+  EXPECT_EQ(edit->GetEffectState(TTextEffect::kSuperscript), kEffectOff);
+  edit->SetSelection(0, 2);
+  EXPECT_EQ(edit->GetEffectState(TTextEffect::kSubscript), kEffectMixed);
+  edit->ToggleEffect(TTextEffect::kSubscript);
+  EXPECT_EQ(edit->GetEffectState(TTextEffect::kSubscript), kEffectOn);
+  edit->ToggleEffect(TTextEffect::kSubscript);
+  EXPECT_EQ(Stored(), "x2 y\\sub 2\\nosupersub ");
+  // The format commands reach the control by id.
+  edit->SetSelection(0, 1);
+  wxCommandEvent cmd(wxEVT_MENU, kCmSuperscript);
+  edit->GetEventHandler()->ProcessEvent(cmd);
+  EXPECT_EQ(Stored(), "\\super x\\nosupersub 2 y\\sub 2\\nosupersub ");
+}
 TEST_F(RichEdit20, SearchFromTheSelection) {
   Load("one two one two");
   edit->SetSelection(8, 11);                                  // the second "one"

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "attreditors/attr_editors_install_wx.h"
+#include "chareditors/char_editors_install_wx.h"
 #include "directives/directives_app_wx.h"
 #include "platform/user_dirs.h"
 #include "shell/automation_registrar.h"
@@ -19,6 +21,10 @@ class TNivraProgram : public nivra::TNivraApp {
  public:
   bool OnInit() override {
     nivra::SetWindowLayersInstaller([] {
+      // The editors first: the directives layer fills in for the views
+      // that are not built yet.
+      nivra::InstallAttributeEditors();
+      nivra::InstallCharacterEditors();
       nivra::InstallDirectivesWindows();
       nivra::SetDirectivesCommands(nivra::DirectivesCommandEnabled, nivra::RunDirectivesCommand);
     });

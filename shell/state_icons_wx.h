@@ -1,0 +1,20 @@
+// The shared picture set of shell/state_icons.h on wx: 46 pictures of
+// 20 x 16 pixels (the 23 plain ones, then each with the red slash over it),
+// drawn once, at first use, with the platform's renderer, so that the check
+// boxes and radio buttons look like the desktop's own.
+#pragma once
+
+#include <wx/imaglist.h>
+#include <wx/window.h>
+
+namespace nivra {
+
+inline constexpr int kStateIconWidth = 20;
+inline constexpr int kStateIconHeight = 16;
+
+// The picture set, made on the first call (REQUIRES: wx has started).
+// `style` is a window whose look the renderer follows (null: the
+// application's top window). The list lives as long as the program.
+wxImageList& StateIcons(wxWindow* style = nullptr);
+
+}  // namespace nivra
