@@ -101,14 +101,17 @@ TVOCharBaseDesc* TAttributeEditFrame::Character() const {
   return !IsClosing() && doc_ != nullptr && charId_ != 0 ? doc_->Character(charId_) : nullptr;
 }
 
-void TAttributeEditFrame::SetCurrent(TVOItemDesc* item, TVOCharBaseDesc* ch) {
+bool TAttributeEditFrame::SetCurrent(TVOItemDesc* item, TVOCharBaseDesc* ch) {
   if (IsClosing())
-    return;
+    return true;
+  if (!SettleText())
+    return false;
   states_->SetCharacter(ch, false);
   states_->SetItem(item, false);
   itemId_ = item != nullptr ? item->UniqueId() : 0;
   charId_ = ch != nullptr ? ch->UniqueId() : 0;
   LoadText(false);
+  return true;
 }
 
 void TAttributeEditFrame::Refresh(bool forceStates, const void* sender) {

@@ -55,8 +55,14 @@ class TAttributeEditFrame : public wxPanel {
   ~TAttributeEditFrame() override;
 
   // Shows the attribute of `item` for `ch` (either null: the field is empty
-  // and read-only). Nothing while closing.
-  void SetCurrent(TVOItemDesc* item, TVOCharBaseDesc* ch);
+  // and read-only). Typing left in the field is stored first; when it is
+  // invalid the editor stays where it is and answers false (the error is
+  // shown after the current event and the field takes the focus back), and
+  // the host keeps its own current cell too. The toolkit may report the
+  // host's selection change before the field's loss of the focus, so hosts
+  // rely on this answer rather than on the order of events. Nothing while
+  // closing (true).
+  bool SetCurrent(TVOItemDesc* item, TVOCharBaseDesc* ch);
   // After a notification of the document: the state list repaints (and
   // rebuilds its rows with `forceStates`), and the text is loaded again,
   // keeping the selection, unless `sender` is the editor's own field.

@@ -206,10 +206,11 @@ void TNivraStateList::Toggle(int row) {
     doc_->ToggleAttributeState(item, ch, stateId);
 }
 
-void TNivraStateList::OnChar(wxKeyEvent& event) {
-  // No search by typing: Space toggles the selected state, nothing else.
-  if (event.GetKeyCode() != WXK_SPACE)
-    return;
+void TNivraStateList::OnChar(wxKeyEvent&) {
+  // No search by typing; Space is taken as it goes down (OnKeyDown).
+}
+
+void TNivraStateList::ToggleSelected() {
   const int sel = GetSelIndex();
   if (sel < 0 || doc_ == nullptr || doc_->Master() == nullptr || !IsMultistate())
     return;
@@ -223,6 +224,11 @@ void TNivraStateList::OnKeyDown(wxKeyEvent& event) {
   if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && !event.ControlDown()) {
     if (frame_ != nullptr)
       frame_->MoveFromList(event.ShiftDown());
+    return;
+  }
+  // Space toggles the selected state (the list box would select with it).
+  if (key == WXK_SPACE && event.GetModifiers() == wxMOD_NONE) {
+    ToggleSelected();
     return;
   }
   event.Skip();

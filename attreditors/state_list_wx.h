@@ -71,6 +71,7 @@ class TNivraStateList : public TDragList {
   TVOItemDesc* ItemRecord() const;
   bool IsMultistate() const;
   void Toggle(int row);
+  void ToggleSelected();
   void NoteSelection();
   void OnChar(wxKeyEvent& event);
   void OnKeyDown(wxKeyEvent& event);

@@ -256,8 +256,12 @@ void TDragList::TrackPointer(const wxPoint& client) {
 
   const TDropTarget target = step != 0 ? TDropTarget{} : DropTargetAtPoint(client);
   if (!(target == target_)) {
-    if (target.row != dragged_ && GetSelectedCount() > 0)
-      DeselectAll();
+    if (target.row != dragged_ && GetSelectedCount() > 0) {
+      if (HasMultipleSelection())
+        DeselectAll();
+      else
+        SetSelection(wxNOT_FOUND);
+    }
     target_ = target;
   }
   SetInsertMark(step != 0 ? -1 : InsertMarkBoundary(target_, dragged_));

@@ -215,16 +215,38 @@ void TNivraRichEdit::OnKeyDown(wxKeyEvent& event) {
   event.Skip();
 }
 
+namespace {
+
+// The field's check on losing the focus is for focus that goes to another
+// window of the program, except to the OK and Cancel buttons of a dialog.
+bool ChecksWhenFocusGoesTo(const wxWindow* gaining) {
+  return gaining != nullptr && gaining->GetId() != wxID_OK && gaining->GetId() != wxID_CANCEL;
+}
+
+}  // namespace
+
 void TNivraRichEdit::OnKillFocus(wxFocusEvent& event) {
   TNivraValidator* v = NivraValidator();
   if (v != nullptr && !IsInvalidPending() && !IsBeingDeleted()) {
     wxWindow* gaining = event.GetWindow();
-    if (gaining != nullptr && gaining->GetId() != wxID_OK && gaining->GetId() != wxID_CANCEL &&
-        !IsValid(false) && NotePendingInvalid(this))
+    if (gaining == nullptr) {
+      // The toolkit does not name the window that takes the focus by a
+      // click: it is known once the focus has moved.
+      CallAfter(&TNivraRichEdit::CheckAfterFocusLoss);
+    } else if (ChecksWhenFocusGoesTo(gaining) && !IsValid(false) && NotePendingInvalid(this)) {
       CallAfter(&TNivraRichEdit::ChildInvalid);
+    }
   }
   if (!(v != nullptr && PendingInvalidControl() == this))
     event.Skip();
+}
+
+void TNivraRichEdit::CheckAfterFocusLoss() {
+  wxWindow* now = wxWindow::FindFocus();
+  if (now == this || !ChecksWhenFocusGoesTo(now) || IsInvalidPending() || IsBeingDeleted())
+    return;
+  if (!IsValid(false) && NotePendingInvalid(this))
+    ChildInvalid();
 }
 
 void TNivraRichEdit::OnSetFocus(wxFocusEvent& event) {

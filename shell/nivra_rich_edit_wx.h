@@ -98,6 +98,7 @@ class TNivraRichEdit : public TRichEdit20 {
  private:
   TNivraValidator* NivraValidator() const;
   void ChildInvalid();
+  void CheckAfterFocusLoss();
   void OnCharHook(wxKeyEvent& event);
   void OnKeyDown(wxKeyEvent& event);
   void OnKillFocus(wxFocusEvent& event);
