@@ -320,7 +320,7 @@ TEST_F(AttrEditor, DraggingState1BelowState3MovesIt) {
   const int h = states->RowHeight();
   const wxPoint start = RowPoint(0, false);
   Mouse(wxEVT_LEFT_DOWN, start, true);
-  Mouse(wxEVT_MOTION, start + wxPoint(0, 8), true);
+  Mouse(wxEVT_MOTION, start + wxPoint(0, 9), true);
   ASSERT_TRUE(states->IsDragging());
   const wxPoint drop(start.x, states->GetItemRect(2).y + h * 3 / 4);
   Mouse(wxEVT_MOTION, drop, true);
@@ -334,10 +334,13 @@ TEST_F(AttrEditor, DraggingState1BelowState3MovesIt) {
   EXPECT_EQ(StateText(colour, 3), "black");
   EXPECT_EQ(states->GetSelIndex(), 2);
   // Dropped on itself, nothing moves.
-  const wxPoint mid = RowPoint(1, false);
-  Mouse(wxEVT_LEFT_DOWN, mid, true);
-  Mouse(wxEVT_MOTION, mid + wxPoint(0, 5), true);
-  Mouse(wxEVT_LEFT_UP, mid + wxPoint(0, 5), false);
+  const wxRect row1 = states->GetItemRect(1);
+  const wxPoint top(start.x, row1.y + 1);
+  Mouse(wxEVT_LEFT_DOWN, top, true);
+  Mouse(wxEVT_MOTION, top + wxPoint(0, row1.height - 3), true);
+  ASSERT_TRUE(states->IsDragging());
+  EXPECT_EQ(states->InsertMark(), -1);
+  Mouse(wxEVT_LEFT_UP, top + wxPoint(0, row1.height - 3), false);
   EXPECT_EQ(StateText(colour, 2), "reddish brown");
 }
 
