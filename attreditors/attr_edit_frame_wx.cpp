@@ -60,23 +60,26 @@ TAttributeEditFrame::TAttributeEditFrame(wxWindow* parent, TNivraDocument* doc)
   sizer->Add(splitter_, 1, wxEXPAND);
   SetSizer(sizer);
 
-  // The field gets its share once the splitter has a width of its own.
+  // The field keeps its share of the width until the user moves the sash.
   splitter_->Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
     e.Skip();
-    const int width = e.GetSize().x;
-    if (!sashPlaced_ && width > 2 * kMinimumPane) {
-      sashPlaced_ = true;
-      splitter_->CallAfter([this, width] {
+    if (sashMoved_)
+      return;
+    splitter_->CallAfter([this] {
+      const int width = splitter_->GetClientSize().x;
+      if (!sashMoved_ && width > 2 * kMinimumPane)
         splitter_->SetSashPosition(static_cast<int>(width * kTextShare));
-      });
-    }
+    });
+  });
+  splitter_->Bind(wxEVT_SPLITTER_SASH_POS_CHANGED, [this](wxSplitterEvent& e) {
+    sashMoved_ = true;
+    e.Skip();
   });
 
   text_->Bind(wxEVT_KILL_FOCUS, &TAttributeEditFrame::OnTextKillFocus, this);
   text_->Bind(wxEVT_SET_FOCUS, &TAttributeEditFrame::OnTextSetFocus, this);
   text_->Bind(wxEVT_KEY_DOWN, &TAttributeEditFrame::OnTextKeyDown, this);
   text_->Bind(wxEVT_CHAR_HOOK, &TAttributeEditFrame::OnTextCharHook, this);
-  direction_->Bind(wxEVT_SET_FOCUS, &TAttributeEditFrame::OnDirectionFocus, this);
   direction_->Bind(wxEVT_COMBOBOX_CLOSEUP, &TAttributeEditFrame::OnDirectionCloseUp, this);
 }
 
@@ -215,8 +218,7 @@ bool TAttributeEditFrame::SettleText() {
 void TAttributeEditFrame::CommitText() {
   if (IsClosing() || PendingInvalidControl() == text_)
     return;
-  if (text_->IsModified() && Item() != nullptr && Character() != nullptr &&
-      text_->IsValid(false))
+  if (text_->IsModified() && Item() != nullptr && Character() != nullptr && text_->IsValid(false))
     StoreText();
   if (host_ != nullptr)
     host_->OnEditorFocus(false, text_);
@@ -248,12 +250,15 @@ void TAttributeEditFrame::OnTextKillFocus(wxFocusEvent& event) {
 }
 
 void TAttributeEditFrame::OnTextSetFocus(wxFocusEvent& event) {
+  lastFocus_ = text_;
   if (!IsClosing() && host_ != nullptr)
     host_->OnEditorFocus(true, text_);
   event.Skip();
 }
 
 void TAttributeEditFrame::OnControlFocus(bool gained, wxWindow* control) {
+  if (gained)
+    lastFocus_ = control;
   if (!IsClosing() && host_ != nullptr)
     host_->OnEditorFocus(gained, control);
 }
@@ -297,21 +302,16 @@ void TAttributeEditFrame::MoveFromList(bool backwards) {
     host_->MoveToNext(IsTaxaMode(), backwards);
 }
 
-void TAttributeEditFrame::OnDirectionFocus(wxFocusEvent& event) {
-  if (wxWindow* from = event.GetWindow(); from != nullptr && from != direction_)
-    beforeDirection_ = from;
-  event.Skip();
-}
-
 void TAttributeEditFrame::OnDirectionCloseUp(wxCommandEvent& event) {
   event.Skip();
-  // The choice never keeps the focus: it goes back to where it was.
-  wxWeakRef<wxWindow> back = beforeDirection_;
-  CallAfter([this, back] {
+  // The choice never keeps the focus: the editor's control that had it
+  // last takes it back, unless it went to a window elsewhere meanwhile.
+  CallAfter([this] {
     wxWindow* focus = wxWindow::FindFocus();
-    if (back.get() != nullptr && (focus == direction_ || focus == nullptr ||
-                                  (focus != nullptr && focus->GetParent() == direction_)))
-      back.get()->SetFocus();
+    wxWindow* back = lastFocus_.get() != nullptr ? lastFocus_.get() : text_;
+    if (!IsClosing() &&
+        (focus == nullptr || focus == direction_ || focus->GetParent() == direction_))
+      back->SetFocus();
   });
 }
 

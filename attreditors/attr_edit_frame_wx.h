@@ -139,7 +139,6 @@ class TAttributeEditFrame : public wxPanel {
   void OnTextKeyDown(wxKeyEvent& event);
   void OnTextCharHook(wxKeyEvent& event);
   void OnEnter(bool backwards);
-  void OnDirectionFocus(wxFocusEvent& event);
   void OnDirectionCloseUp(wxCommandEvent& event);
 
   TNivraDocument* doc_;
@@ -152,9 +151,9 @@ class TAttributeEditFrame : public wxPanel {
   int32_t itemId_ = 0;
   int32_t charId_ = 0;
   bool closing_ = false;
-  bool sashPlaced_ = false;
+  bool sashMoved_ = false;  // by the user
   wxWeakRef<wxWindow> returnFocus_;
-  wxWeakRef<wxWindow> beforeDirection_;  // had the focus before the direction choice
+  wxWeakRef<wxWindow> lastFocus_;  // the editor's control that had the focus last
 };
 
 }  // namespace nivra

@@ -184,6 +184,13 @@ TEST_F(AttrEditor, EnterStoresTheTextAndAsksTheHostToMove) {
   ASSERT_EQ(host->moves.size(), 2u);
   EXPECT_EQ(host->moves[1], std::make_pair(true, true));
   EXPECT_EQ(editor->ItemId(), ItemNamed("Nebria brevicollis"));
+  // Typing that starts in the host goes on in the field.
+  host->Items()->SetFocus();
+  PumpEvents();
+  editor->StartTyping('U');
+  PumpEvents();
+  EXPECT_EQ(wxWindow::FindFocus(), text);
+  EXPECT_TRUE(text->GetValue().Contains("U"));
   // Ctrl+Enter breaks the line and stays.
   Key(WXK_END);
   Key(WXK_RETURN, wxMOD_CONTROL);

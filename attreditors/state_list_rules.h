@@ -17,10 +17,10 @@ struct TStateRowFacts {
   int charType = 0;
   bool exclusive = false;
   bool itemCurrent = false;
-  int applicability = 0;       // kApplicable, kInapplicable or kUndecided
-  bool hasAttribute = false;   // the item stores an attribute for the character
-  bool simpleForm = false;     // ... in the form a click can change
-  bool coded = false;          // the row's state is coded (ordered ranges count)
+  int applicability = 0;         // kApplicable, kInapplicable or kUndecided
+  bool hasAttribute = false;     // the item stores an attribute for the character
+  bool simpleForm = false;       // ... in the form a click can change
+  bool coded = false;            // the row's state is coded (ordered ranges count)
   bool implicitCounted = false;  // ... only as the character's implicit state
   bool isImplicitState = false;  // the row's state is the character's implicit state
 };

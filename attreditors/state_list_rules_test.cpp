@@ -32,18 +32,24 @@ TEST(StateListRules, IconTable) {
   const Case cases[] = {
       {"simple, coded", facts(kCharUnordered, true, 0, true, true, true), {kIconCoded, false}},
       {"simple, not coded", facts(kCharOrdered, true, 0, true, true, false), {kIconUncoded, false}},
-      {"implicit, no attribute", facts(kCharUnordered, true, 0, false, false, false, false, true),
+      {"implicit, no attribute",
+       facts(kCharUnordered, true, 0, false, false, false, false, true),
        {kIconImplicit, false}},
       {"no attribute", facts(kCharUnordered, true, 0, false, false, false), {kIconUncoded, false}},
-      {"non-simple, coded", facts(kCharOrdered, true, 0, true, false, true),
+      {"non-simple, coded",
+       facts(kCharOrdered, true, 0, true, false, true),
        {kIconCodedComplex, false}},
-      {"non-simple, not coded", facts(kCharOrdered, true, 0, true, false, false),
+      {"non-simple, not coded",
+       facts(kCharOrdered, true, 0, true, false, false),
        {kIconGrey, false}},
-      {"non-simple, implicit counted", facts(kCharOrdered, true, 0, true, false, true, true),
+      {"non-simple, implicit counted",
+       facts(kCharOrdered, true, 0, true, false, true, true),
        {kIconImplicitComplex, false}},
-      {"inapplicable", facts(kCharUnordered, true, kInapplicable, true, true, true),
+      {"inapplicable",
+       facts(kCharUnordered, true, kInapplicable, true, true, true),
        {kIconGrey, true}},
-      {"undecided", facts(kCharUnordered, true, kUndecided, false, false, false),
+      {"undecided",
+       facts(kCharUnordered, true, kUndecided, false, false, false),
        {kIconGrey, true}},
       {"exclusive, coded",
        facts(kCharUnordered, true, 0, true, true, true, false, false, true),
@@ -53,7 +59,8 @@ TEST(StateListRules, IconTable) {
        {kIconGrey + kIconRadioOffset, true}},
       {"no item", facts(kCharCyclic, false, 0, false, false, false), {kCharCyclic, false}},
       {"text character", facts(kCharText, true, 0, true, true, true), {kCharText, false}},
-      {"integer character, inapplicable", facts(kCharInteger, true, kInapplicable, true, true, true),
+      {"integer character, inapplicable",
+       facts(kCharInteger, true, kInapplicable, true, true, true),
        {kCharInteger, true}},
       {"undefined type", facts(kCharUndefined, true, 0, false, false, false), {0, false}},
   };
@@ -73,8 +80,7 @@ TEST_F(StateListRows, FactsAndTextsFromTheDataSet) {
   TVOItemDesc* item = MakeItem("A");
   const int32_t itemId = item->UniqueId();
   auto icon = [&](uint32_t number) {
-    return StateRowIcon(
-        StateRowFactsOf(doc, doc.Item(itemId), doc.Character(chId), number));
+    return StateRowIcon(StateRowFactsOf(doc, doc.Item(itemId), doc.Character(chId), number));
   };
   Code(item, ch, "1/3");
   EXPECT_EQ(icon(1), (TRowIcon{kIconCoded, false}));

@@ -169,8 +169,8 @@ void TNivraStateList::DrawRow(wxDC& dc, const wxRect& rect, size_t n) const {
               wxIMAGELIST_DRAW_TRANSPARENT);
   }
   dc.SetFont(GetFont());
-  dc.SetTextForeground(wxSystemSettings::GetColour(
-      IsSelected(n) ? wxSYS_COLOUR_HIGHLIGHTTEXT : wxSYS_COLOUR_WINDOWTEXT));
+  dc.SetTextForeground(wxSystemSettings::GetColour(IsSelected(n) ? wxSYS_COLOUR_HIGHLIGHTTEXT
+                                                                 : wxSYS_COLOUR_WINDOWTEXT));
   const wxString label = wxString::FromUTF8(text);
   const wxCoord h = dc.GetCharHeight();
   dc.DrawText(label, rect.x + kTextLeft, rect.y + (rect.height - h) / 2);

@@ -14,8 +14,8 @@ TEST(DragListRules, DropTargetTakesThePointHalfARowTowardsTheDraggedRow) {
   };
   const Case cases[] = {
       // Row 1 dragged down: either half of row 3 gives the same drop...
-      {75, 1, {3, true}, 4},  // lower half of row 3: after it
-      {65, 1, {2, true}, 3},  // upper half of row 3: after row 2
+      {75, 1, {3, true}, 4},   // lower half of row 3: after it
+      {65, 1, {2, true}, 3},   // upper half of row 3: after row 2
       {45, 1, {1, true}, -1},  // upper half of row 2: back in place
       {40, 1, {1, true}, -1},  // the dragged row's bottom edge counts as below it
       // ... and up: onto row 0's either half.
@@ -40,7 +40,7 @@ TEST(DragListRules, DropTargetTakesThePointHalfARowTowardsTheDraggedRow) {
 }
 
 TEST(DragListRules, KeyMovesStopAtTheEnds) {
-  EXPECT_EQ(KeyMoveTarget(5, 3, 6), 6);   // three presses on 5 of 6
+  EXPECT_EQ(KeyMoveTarget(5, 3, 6), 6);  // three presses on 5 of 6
   EXPECT_EQ(KeyMoveTarget(5, -3, 6), 2);
   EXPECT_EQ(KeyMoveTarget(1, -1, 6), 1);
   EXPECT_EQ(KeyMoveTarget(2, 1, 6), 3);

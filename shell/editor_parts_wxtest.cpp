@@ -2,7 +2,9 @@
 // the drag-list base, the format bar, the state pictures and the
 // pending-invalid note.
 #include <gtest/gtest.h>
+#include <wx/dcmemory.h>
 #include <wx/frame.h>
+#include <wx/imagpng.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
@@ -151,7 +153,7 @@ TEST_F(DragListTest, HeldAboveTheListItScrollsOneRowPerTick) {
   while (wxGetLocalTimeMillis() - start < 700)
     PumpEvents(1);
   const size_t now = list->GetVisibleRowsBegin();
-  EXPECT_LT(now, top - 2);  // kept on scrolling while the pointer stayed
+  EXPECT_LT(now, top - 2);   // kept on scrolling while the pointer stayed
   EXPECT_GT(now, top - 20);  // a row per tick, not all at once
   // Back inside: the scrolling stops.
   Mouse(wxEVT_MOTION, wxPoint(20, 30), true);
@@ -284,6 +286,21 @@ TEST(StateIconsTest, TwentyThreePicturesAndTheirSlashedForms) {
       EXPECT_FALSE(same(image(a), image(b))) << a << " and " << b;
   // Outside its drawing a picture is transparent.
   EXPECT_EQ(image(kIconCoded).GetAlpha(0, 0), 0);
+  // All of them, three times their size, for a person to look at.
+  wxBitmap sheet(kIconCount * (kStateIconWidth + 4), 2 * (kStateIconHeight + 4));
+  {
+    wxMemoryDC dc(sheet);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    for (int i = 0; i < 2 * kIconCount; ++i)
+      icons.Draw(i, dc, (i % kIconCount) * (kStateIconWidth + 4) + 2,
+                 (i / kIconCount) * (kStateIconHeight + 4) + 2, wxIMAGELIST_DRAW_TRANSPARENT);
+  }
+  if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
+    wxImage::AddHandler(new wxPNGHandler);
+  wxImage big = sheet.ConvertToImage();
+  big.Rescale(big.GetWidth() * 3, big.GetHeight() * 3, wxIMAGE_QUALITY_NEAREST);
+  EXPECT_TRUE(big.SaveFile(std::string(NIVRA_BINARY_DIR) + "/state_icons.png", wxBITMAP_TYPE_PNG));
 }
 
 TEST(PendingInvalidTest, OneControlAtATimeAskedAnywhereOrInsideAWindow) {

@@ -85,8 +85,8 @@ TFormatBar::TFormatBar(wxWindow* parent, wxWindowID id, FormatFieldSource field)
     Bind(wxEVT_UPDATE_UI, &TFormatBar::OnUpdate, this, b.id);
   }
   AddSeparator();
-  AddTool(cmd::kEditUndo, wxString(), wxArtProvider::GetBitmap(wxART_UNDO, wxART_TOOLBAR,
-                                                               wxSize(16, 16)));
+  AddTool(cmd::kEditUndo, wxString(),
+          wxArtProvider::GetBitmap(wxART_UNDO, wxART_TOOLBAR, wxSize(16, 16)));
   Bind(wxEVT_TOOL, &TFormatBar::OnTool, this, cmd::kEditUndo);
   Bind(wxEVT_UPDATE_UI, &TFormatBar::OnUpdate, this, cmd::kEditUndo);
 }

@@ -1,7 +1,8 @@
 #include "shell/pending_invalid_wx.h"
 
 #include <wx/window.h>
-#include <wx/weakref.h>
+
+#include <wx/weakref.h>  // after the window: it needs the full class
 
 namespace nivra {
 

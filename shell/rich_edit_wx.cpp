@@ -187,7 +187,7 @@ void TRichEdit20::ToggleEffect(TTextEffect effect) {
       wxRichTextAttr attr;
       attr.SetFlags(wxTEXT_ATTR_EFFECTS);
       attr.SetTextEffectFlags(wxTEXT_ATTR_EFFECT_SUPERSCRIPT | wxTEXT_ATTR_EFFECT_SUBSCRIPT);
-      attr.SetTextEffects(!on ? 0
+      attr.SetTextEffects(!on     ? 0
                           : super ? wxTEXT_ATTR_EFFECT_SUPERSCRIPT
                                   : wxTEXT_ATTR_EFFECT_SUBSCRIPT);
       if (HasSelection()) {

@@ -95,7 +95,6 @@ TEST_F(RichEdit20, EffectStateOfAPartlyBoldSelection) {
   EXPECT_EQ(edit->GetEffectState(TTextEffect::kBold), kEffectOn);
 }
 
-
 TEST_F(RichEdit20, SuperscriptAndSubscriptExcludeEachOther) {
   Load("x2 y2");
   edit->SetSelection(1, 2);

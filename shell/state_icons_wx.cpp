@@ -95,51 +95,79 @@ void Dot(wxDC& dc, const wxRect& r, const wxColour& colour) {
   dc.DrawCircle(r.x + r.width / 2, r.y + r.height / 2, std::max(2, r.width / 4));
 }
 
-// The six coding states as check boxes or radio buttons.
-Painter Box(int state, bool radio) {
-  return [state, radio](wxDC& dc, wxWindow* style) {
-    const wxRect r = BoxRect(style);
-    int flags = 0;
-    bool ownMark = false;
-    wxColour mark = *wxBLACK;
-    switch (state) {
-      case kIconCoded:
-        flags = wxCONTROL_CHECKED;
-        break;
-      case kIconUncoded:
-        break;
-      case kIconImplicit:
-        ownMark = true;
-        mark = wxColour(150, 150, 150);
-        break;
-      case kIconCodedComplex:
-        flags = wxCONTROL_DISABLED;
-        ownMark = true;
-        break;
-      case kIconGrey:
-        flags = wxCONTROL_DISABLED;
-        break;
-      case kIconImplicitComplex:
-        flags = wxCONTROL_DISABLED | wxCONTROL_CHECKED;
-        break;
+// A box's colours taken half way to grey: the "on grey" coding states,
+// whose attribute the list cannot change, must not look like the others
+// whatever the desktop's theme draws for a disabled box.
+wxImage Greyed(wxImage im) {
+  for (int y = 0; y < im.GetHeight(); ++y) {
+    for (int x = 0; x < im.GetWidth(); ++x) {
+      auto grey = [](int c) { return static_cast<unsigned char>((c * 5 + 150 * 5) / 10); };
+      im.SetRGB(x, y, grey(im.GetRed(x, y)), grey(im.GetGreen(x, y)), grey(im.GetBlue(x, y)));
     }
-    if (radio)
-      wxRendererNative::Get().DrawRadioBitmap(style, dc, r, flags);
-    else
-      wxRendererNative::Get().DrawCheckBox(style, dc, r, flags);
-    if (ownMark) {
-      if (radio)
-        Dot(dc, r, mark);
-      else
-        Tick(dc, r, mark);
-    }
-  };
+  }
+  return im;
+}
+
+// The six coding states as check boxes or radio buttons: the renderer's box,
+// greyed for the states "on grey", and a mark of our own where the
+// renderer has none (a grey tick on a plain box, a black tick on grey).
+wxImage Box(int state, bool radio, wxWindow* style) {
+  int flags = 0;
+  bool greyed = false;
+  bool ownMark = false;
+  wxColour mark = *wxBLACK;
+  switch (state) {
+    case kIconCoded:
+      flags = wxCONTROL_CHECKED;
+      break;
+    case kIconImplicit:
+      ownMark = true;
+      mark = wxColour(150, 150, 150);
+      break;
+    case kIconCodedComplex:
+      greyed = true;
+      ownMark = true;
+      break;
+    case kIconGrey:
+      greyed = true;
+      break;
+    case kIconImplicitComplex:
+      greyed = true;
+      ownMark = true;
+      mark = wxColour(120, 120, 120);
+      break;
+    default:
+      break;
+  }
+  if (greyed)
+    flags |= wxCONTROL_DISABLED;
+  wxImage box = Render(
+      [flags, radio](wxDC& dc, wxWindow* w) {
+        if (radio)
+          wxRendererNative::Get().DrawRadioBitmap(w, dc, BoxRect(w), flags);
+        else
+          wxRendererNative::Get().DrawCheckBox(w, dc, BoxRect(w), flags);
+      },
+      style);
+  if (greyed)
+    box = Greyed(box);
+  if (!ownMark)
+    return box;
+  const wxImage own = Render(
+      [radio, mark](wxDC& dc, wxWindow* w) {
+        if (radio)
+          Dot(dc, BoxRect(w), mark);
+        else
+          Tick(dc, BoxRect(w), mark);
+      },
+      style);
+  return Over(box, own);
 }
 
 Painter TypeLetter(int type) {
   static const char* const kLetters = "?UOIRTLC";
-  static const wxColour kColours[] = {{128, 128, 128}, {40, 90, 200},  {0, 130, 130},
-                                      {215, 120, 0},   {170, 50, 40},  {40, 140, 40},
+  static const wxColour kColours[] = {{128, 128, 128}, {40, 90, 200}, {0, 130, 130},
+                                      {215, 120, 0},   {170, 50, 40}, {40, 140, 40},
                                       {120, 60, 160},  {0, 100, 160}};
   return [type](wxDC& dc, wxWindow*) {
     dc.SetPen(*wxTRANSPARENT_PEN);
@@ -180,12 +208,12 @@ std::unique_ptr<wxImageList> Build(wxWindow* style) {
   plain.push_back(Render(Line(6), style));
   for (bool radio : {false, true}) {
     for (int s = kIconCoded; s <= kIconImplicitComplex; ++s)
-      plain.push_back(Render(Box(s, radio), style));
+      plain.push_back(Box(s, radio, style));
   }
   const wxImage slash = Render(Slash, style);
   plain.push_back(slash);
-  auto list = std::make_unique<wxImageList>(kStateIconWidth, kStateIconHeight, true,
-                                            2 * kIconCount);
+  auto list =
+      std::make_unique<wxImageList>(kStateIconWidth, kStateIconHeight, true, 2 * kIconCount);
   for (const wxImage& im : plain)
     list->Add(wxBitmap(im));
   for (const wxImage& im : plain)

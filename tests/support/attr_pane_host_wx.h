@@ -26,8 +26,8 @@
 #include "attreditors/attr_edit_host_wx.h"
 #include "directives/directives_app_wx.h"
 #include "document/nivra_document.h"
-#include "shell/pending_invalid_wx.h"
 #include "shell/mdi_child_wx.h"
+#include "shell/pending_invalid_wx.h"
 #include "store/master_desc.h"
 
 namespace nivra::testing {
