@@ -22,6 +22,7 @@
 #include "store/char_base_desc.h"
 #include "tests/support/attr_pane_host_wx.h"
 #include "tests/support/sample_shell_wx.h"
+#include "tests/support/screenshot_wx.h"
 
 namespace nivra::testing {
 namespace {
@@ -165,7 +166,7 @@ TEST_F(AttrEditor, ShowsTheAttributeAndTheStatesAndTakesAScreenshot) {
   EXPECT_EQ(states->GetSelIndex(), -1);
   host->Select(madidus, colour);
   PumpEvents(10);
-  EXPECT_EQ(Screenshot("attr_editor_states.png"), 0);
+  EXPECT_EQ(testsupport::Screenshot("attr_editor_states.png"), 0);
 }
 
 TEST_F(AttrEditor, EnterStoresTheTextAndAsksTheHostToMove) {
