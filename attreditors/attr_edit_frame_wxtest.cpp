@@ -122,11 +122,7 @@ class AttrEditor : public SampleShellTest {
   }
   // A mouse event for the state list, processed at once.
   void Mouse(wxEventType type, const wxPoint& p, bool leftDown) {
-    wxMouseEvent e(type);
-    e.SetPosition(p);
-    e.m_leftDown = leftDown;
-    e.SetEventObject(states);
-    states->GetEventHandler()->ProcessEvent(e);
+    testing::SendMouse(states, type, p, leftDown);
   }
 
   TAttrPaneHostView* view = nullptr;

@@ -79,11 +79,7 @@ class DragListTest : public ::testing::Test {
     PumpEvents(2);
   }
   void Mouse(wxEventType type, const wxPoint& p, bool leftDown) {
-    wxMouseEvent e(type);
-    e.SetPosition(p);
-    e.m_leftDown = leftDown;
-    e.SetEventObject(list);
-    list->GetEventHandler()->ProcessEvent(e);
+    testing::SendMouse(list, type, p, leftDown);
   }
   // Presses row `row` and moves far enough to start dragging it.
   void StartDragging(int row) {

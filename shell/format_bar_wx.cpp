@@ -1,12 +1,10 @@
 #include "shell/format_bar_wx.h"
 
 #include <wx/artprov.h>
-#include <wx/dcmemory.h>
-
-#include <algorithm>
 
 #include "shell/command_ids.h"
 #include "shell/rich_edit_wx.h"
+#include "shell/state_icons_wx.h"
 
 namespace nivra {
 
@@ -30,46 +28,26 @@ constexpr FormatButton kButtons[] = {
 // The button's picture: its letter in the effect it stands for.
 wxBitmap ButtonBitmap(const FormatButton& b) {
   constexpr int kSize = 16;
-  wxImage shot[2];
-  const wxColour grounds[2] = {*wxWHITE, *wxBLACK};
-  for (int i = 0; i < 2; ++i) {
-    wxBitmap bmp(kSize, kSize, 24);
-    {
-      wxMemoryDC dc(bmp);
-      dc.SetBackground(wxBrush(grounds[i]));
-      dc.Clear();
-      wxFontInfo info(9);
-      info.Family(wxFONTFAMILY_ROMAN);
-      if (b.effect == TTextEffect::kBold)
-        info.Bold();
-      if (b.effect == TTextEffect::kItalic)
-        info.Italic();
-      if (b.effect == TTextEffect::kUnderline)
-        info.Underlined();
-      dc.SetFont(wxFont(info));
-      dc.SetTextForeground(wxColour(30, 30, 30));
-      if (b.effect == TTextEffect::kSuperscript || b.effect == TTextEffect::kSubscript) {
-        dc.DrawText("x", 1, 2);
-        dc.SetFont(wxFont(wxFontInfo(6).Family(wxFONTFAMILY_SWISS)));
-        dc.DrawText("2", 9, b.effect == TTextEffect::kSuperscript ? 0 : 8);
-      } else {
-        const wxSize e = dc.GetTextExtent(b.label);
-        dc.DrawText(b.label, (kSize - e.x) / 2, (kSize - e.y) / 2);
-      }
+  return wxBitmap(PaintTransparent(wxSize(kSize, kSize), [&b](wxDC& dc) {
+    wxFontInfo info(9);
+    info.Family(wxFONTFAMILY_ROMAN);
+    if (b.effect == TTextEffect::kBold)
+      info.Bold();
+    if (b.effect == TTextEffect::kItalic)
+      info.Italic();
+    if (b.effect == TTextEffect::kUnderline)
+      info.Underlined();
+    dc.SetFont(wxFont(info));
+    dc.SetTextForeground(wxColour(30, 30, 30));
+    if (b.effect == TTextEffect::kSuperscript || b.effect == TTextEffect::kSubscript) {
+      dc.DrawText("x", 1, 2);
+      dc.SetFont(wxFont(wxFontInfo(6).Family(wxFONTFAMILY_SWISS)));
+      dc.DrawText("2", 9, b.effect == TTextEffect::kSuperscript ? 0 : 8);
+    } else {
+      const wxSize e = dc.GetTextExtent(b.label);
+      dc.DrawText(b.label, (kSize - e.x) / 2, (kSize - e.y) / 2);
     }
-    shot[i] = bmp.ConvertToImage();
-  }
-  // What differs between the two grounds is transparent.
-  wxImage out(kSize, kSize);
-  out.InitAlpha();
-  for (int y = 0; y < kSize; ++y) {
-    for (int x = 0; x < kSize; ++x) {
-      const int alpha = 255 - (shot[0].GetGreen(x, y) - shot[1].GetGreen(x, y));
-      out.SetRGB(x, y, 30, 30, 30);
-      out.SetAlpha(x, y, static_cast<unsigned char>(std::clamp(alpha, 0, 255)));
-    }
-  }
-  return wxBitmap(out);
+  }));
 }
 
 }  // namespace

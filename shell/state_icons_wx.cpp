@@ -13,29 +13,24 @@
 
 namespace nivra {
 
-namespace {
-
-using Painter = std::function<void(wxDC& dc, wxWindow* style)>;
-
-// Draws a picture twice, on white and on black, and keeps what differs as
-// transparency, so that the renderer's soft edges survive on any background.
-wxImage Render(const Painter& paint, wxWindow* style) {
+wxImage PaintTransparent(const wxSize& size, const std::function<void(wxDC& dc)>& paint) {
   wxImage shot[2];
   const wxColour grounds[2] = {*wxWHITE, *wxBLACK};
   for (int i = 0; i < 2; ++i) {
-    wxBitmap bmp(kStateIconWidth, kStateIconHeight, 24);
+    wxBitmap bmp(size.x, size.y, 24);
     {
       wxMemoryDC dc(bmp);
       dc.SetBackground(wxBrush(grounds[i]));
       dc.Clear();
-      paint(dc, style);
+      paint(dc);
     }
     shot[i] = bmp.ConvertToImage();
   }
-  wxImage out(kStateIconWidth, kStateIconHeight);
+  // What differs between the two grounds is the picture's transparency.
+  wxImage out(size.x, size.y);
   out.InitAlpha();
-  for (int y = 0; y < kStateIconHeight; ++y) {
-    for (int x = 0; x < kStateIconWidth; ++x) {
+  for (int y = 0; y < size.y; ++y) {
+    for (int x = 0; x < size.x; ++x) {
       const int w[3] = {shot[0].GetRed(x, y), shot[0].GetGreen(x, y), shot[0].GetBlue(x, y)};
       const int b[3] = {shot[1].GetRed(x, y), shot[1].GetGreen(x, y), shot[1].GetBlue(x, y)};
       const int diff = ((w[0] - b[0]) + (w[1] - b[1]) + (w[2] - b[2])) / 3;
@@ -50,6 +45,15 @@ wxImage Render(const Painter& paint, wxWindow* style) {
     }
   }
   return out;
+}
+
+namespace {
+
+using Painter = std::function<void(wxDC& dc, wxWindow* style)>;
+
+wxImage Render(const Painter& paint, wxWindow* style) {
+  return PaintTransparent(wxSize(kStateIconWidth, kStateIconHeight),
+                          [&](wxDC& dc) { paint(dc, style); });
 }
 
 // `top` drawn over `base` (both with transparency).

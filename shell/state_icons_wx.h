@@ -4,8 +4,11 @@
 // boxes and radio buttons look like the desktop's own.
 #pragma once
 
+#include <wx/dc.h>
 #include <wx/imaglist.h>
 #include <wx/window.h>
+
+#include <functional>
 
 namespace nivra {
 
@@ -16,5 +19,11 @@ inline constexpr int kStateIconHeight = 16;
 // `style` is a window whose look the renderer follows (null: the
 // application's top window). The list lives as long as the program.
 wxImageList& StateIcons(wxWindow* style = nullptr);
+
+// A picture of `size` that `paint` draws, with the transparency of what it
+// did not cover kept (it is drawn on white and on black and the difference
+// taken), so that soft edges look right on any background. For the
+// pictures of buttons and lists that are drawn at run time.
+wxImage PaintTransparent(const wxSize& size, const std::function<void(wxDC& dc)>& paint);
 
 }  // namespace nivra

@@ -3,10 +3,12 @@
 // program) with a copy of the sample data set samples/beetles open, and a
 // scripted prompt that fails the test on any box it did not expect.
 //
-// A test that needs stand-ins for view kinds not built yet registers them in
-// RegisterViewKinds (they are forgotten again when the test ends); a test of
-// a layer installs it in InstallLayers, as the program does, before the
-// directives layer (the default installs the directives layer only).
+// A test of a layer installs it in InstallLayers, as the program does,
+// before the directives layer (the default installs the directives layer
+// only). A test that needs stand-ins of view kinds (the host of a pane, a
+// view kind not built yet) registers them in RegisterViewKinds, after the
+// layers, so that they replace real kinds of the same name; they are
+// forgotten when the test ends.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -45,8 +47,8 @@ class SampleShellTest : public ::testing::Test {
     for (const auto& e :
          std::filesystem::directory_iterator(std::string(NIVRA_SOURCE_DIR) + "/samples/beetles"))
       std::filesystem::copy_file(e.path(), work_ + "/" + e.path().filename().string());
-    RegisterViewKinds();
     InstallLayers();
+    RegisterViewKinds();  // after the layers: a stand-in replaces a real kind
     shell_ = std::make_unique<TNivraShell>();
     PumpEvents();
     wxDoc_ = shell_->Manager()->OpenDataSet(DataSetPath());
