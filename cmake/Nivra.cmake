@@ -2,7 +2,7 @@
 #
 #   nivra_core_library(NAME SOURCES ... [DEPS ...])   static library, no wx
 #   nivra_gui_library(NAME SOURCES ... [DEPS ...])    static library on wx (skipped without NIVRA_GUI)
-#   nivra_test(NAME SOURCES ... [DEPS ...] [GUI] [BUS])  GoogleTest executable, label "core" or
+#   nivra_test(NAME SOURCES ... [DEPS ...] [GUI] [BUS] [MEDIA])  GoogleTest executable, label "core" or
 #                                                     "gui"; BUS: each test on a private session bus
 #   nivra_fuzzer(NAME SOURCES ... [DEPS ...] [SEEDS dir])  libFuzzer target (only with NIVRA_FUZZ)
 #   nivra_tool(NAME SOURCES ... [DEPS ...])           command-line test driver (not installed)
@@ -83,7 +83,7 @@ function(nivra_test name)
   if(NOT NIVRA_TESTS OR NIVRA_FUZZ)
     return()
   endif()
-  cmake_parse_arguments(A "GUI;OWN_MAIN;BUS" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "GUI;OWN_MAIN;BUS;MEDIA" "" "SOURCES;DEPS" ${ARGN})
   if(A_GUI AND NOT NIVRA_GUI)
     return()
   endif()
@@ -106,11 +106,18 @@ function(nivra_test name)
   endif()
   target_compile_definitions(${name} PRIVATE
     NIVRA_SOURCE_DIR="${PROJECT_SOURCE_DIR}" NIVRA_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  # MEDIA: the tests play media. GStreamer's threads outlive a test, and the
+  # leak checker's stop of all threads at the exit of a sanitized process can
+  # crash on them; these tests run in the sanitized build without it.
+  set(env "")
+  if(A_MEDIA AND NIVRA_SANITIZE)
+    set(env ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+  endif()
   if(A_GUI)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-      PROPERTIES LABELS gui RESOURCE_LOCK x11display TIMEOUT 300)
+      PROPERTIES LABELS gui RESOURCE_LOCK x11display TIMEOUT 300 ${env})
   else()
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS core TIMEOUT 300)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS core TIMEOUT 300 ${env})
   endif()
 endfunction()
 
