@@ -1,0 +1,32 @@
+// The entries of a popup menu as the editors' rules build them, kept apart
+// from the window that shows them, so that tests can read what a menu
+// offers without showing it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace nivra {
+
+// One entry: a command id and its text ("&" marks the mnemonic, "\t" leads
+// the shortcut shown at the right). Id 0 is a separator.
+struct TMenuEntry {
+  int id = 0;
+  std::string text;
+  bool enabled = true;
+
+  bool IsSeparator() const { return id == 0; }
+  bool operator==(const TMenuEntry&) const = default;
+};
+
+using TMenuEntries = std::vector<TMenuEntry>;
+
+// A separator entry.
+inline TMenuEntry MenuSeparator() {
+  return TMenuEntry{};
+}
+
+// The ids of the entries in order, separators included (as 0).
+std::vector<int> MenuIds(const TMenuEntries& entries);
+
+}  // namespace nivra
