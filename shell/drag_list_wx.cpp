@@ -1,7 +1,6 @@
 #include "shell/drag_list_wx.h"
 
 #include <wx/dcclient.h>
-#include <wx/popupwin.h>
 #include <wx/settings.h>
 
 #include <algorithm>
@@ -11,47 +10,20 @@
 
 namespace nivra {
 
-// The picture of a dragged row that follows the pointer.
-class TDragImageWindow : public wxPopupWindow {
- public:
-  TDragImageWindow(wxWindow* list, const wxString& text, const wxSize& size)
-      : wxPopupWindow(list, wxBORDER_NONE), text_(text) {
-    SetBackgroundStyle(wxBG_STYLE_PAINT);
-    SetFont(list->GetFont());
-    background_ = list->GetBackgroundColour();
-    SetSize(size);
-    Bind(wxEVT_PAINT, &TDragImageWindow::OnPaint, this);
-  }
-  const wxString& Text() const { return text_; }
-
- private:
-  void OnPaint(wxPaintEvent&) {
-    wxPaintDC dc(this);
-    dc.SetBackground(wxBrush(background_));
-    dc.Clear();
-    dc.SetFont(GetFont());
-    dc.SetTextForeground(wxColour(0, 0, 255));
-    const wxSize extent = dc.GetTextExtent(text_);
-    dc.DrawText(text_, 0, (GetClientSize().y - extent.y) / 2);
-  }
-
-  wxString text_;
-  wxColour background_;
-};
-
 TDragList::TDragList(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
                      long style)
-    : wxVListBox(parent, id, pos, size, style), scrollTimer_(this) {
+    : wxVListBox(parent, id, pos, size, style),
+      autoScroll_([this](int direction) { OnAutoScroll(direction); }),
+      moveKeys_(this, [this](int steps) { OnMoveKeysPressed(steps); }) {
   Bind(wxEVT_LEFT_DOWN, &TDragList::OnLeftDown, this);
   Bind(wxEVT_MOTION, &TDragList::OnMotion, this);
   Bind(wxEVT_LEFT_UP, &TDragList::OnLeftUp, this);
   Bind(wxEVT_MOUSE_CAPTURE_LOST, &TDragList::OnCaptureLost, this);
   Bind(wxEVT_KEY_DOWN, &TDragList::OnKeyDown, this);
-  Bind(wxEVT_TIMER, &TDragList::OnScrollTimer, this, scrollTimer_.GetId());
 }
 
 TDragList::~TDragList() {
-  scrollTimer_.Stop();
+  autoScroll_.Stop();
   if (HasCapture())
     ReleaseMouse();
   delete image_;  // a child of the list: before the list's own windows go
@@ -216,8 +188,7 @@ void TDragList::StartDrag(int row, const wxPoint& client) {
 }
 
 void TDragList::StopDrag() {
-  scrollTimer_.Stop();
-  scrollStep_ = 0;
+  autoScroll_.Stop();
   dragged_ = -1;
   target_ = TDropTarget{};
   SetInsertMark(-1);
@@ -238,21 +209,7 @@ void TDragList::TrackPointer(const wxPoint& client) {
   wxWindow* over = WindowAtScreen(screen);
 
   // Above or below the list: scroll it, one row per tick.
-  int step = 0;
-  int distance = 0;
-  if (client.y < 0) {
-    step = -1;
-    distance = -client.y;
-  } else if (client.y >= size.y) {
-    step = 1;
-    distance = client.y - size.y + 1;
-  }
-  scrollStep_ = step;
-  if (step == 0) {
-    scrollTimer_.Stop();
-  } else if (!scrollTimer_.IsRunning()) {
-    scrollTimer_.StartOnce(std::max(1, AutoScrollDelay(distance)));
-  }
+  const int step = autoScroll_.Follow(client.y, size.y);
 
   const TDropTarget target = step != 0 ? TDropTarget{} : DropTargetAtPoint(client);
   if (!(target == target_)) {
@@ -267,50 +224,29 @@ void TDragList::TrackPointer(const wxPoint& client) {
   SetInsertMark(step != 0 ? -1 : InsertMarkBoundary(target_, dragged_));
   SetCursor(wxCursor(OnDragOver(over, screen) ? wxCURSOR_ARROW : wxCURSOR_NO_ENTRY));
 
-  if (image_ != nullptr) {
-    if (ShowsDragImageOver(over)) {
-      image_->Move(screen - hotSpot_);
-      if (!image_->IsShown())
-        image_->Show();
-    } else if (image_->IsShown()) {
-      image_->Hide();
-    }
-  }
+  if (image_ != nullptr)
+    image_->Follow(screen, hotSpot_, ShowsDragImageOver(over));
 }
 
-void TDragList::OnScrollTimer(wxTimerEvent&) {
-  if (!IsDragging() || scrollStep_ == 0)
+void TDragList::OnAutoScroll(int direction) {
+  if (!IsDragging())
     return;
-  ScrollRows(scrollStep_);
+  ScrollRows(direction);
   TrackPointer(lastPoint_);
 }
 
 void TDragList::OnKeyDown(wxKeyEvent& event) {
-  const int key = event.GetKeyCode();
-  const bool up = key == WXK_UP || key == WXK_NUMPAD_UP;
-  const bool down = key == WXK_DOWN || key == WXK_NUMPAD_DOWN;
-  if (!event.AltDown() || event.ControlDown() || !(up || down)) {
+  const int step = TMoveKeyCounter::StepOf(event);
+  if (step == 0) {
     event.Skip();
     return;
   }
-  // Presses that arrive before the move is made count as one move by the
-  // key's repeat count; a press the other way makes the pending move first.
-  const int step = up ? -1 : 1;
-  if (pendingSteps_ != 0 && (pendingSteps_ < 0) != (step < 0))
-    FlushMoveKeys();
-  pendingSteps_ += step;
-  if (!movePosted_) {
-    movePosted_ = true;
-    CallAfter(&TDragList::FlushMoveKeys);
-  }
+  moveKeys_.Press(step);
 }
 
-void TDragList::FlushMoveKeys() {
-  movePosted_ = false;
-  const int steps = pendingSteps_;
-  pendingSteps_ = 0;
+void TDragList::OnMoveKeysPressed(int steps) {
   const int row = GetSelection();
-  if (steps != 0 && row != wxNOT_FOUND)
+  if (row != wxNOT_FOUND)
     OnMoveKeys(row, steps);
 }
 

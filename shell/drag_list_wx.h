@@ -21,17 +21,15 @@
 // no event loop is run inside a handler.
 #pragma once
 
-#include <wx/timer.h>
 #include <wx/vlbox.h>
 
 #include <string>
 
 #include "shell/drag_list_rules.h"
+#include "shell/drag_support_wx.h"
 #include "util/exception.h"
 
 namespace nivra {
-
-class TDragImageWindow;
 
 class TDragList : public wxVListBox {
  public:
@@ -62,7 +60,7 @@ class TDragList : public wxVListBox {
   // The text the drag image of `row` shows, for a list `width` pixels wide.
   wxString DragImageText(int row, int width) const;
   // True while the list scrolls by itself during a drag.
-  bool IsAutoScrolling() const { return scrollStep_ != 0; }
+  bool IsAutoScrolling() const { return autoScroll_.Direction() != 0; }
 
   // The height of every row.
   int RowHeight() const;
@@ -113,13 +111,13 @@ class TDragList : public wxVListBox {
   void OnLeftUp(wxMouseEvent& event);
   void OnCaptureLost(wxMouseCaptureLostEvent& event);
   void OnKeyDown(wxKeyEvent& event);
-  void OnScrollTimer(wxTimerEvent& event);
+  void OnAutoScroll(int direction);
+  void OnMoveKeysPressed(int steps);
   void StartDrag(int row, const wxPoint& client);
   // Follows the pointer at `client`: target, mark, cursor, image, scrolling.
   void TrackPointer(const wxPoint& client);
   // Releases what a drag holds; the hooks are called by the callers.
   void StopDrag();
-  void FlushMoveKeys();
   wxWindow* WindowAtScreen(const wxPoint& screen) const;
 
   int armedRow_ = -1;
@@ -130,10 +128,8 @@ class TDragList : public wxVListBox {
   wxPoint hotSpot_;
   wxPoint lastPoint_;
   TDragImageWindow* image_ = nullptr;  // owned while a drag runs
-  wxTimer scrollTimer_;
-  int scrollStep_ = 0;  // -1 up, 1 down, 0 still
-  int pendingSteps_ = 0;
-  bool movePosted_ = false;
+  TDragAutoScroll autoScroll_;
+  TMoveKeyCounter moveKeys_;
   mutable bool drawReported_ = false;
 };
 
