@@ -8,6 +8,7 @@
 #include "images/bmp_decoder.h"
 #include "images/gif_decoder.h"
 #include "images/jpeg_decoder.h"
+#include "images/video_decoder.h"
 
 namespace nivra {
 namespace {
@@ -62,10 +63,10 @@ std::unique_ptr<TImageDecoder> MakeDecoderOfType(int type, std::string_view mime
     case kDecoderBmp:
       return std::make_unique<TBMPDecoder>(host, cancel);
     case kDecoderVideo:
-      if (VideoFactory()) {
-        if (auto video = VideoFactory()(mimeType, host, cancel))
-          return video;
-      }
+      if (!VideoFactory())
+        return std::make_unique<TVidDecoder>(host, cancel, mimeType);
+      if (auto video = VideoFactory()(mimeType, host, cancel))
+        return video;
       break;
     default:
       break;

@@ -2,8 +2,8 @@
 // decoder type, one per program (the editor and the annotation editor
 // recognise different types), and the making of a decoder of a type.
 //
-// Video decoders live in the media layer, which the decoders do not link:
-// the program installs a factory for them at start-up.
+// A video gets the video decoder (video_decoder.h), which plays through the
+// media layer; tests may install a factory that makes another one.
 #pragma once
 
 #include <cstdint>
@@ -33,12 +33,13 @@ int DecoderTypeOf(std::string_view mimeType, TDecoderTable table);
 using TVideoDecoderFactory = std::function<std::unique_ptr<TImageDecoder>(
     std::string_view mimeType, TImageHost& host, int32_t* cancel)>;
 
-// Installs the program's video decoder factory (null: none). Without one a
-// video gets the unknown decoder, which reports a format it does not know.
+// Installs a video decoder factory in place of TVidDecoder (null: back to
+// TVidDecoder). A factory that returns null gives the unknown decoder.
 void SetVideoDecoderFactory(TVideoDecoderFactory factory);
 
 // A decoder of |type| for a stream of |mimeType|: GIF, JPEG, BMP, video
-// through the installed factory, else the unknown decoder. Never null.
+// (TVidDecoder, or what an installed factory makes), else the unknown
+// decoder. Never null.
 std::unique_ptr<TImageDecoder> MakeDecoderOfType(int type, std::string_view mimeType,
                                                  TImageHost& host, int32_t* cancel);
 

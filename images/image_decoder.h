@@ -71,8 +71,8 @@ class TImageDecoder {
 
 // The decoder for a MIME type by the editor's table (decoder_table.h): GIF
 // for "image/gif", JPEG for "image/jpeg", BMP for
-// "zz-application/zz-winassoc-bmp" and "image/bmp" (any case), video when a
-// video decoder factory is installed, the unknown decoder otherwise.
+// "zz-application/zz-winassoc-bmp" and "image/bmp" (any case), the video
+// decoder for the video types, the unknown decoder otherwise.
 std::unique_ptr<TImageDecoder> MakeDecoder(std::string_view mimeType, TImageHost& host,
                                            int32_t* cancel);
 

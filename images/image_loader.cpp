@@ -147,16 +147,39 @@ bool TImageLoader::Decode() {
   return result;
 }
 
+TVidDecoder* TImageLoader::Video() const {
+  if (decoderType_ != kDecoderVideo)
+    return nullptr;
+  return dynamic_cast<TVidDecoder*>(decoder_.get());
+}
+
+bool TImageLoader::GrabVideoFrame() {
+  TVidDecoder* video = Video();
+  if (!video)
+    return false;
+  imageValid_ = video->GrabFrame(dib_, palette_, TVidDecoder::kEndPosition);
+  return imageValid_;
+}
+
 bool TImageLoader::IsBusy() const {
-  // A stream being opened is not open yet, but it is being read. A playing
-  // video keeps its stream open, so the same test covers it until the media
-  // layer tells the video's own state.
-  return InWork() || stream_.State() != TInBuffer::kClosed;
+  // A stream being opened is not open yet, but it is being read.
+  if (InWork())
+    return true;
+  if (const TVidDecoder* video = Video())
+    return !video->IsStopped();
+  return stream_.State() != TInBuffer::kClosed;
 }
 
 bool TImageLoader::AbortDecoding() {
   if (!IsBusy() || cancel_ != 0)
     return false;
+  // A video that plays stops now. One that is being opened sees the counter
+  // in its wait and is left to close itself.
+  if (TVidDecoder* video = Video(); video && !InWork()) {
+    video->CloseVideo();
+    if (stream_.State() != TInBuffer::kClosed)
+      stream_.Close();
+  }
   cancel_ = 1;
   return true;
 }

@@ -24,6 +24,7 @@
 #include "images/image_layout.h"
 #include "images/in_buffer.h"
 #include "images/palette.h"
+#include "images/video_decoder.h"
 
 namespace nivra {
 
@@ -111,10 +112,12 @@ class TImageLoader {
   void HideOverlays() { imageShown_ = false; }
 
   // A video plays or an image is still being read (a load or decode runs,
-  // or its stream is open).
+  // or its stream is open). A video decoder counts as busy while its video
+  // plays (not once it has ended or was closed).
   bool IsBusy() const;
-  // Stops a running read or decode: sets the cancel counter. Returns false
-  // when nothing runs or the counter was already set.
+  // Stops a running read or decode: sets the cancel counter; a playing
+  // video is closed with its stream. Returns false when nothing runs or the
+  // counter was already set.
   bool AbortDecoding();
   // False (refusing once) when something was running and has now been
   // told to stop.
@@ -139,6 +142,11 @@ class TImageLoader {
   const TPalette* Palette() const { return palette_.get(); }
   int DecoderType() const { return decoderType_; }
   TImageDecoder* Decoder() { return decoder_.get(); }
+  // The video decoder of the open video, or null.
+  TVidDecoder* Video() const;
+  // The video's last frame becomes the picture (its end): the image-valid
+  // flag takes whether a frame was copied. False without a video.
+  bool GrabVideoFrame();
   TInBuffer& Stream() { return stream_; }
   // The name of the open picture as the stream resolved it (the full path
   // of a local file, or the URL); empty without one.

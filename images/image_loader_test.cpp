@@ -55,8 +55,8 @@ TEST(DecoderTable, EachProgramRecognisesItsTypesInAnyCase) {
   for (int type = 0; type <= 5; ++type) {
     auto d = MakeDecoderOfType(type, "", host, nullptr);
     ASSERT_NE(d, nullptr);
-    // Without a video factory a video gets the unknown decoder.
-    EXPECT_EQ(d->GetType(), type <= kDecoderBmp ? type : kDecoderUnknown) << type;
+    // A video gets the video decoder; type 5 is no type.
+    EXPECT_EQ(d->GetType(), type <= kDecoderVideo ? type : kDecoderUnknown) << type;
   }
 }
 

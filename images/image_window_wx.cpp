@@ -10,6 +10,7 @@
 
 #include <dlfcn.h>
 #include <algorithm>
+#include <cstring>
 
 #include "images/about_image_wx.h"
 #include "images/rgb_convert.h"
@@ -234,7 +235,11 @@ wxBEGIN_EVENT_TABLE(TImageWindow, wxFrame) EVT_SIZE(TImageWindow::OnSize) EVT_MO
                             EVT_UPDATE_UI(kCmScaled, TImageWindow::OnUpdateCommand)
                                 EVT_UPDATE_UI(kCmFullScreen, TImageWindow::OnUpdateCommand)
                                     EVT_UPDATE_UI(kCmReplayVideo, TImageWindow::OnUpdateCommand)
-                                        wxEND_EVENT_TABLE()
+                                        EVT_UPDATE_UI(kCmReplaySound,
+                                                      TImageWindow::OnUpdateCommand)
+                                            EVT_MENU(kCmReplaySound, TImageWindow::OnCommand)
+                                                EVT_MENU(kCmReplayVideo, TImageWindow::OnCommand)
+                                                    wxEND_EVENT_TABLE()
 
                                             TImageWindow::TImageWindow(wxWindow* parent,
                                                                        const wxString& title, int x,
@@ -244,7 +249,16 @@ wxBEGIN_EVENT_TABLE(TImageWindow, wxFrame) EVT_SIZE(TImageWindow::OnSize) EVT_MO
       loader_(*this, layout_,
               variant == TImageWindowVariant::kEditor ? TLoaderRules::Editor()
                                                       : TLoaderRules::Annotator(),
-              this) {
+              this),
+      sounds_(
+          [this](const std::string& text) {
+            std::string name = text;
+            GetImagePath(name);
+            return name;
+          },
+          [this](uint64_t serial, const TMediaEnd& end) {
+            CallAfter([this, serial, end] { SoundEnded(serial, end); });
+          }) {
   // A position left to the system is taken as a request to centre: the
   // system has no better place for a frame that is sized to its picture.
   centreX_ = x == kCentreOnWorkArea || x == wxDefaultCoord;
@@ -263,6 +277,7 @@ wxBEGIN_EVENT_TABLE(TImageWindow, wxFrame) EVT_SIZE(TImageWindow::OnSize) EVT_MO
 }
 
 TImageWindow::~TImageWindow() {
+  StopMedia();
   if (!destroyNotified_) {
     destroyNotified_ = true;
     Notify([this](TImageWindowObserver& o) { o.ImageWindowDestroyed(*this); });
@@ -287,6 +302,7 @@ bool TImageWindow::LoadImage(const char* name) {
   const bool editor = variant_ == TImageWindowVariant::kEditor;
   if (editor && name != nullptr && *name != '\0')
     SetTitle("Opening file...");
+  ++videoSerial_;  // the end of an earlier video no longer counts
   const bool loaded = loader_.Load(name);
   disabler_.reset();
   if (loaded)
@@ -310,6 +326,7 @@ bool TImageWindow::DecodeImage(bool makeFrame) {
     return false;
   canvas_->ScrollTo(0, 0);
   DropPicture();
+  PlayVideo();
   const bool result = loader_.Decode();
   disabler_.reset();
   if (result && loader_.ImageValid())
@@ -320,6 +337,9 @@ bool TImageWindow::DecodeImage(bool makeFrame) {
   canvas_->Update();
   if (result && variant_ == TImageWindowVariant::kEditor)
     ImageDecoded();
+  // A still picture's sounds play now, a video's when it has ended.
+  if (result && loader_.ImageValid() && HasSoundOverlay())
+    PlaySounds();
   ScheduleDeferred();
   return result;
 }
@@ -344,6 +364,91 @@ void TImageWindow::ClearImage() {
   loader_.ClearPicture();
   DropPicture();
   HideOverlays();
+}
+
+void TImageWindow::SetOverlays(std::vector<TImageOverlay> overlays) {
+  overlays_ = std::move(overlays);
+  sounds_.OverlaysChanged(overlays_);
+}
+
+// --- Sound and video ---
+
+void TImageWindow::PlayVideo() {
+  TVidDecoder* video = loader_.Video();
+  if (video == nullptr)
+    return;
+  const uint64_t serial = ++videoSerial_;
+  video->SetNotifyTarget([this, serial](const TMediaEnd& end) {
+    CallAfter([this, serial, end] { VideoEnded(serial, end); });
+  });
+}
+
+void TImageWindow::VideoEnded(uint64_t serial, const TMediaEnd& end) {
+  TVidDecoder* video = loader_.Video();
+  if (serial != videoSerial_ || IsBeingDeleted() || video == nullptr || !video->IsOpen())
+    return;
+  // Its last frame becomes the picture, the video freezes, the overlays
+  // appear, then the sound overlays play.
+  if (end.successful && !loader_.ImageValid()) {
+    if (loader_.GrabVideoFrame())
+      RebuildPicture();
+    canvas_->Refresh(false);
+  }
+  video->Freeze();
+  if (loader_.ImageValid() && variant_ == TImageWindowVariant::kEditor)
+    ShowOverlayControls();
+  // Sounds the user started meanwhile go on.
+  if (end.successful && HasSoundOverlay() && !sounds_.IsPlaying())
+    PlaySounds();
+}
+
+void TImageWindow::SoundEnded(uint64_t serial, const TMediaEnd&) {
+  if (IsBeingDeleted())
+    return;
+  sounds_.SoundEnded(serial, overlays_);
+}
+
+void TImageWindow::PlaySounds() {
+  sounds_.Toggle(overlays_);
+}
+
+void TImageWindow::CmReplayVideo() {
+  TVidDecoder* video = loader_.Video();
+  if (video == nullptr)
+    return;
+  if (variant_ == TImageWindowVariant::kEditor)
+    HideOverlayControls();
+  PlayVideo();
+  video->Play(true);
+}
+
+void TImageWindow::StopMedia() {
+  sounds_.Stop();
+  if (!loader_.InWork()) {
+    if (TVidDecoder* video = loader_.Video())
+      video->CloseVideo();
+  }
+}
+
+void TImageWindow::VideoFrame(const uint8_t* rgb, int32_t width, int32_t height) {
+  if (rgb == nullptr || width <= 0 || height <= 0) {
+    if (videoShown_) {
+      DropPicture();
+      if (windowMade_)
+        canvas_->Refresh(false);
+    }
+    return;
+  }
+  if (!picture_.IsOk() || picture_.GetWidth() != width || picture_.GetHeight() != height) {
+    DropPicture();
+    if (!picture_.Create(width, height, false))
+      return;
+  }
+  std::memcpy(picture_.GetData(), rgb, static_cast<size_t>(width) * height * 3);
+  videoShown_ = true;
+  scaledStale_ = true;
+  if (windowMade_)
+    canvas_->Refresh(false);
 }
 
 bool TImageWindow::RunOrDefer(std::function<void()> request) {
@@ -411,6 +516,9 @@ void TImageWindow::RunLayout(bool maximised) {
   const TLayoutResult result = layout_.Layout(*frame_, maximised);
   if (!result.ran || layout_.layoutDepth != 0)
     return;
+  // A video is placed again at the new offsets and scale.
+  if (TVidDecoder* video = loader_.Video())
+    video->PlaceVideo(true);
   if (result.changed) {
     if (variant_ == TImageWindowVariant::kEditor)
       HideOverlayControls();
@@ -526,6 +634,7 @@ wxColour TImageWindow::BackgroundColour() const {
 }
 
 void TImageWindow::DropPicture() {
+  videoShown_ = false;
   picture_ = wxImage();
   scaled_ = wxNullBitmap;
   scaledStale_ = true;
@@ -582,7 +691,8 @@ void TImageWindow::StripDecoded(const ImageDib& dib, const TPalette* palette, in
 void TImageWindow::Paint(wxDC& dc, bool erase, const wxRect& rect) {
   const wxPoint s = canvas_->ScrollPosition();
   const bool valid = loader_.ImageValid();
-  const bool draw = picture_.IsOk() && loader_.ImageShown() && (valid || loader_.Decoding()) &&
+  const bool draw = picture_.IsOk() && loader_.ImageShown() &&
+                    (valid || loader_.Decoding() || videoShown_) &&
                     (layout_.scrollSetup || layout_.layoutDepth == 0);
   const TLayoutSize drawn = layout_.scaled
                                 ? layout_.DrawnSize()
@@ -728,8 +838,10 @@ void TImageWindow::RebuildMenu() {
 }
 
 bool TImageWindow::AbortDecoding(bool forwardClose) {
+  sounds_.Stop();
   if (!loader_.AbortDecoding())
     return false;
+  canvas_->Refresh(false);
   if (forwardClose)
     CallAfter([this] { Close(); });
   return true;
@@ -764,6 +876,8 @@ bool TImageWindow::Destroy() {
     BeforeDestroy();
     Notify([this](TImageWindowObserver& o) { o.ImageWindowDestroyed(*this); });
   }
+  // Nothing that plays reports to the window any more.
+  StopMedia();
   return wxFrame::Destroy();
 }
 
@@ -789,6 +903,12 @@ void TImageWindow::OnCommand(wxCommandEvent& event) {
     case kCmAboutImage:
       CmAboutImage();
       break;
+    case kCmReplaySound:
+      PlaySounds();
+      break;
+    case kCmReplayVideo:
+      CmReplayVideo();
+      break;
     case kCmImageOk:
     case kCmImageCancel: {
       // The OK and Cancel buttons act as the Return and Escape keys.
@@ -812,6 +932,10 @@ void TImageWindow::OnUpdateCommand(wxUpdateUIEvent& event) {
       break;
     case kCmReplayVideo:
       event.Enable(loader_.DecoderType() == kDecoderVideo);
+      break;
+    case kCmReplaySound:
+      event.SetText(sounds_.IsPlaying() ? "Stop so&und" : "Replay so&und");
+      event.Enable(HasSoundOverlay());
       break;
     default:
       event.Skip();
@@ -863,7 +987,11 @@ void TImageWindow::EvKeyDown(wxKeyEvent& event) {
   switch (event.GetKeyCode()) {
     case WXK_ESCAPE:
       if (IsBusy()) {
-        loader_.CancelCounter() = 1;
+        // A playing video stops; a read or decode sees the counter.
+        if (loader_.Video() != nullptr && !loader_.InWork())
+          AbortDecoding(false);
+        else
+          loader_.CancelCounter() = 1;
       } else if (editor) {
         if (layout_.fullScreen && !IsMaximized())
           ToggleFullScreen();

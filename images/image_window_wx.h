@@ -38,6 +38,8 @@
 #include "images/image_host.h"
 #include "images/image_layout.h"
 #include "images/image_loader.h"
+#include "images/sound_overlays.h"
+#include "store/overlay.h"
 
 class wxDC;
 class wxMenuBar;
@@ -159,9 +161,10 @@ class TImageWindow : public wxFrame, public TImageHost, private TImageLoader::Ow
   virtual wxMenuBar* BuildMenuBar();
   // Replaces the menu bar by a new BuildMenuBar.
   void RebuildMenu();
-  // Stops a running read or decode. With |forwardClose| a close that was
+  // Stops the sound overlays, then a running read or decode or a playing
+  // video (closed with its stream). With |forwardClose| a close that was
   // refused for it is asked again once the stop is through. Returns true
-  // when something was running.
+  // when a read, decode or video was running.
   virtual bool AbortDecoding(bool forwardClose);
   // False (the close refused once, and the work told to stop) while
   // something runs.
@@ -186,13 +189,29 @@ class TImageWindow : public wxFrame, public TImageHost, private TImageLoader::Ow
   void CmFitToImage();
   void ToggleFullScreen();
   void CmAboutImage();
+  // Command 305: starts the sound overlays in list order, or stops them
+  // while one plays.
+  void PlaySounds();
+  // Command 306: plays the video again from the start (with a video
+  // decoder only); its overlays are hidden until it ends.
+  void CmReplayVideo();
   // Closes the window with |code| (kCmImageOk, kCmImageCancel or 0).
   void CloseWindow(int code);
   int CloseCode() const { return closeCode_; }
 
   // --- State ---
 
+  // A video plays, or a picture is still being read.
   bool IsBusy() const { return loader_.IsBusy(); }
+  // An overlay of kind SOUND is in the overlay list.
+  bool HasSoundOverlay() const { return nivra::HasSoundOverlay(overlays_); }
+  // A sound overlay plays.
+  bool SoundPlaying() const { return sounds_.IsPlaying(); }
+  // The overlays of the picture in display order.
+  const std::vector<TImageOverlay>& Overlays() const { return overlays_; }
+  // Replaces the overlay list. When the sound overlay that plays is not in
+  // the new list, the sounds stop.
+  void SetOverlays(std::vector<TImageOverlay> overlays);
   bool EditMode() const { return editMode_; }
   void SetEditMode(bool edit) { editMode_ = edit; }
   TImageWindowVariant Variant() const { return variant_; }
@@ -221,6 +240,8 @@ class TImageWindow : public wxFrame, public TImageHost, private TImageLoader::Ow
   bool DrawsScaled() const override { return layout_.scaled; }
   void StripDecoded(const ImageDib& dib, const TPalette* palette, int32_t firstRow,
                     int32_t rowCount) override;
+  // Draws the newest frame of the playing video where the picture goes.
+  void VideoFrame(const uint8_t* rgb, int32_t width, int32_t height) override;
 
   // Keys of the window (the canvas hands them on).
   void EvKeyDown(wxKeyEvent& event);
@@ -252,6 +273,15 @@ class TImageWindow : public wxFrame, public TImageHost, private TImageLoader::Ow
 
   // Posts the requests kept during the work, to run from the event loop.
   void ScheduleDeferred();
+  // The end of a play of the video or of a sound, handed to the window
+  // through its event queue (so that the handler may delete the player)
+  // and tagged with the play it belongs to: the end of a play that was
+  // replaced or stopped since is ignored.
+  void PlayVideo();
+  void VideoEnded(uint64_t serial, const TMediaEnd& end);
+  void SoundEnded(uint64_t serial, const TMediaEnd& end);
+  // Stops the sounds and the video before the window goes.
+  void StopMedia();
   // The converted picture: rebuilt from the block after a decode, filled
   // strip by strip while decoding.
   void RebuildPicture();
@@ -285,7 +315,12 @@ class TImageWindow : public wxFrame, public TImageHost, private TImageLoader::Ow
   int closeCode_ = 0;
   std::unique_ptr<wxWindowDisabler> disabler_;
 
-  wxImage picture_;    // RGB, top row first, the block's size
+  std::vector<TImageOverlay> overlays_;
+  TSoundOverlays sounds_;
+  uint64_t videoSerial_ = 0;  // the play of the video whose end counts
+  bool videoShown_ = false;   // picture_ holds a frame of the video
+
+  wxImage picture_;    // RGB, top row first, the block's size (or a video frame)
   wxBitmap scaled_;    // picture_ at the drawn size, while scaled
   wxSize scaledSize_;  // the size scaled_ was made for
   bool scaledStale_ = true;

@@ -2,9 +2,11 @@
 //
 //   imgtool sniff NAME          prints the MIME type the stream finds
 //   imgtool decode NAME OUT.ppm decodes a file or URL into a binary PPM
+//                               (a video: its last frame, after playing it)
 //
 // Exits 0 on success; otherwise 1 with the messages the stream and the
 // decoder showed (or a short reason) on standard error, 2 on bad usage.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +16,8 @@
 #include "images/image_host.h"
 #include "images/in_buffer.h"
 #include "images/rgb_convert.h"
+#include "images/video_decoder.h"
+#include "platform/media_gst.h"
 
 namespace {
 
@@ -48,6 +52,14 @@ int Decode(const char* name, const char* out, int displayBits) {
     return Fail(host, "cannot read the image header");
   if (!decoder->ExecDecode(palette, dib))
     return Fail(host, "cannot decode the image");
+  if (auto* video = dynamic_cast<TVidDecoder*>(decoder.get())) {
+    // A video plays to its end; its last frame is the picture.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(10);
+    while (!video->IsStopped() && std::chrono::steady_clock::now() < deadline)
+      RunMediaEvents(20);
+    if (!video->GrabFrame(dib, palette, TVidDecoder::kEndPosition))
+      return Fail(host, "the video has no frame");
+  }
   const std::vector<uint8_t> rgb = DibToRgbRows(dib, palette.get());
   if (rgb.empty())
     return Fail(host, "cannot convert the image");
