@@ -221,30 +221,33 @@ void TImageCanvas::OnMouseDown(wxMouseEvent& event) {
 
 // --- TImageWindow ---
 
-wxBEGIN_EVENT_TABLE(TImageWindow, wxFrame) EVT_SIZE(TImageWindow::OnSize) EVT_MOVE(
-    TImageWindow::OnMove) EVT_MAXIMIZE(TImageWindow::OnMaximize) EVT_CLOSE(TImageWindow::OnClose)
-    EVT_MENU(kCmScaled, TImageWindow::OnCommand) EVT_MENU(kCmFitToImage, TImageWindow::OnCommand)
-        EVT_MENU(kCmFullScreen, TImageWindow::OnCommand) EVT_MENU(kCmCloseImage,
-                                                                  TImageWindow::OnCommand)
-            EVT_MENU(kCmShowImage, TImageWindow::OnCommand) EVT_MENU(kCmAboutImage,
-                                                                     TImageWindow::OnCommand)
-                EVT_MENU(kCmImageOk, TImageWindow::OnCommand) EVT_MENU(kCmImageCancel,
-                                                                       TImageWindow::OnCommand)
-                    EVT_BUTTON(kCmImageOk, TImageWindow::OnCommand)
-                        EVT_BUTTON(kCmImageCancel, TImageWindow::OnCommand)
-                            EVT_UPDATE_UI(kCmScaled, TImageWindow::OnUpdateCommand)
-                                EVT_UPDATE_UI(kCmFullScreen, TImageWindow::OnUpdateCommand)
-                                    EVT_UPDATE_UI(kCmReplayVideo, TImageWindow::OnUpdateCommand)
-                                        EVT_UPDATE_UI(kCmReplaySound,
-                                                      TImageWindow::OnUpdateCommand)
-                                            EVT_MENU(kCmReplaySound, TImageWindow::OnCommand)
-                                                EVT_MENU(kCmReplayVideo, TImageWindow::OnCommand)
-                                                    wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(TImageWindow, wxFrame)
+  EVT_SIZE(TImageWindow::OnSize)
+  EVT_MOVE(TImageWindow::OnMove)
+  EVT_MAXIMIZE(TImageWindow::OnMaximize)
+  EVT_CLOSE(TImageWindow::OnClose)
+  EVT_MENU(kCmScaled, TImageWindow::OnCommand)
+  EVT_MENU(kCmFitToImage, TImageWindow::OnCommand)
+  EVT_MENU(kCmFullScreen, TImageWindow::OnCommand)
+  EVT_MENU(kCmCloseImage, TImageWindow::OnCommand)
+  EVT_MENU(kCmShowImage, TImageWindow::OnCommand)
+  EVT_MENU(kCmAboutImage, TImageWindow::OnCommand)
+  EVT_MENU(kCmReplaySound, TImageWindow::OnCommand)
+  EVT_MENU(kCmReplayVideo, TImageWindow::OnCommand)
+  EVT_MENU(kCmImageOk, TImageWindow::OnCommand)
+  EVT_MENU(kCmImageCancel, TImageWindow::OnCommand)
+  EVT_BUTTON(kCmImageOk, TImageWindow::OnCommand)
+  EVT_BUTTON(kCmImageCancel, TImageWindow::OnCommand)
+  EVT_UPDATE_UI(kCmScaled, TImageWindow::OnUpdateCommand)
+  EVT_UPDATE_UI(kCmFullScreen, TImageWindow::OnUpdateCommand)
+  EVT_UPDATE_UI(kCmReplayVideo, TImageWindow::OnUpdateCommand)
+  EVT_UPDATE_UI(kCmReplaySound, TImageWindow::OnUpdateCommand)
+wxEND_EVENT_TABLE();
+// clang-format on
 
-                                            TImageWindow::TImageWindow(wxWindow* parent,
-                                                                       const wxString& title, int x,
-                                                                       int y,
-                                                                       TImageWindowVariant variant)
+TImageWindow::TImageWindow(wxWindow* parent, const wxString& title, int x, int y,
+                           TImageWindowVariant variant)
     : variant_(variant),
       loader_(*this, layout_,
               variant == TImageWindowVariant::kEditor ? TLoaderRules::Editor()
