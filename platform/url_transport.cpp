@@ -13,6 +13,7 @@ namespace nivra {
 namespace {
 
 constexpr const char* kUserAgent = "KELVARON";
+// The schemes served (IsServedUrlScheme), in libcurl's list form.
 constexpr const char* kAllowedProtocols = "http,https,ftp,ftps,gopher";
 // Bytes received ahead of the reader before the transfer is paused.
 constexpr size_t kHighWater = 256 * 1024;
@@ -239,6 +240,36 @@ std::string MaskUrlPassword(std::string_view url) {
   out += "****";
   out += url.substr(authStart + at);
   return out;
+}
+
+bool IsServedUrlScheme(std::string_view scheme) {
+  if (scheme.empty())
+    return false;
+  std::string_view list = kAllowedProtocols;
+  while (!list.empty()) {
+    const size_t comma = list.find(',');
+    const std::string_view one = list.substr(0, comma);
+    if (one.size() == scheme.size() && strncasecmp(one.data(), scheme.data(), scheme.size()) == 0)
+      return true;
+    if (comma == std::string_view::npos)
+      break;
+    list.remove_prefix(comma + 1);
+  }
+  return false;
+}
+
+bool UrlHasHost(std::string_view url) {
+  CURLU* h = curl_url();
+  if (h == nullptr)
+    return false;
+  char* host = nullptr;
+  const std::string text(url);
+  const bool ok = curl_url_set(h, CURLUPART_URL, text.c_str(), 0) == CURLUE_OK &&
+                  curl_url_get(h, CURLUPART_HOST, &host, 0) == CURLUE_OK && host != nullptr &&
+                  *host != '\0';
+  curl_free(host);
+  curl_url_cleanup(h);
+  return ok;
 }
 
 }  // namespace nivra

@@ -59,6 +59,13 @@ struct TUrlTransportOptions {
 // on). Returns null when libcurl cannot be initialised.
 std::unique_ptr<TUrlTransport> MakeCurlTransport(const TUrlTransportOptions& options = {});
 
+// True when |scheme| (any case) is one that the URL transport serves:
+// http, https, ftp, ftps or gopher.
+bool IsServedUrlScheme(std::string_view scheme);
+
+// True when libcurl's URL parser reads |url| as a URL with a host.
+bool UrlHasHost(std::string_view url);
+
 // |url| with the password of its user information replaced by "****", for
 // showing and logging ("ftp://ann:****@host/x.gif"). Names without a
 // password come back unchanged.
