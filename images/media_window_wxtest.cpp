@@ -70,20 +70,20 @@ class MediaWindow : public TImageWindow {
   std::vector<std::string>& resolved_;
 };
 
-TImageOverlay Sound(const std::string& name, uint32_t id) {
-  TImageOverlay o(kOverlaySound);
-  o.text = name;
+TImageOverlay Overlay(int32_t kind, const std::string& text, uint32_t id) {
+  TImageOverlay o(kind);
+  o.text = text;
   o.locations.emplace_back();
   o.locations.back().id = id;
   return o;
 }
 
+TImageOverlay Sound(const std::string& name, uint32_t id) {
+  return Overlay(kOverlaySound, name, id);
+}
+
 TImageOverlay Text(const std::string& text, uint32_t id) {
-  TImageOverlay o(kOverlayText);
-  o.text = text;
-  o.locations.emplace_back();
-  o.locations.back().id = id;
-  return o;
+  return Overlay(kOverlayText, text, id);
 }
 
 class MediaWindowTest : public ::testing::Test {
