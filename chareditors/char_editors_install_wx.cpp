@@ -1,10 +1,14 @@
 #include "chareditors/char_editors_install_wx.h"
 
+#include "chareditors/char_edit_view_wx.h"
+#include "shell/doc_template_wx.h"
+#include "shell/template_table.h"
+
 namespace nivra {
 
 void InstallCharacterEditors() {
-  // "Character edit", "Item edit" and "Image settings" register here once
-  // they exist.
+  RegisterViewKind(kViewCharEdit, [] { return new TCharEditView(); });
+  // "Item edit" and "Image settings" register here once they exist.
 }
 
 }  // namespace nivra
