@@ -220,6 +220,9 @@ void TStatesPage::ShowSelectedState() {
     state_ = ch->StateId(static_cast<uint32_t>(row + 1));
   SetImplicitBox();
   LoadState(false);
+  // A field that keeps the focus announces the newly shown state's text.
+  if (wxWindow::FindFocus() == text_)
+    NoteEditor();
 }
 
 void TStatesPage::CommitStateText() {
@@ -709,7 +712,14 @@ bool TCharEditDialog::ShowCharacter(int32_t id, int32_t stateId) {
 void TCharEditDialog::ShowTypeEntry() {
   TVOCharBaseDesc* ch = Character();
   const int type = ch != nullptr ? ch->hdr.type : 0;
-  typeBox_->SetSelection(type >= 1 && type <= kTypeCount ? type - 1 : wxNOT_FOUND);
+  if (type >= 1 && type <= kTypeCount) {
+    typeBox_->SetSelection(type - 1);
+  } else {
+    // An untyped character shows an empty box (the box keeps its last
+    // text when only its selection is cleared).
+    typeBox_->SetSelection(wxNOT_FOUND);
+    typeBox_->ChangeValue(wxString());
+  }
 }
 
 void TCharEditDialog::UpdateForType() {

@@ -188,6 +188,7 @@ TEST_F(CharEditor, NumberFieldMovesAppendsAndTheCheckGuardsLeaving) {
   EXPECT_EQ(Count(), count + 1);
   EXPECT_EQ(dialog->CurrentNumber(), count + 1);
   EXPECT_EQ(dialog->CurrentType(), kCharUndefined);
+  EXPECT_EQ(dialog->TypeBox()->GetValue(), "");
   EXPECT_TRUE(dialog->IsNewCharacter());
   // Its selector row reads "[new]"; the extra row after it is blank.
   bool isNew = false;
@@ -257,6 +258,19 @@ TEST_F(CharEditor, StatesPageAddsEditsMovesAndDeletesStates) {
   Key(WXK_RETURN, wxMOD_SHIFT);
   EXPECT_EQ(page->List()->GetSelection(), 3);
   EXPECT_EQ(page->Field()->GetUtf8Text(), "bronze");
+
+  // Typing in a state's text: other views read it at once, stored on leaving.
+  page->List()->SetSelection(0);
+  page->ShowSelectedState();
+  Focus(page->Field());
+  page->Field()->SetInsertionPointEnd();
+  TypeText("ish");
+  EXPECT_EQ(StateText(colour, 1), "blackish");
+  EXPECT_EQ(page->List()->RowText(0), "1. blackish");
+  Key(WXK_BACK);
+  Key(WXK_BACK);
+  Key(WXK_BACK);
+  page->CommitStateText();
 
   // "Add" before state 1.
   page->List()->SetSelection(0);

@@ -40,6 +40,11 @@ bool TCharEditView::OnCreate(wxDocument* doc, long) {
   return true;
 }
 
+void TCharEditView::OnChangeFilename() {
+  if (auto* child = dynamic_cast<wxTopLevelWindow*>(GetFrame()))
+    child->SetTitle(kCaption);
+}
+
 void TCharEditView::OnUpdate(wxView*, wxObject*) {
   Build();
 }

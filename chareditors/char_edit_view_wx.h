@@ -25,6 +25,8 @@ class TCharEditView : public wxView, public TNivraView {
   // A data set opened with this view is read after the view is made.
   void OnUpdate(wxView* sender, wxObject* hint) override;
   bool OnClose(bool deleteWindow) override;
+  // The tab keeps its caption when the data set gets a new name or is saved.
+  void OnChangeFilename() override;
 
   TCharEditDialog* Dialog() const { return dialog_.get(); }
 
