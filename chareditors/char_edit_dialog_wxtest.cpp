@@ -238,6 +238,35 @@ TEST_F(CharEditor, StatesPageAddsEditsMovesAndDeletesStates) {
   EXPECT_EQ(page->List()->GetItemCount(), 4u);  // three states and the extra row
   EXPECT_EQ(dialog->Tabs()->GetPageText(0), "States");
 
+  // A drag of state 1 below state 3 moves it there; the row stays selected.
+  {
+    TNivraStateDragList* list = page->List();
+    const int h = list->RowHeight();
+    const wxRect r0 = list->GetItemRect(0);
+    const wxPoint start(r0.width / 2, r0.y + h / 2);
+    SendMouse(list, wxEVT_LEFT_DOWN, start, true);
+    SendMouse(list, wxEVT_MOTION, start + wxPoint(0, 9), true);
+    ASSERT_TRUE(list->IsDragging());
+    const wxPoint drop(start.x, list->GetItemRect(2).y + h * 3 / 4);
+    SendMouse(list, wxEVT_MOTION, drop, true);
+    SendMouse(list, wxEVT_LEFT_UP, drop, false);
+    PumpEvents();
+    EXPECT_FALSE(list->IsDragging());
+    EXPECT_EQ(StateText(colour, 3), "black");
+    EXPECT_EQ(list->GetSelection(), 2);
+    EXPECT_EQ(page->Field()->GetUtf8Text(), "black");
+    // The extra row cannot be dragged.
+    const wxRect r3 = list->GetItemRect(3);
+    SendMouse(list, wxEVT_LEFT_DOWN, wxPoint(start.x, r3.y + h / 2), true);
+    SendMouse(list, wxEVT_MOTION, wxPoint(start.x, r3.y + h / 2 - 9), true);
+    EXPECT_FALSE(list->IsDragging());
+    SendMouse(list, wxEVT_LEFT_UP, wxPoint(start.x, r3.y + h / 2 - 9), false);
+    PumpEvents();
+    // Back where it was, for the steps below.
+    Data().MoveState(Data().Character(colour), 3, 1);
+    PumpEvents();
+  }
+
   // Typing in the extra row adds state 4; other views read the live text.
   page->List()->SetSelection(3);
   page->ShowSelectedState();
