@@ -171,6 +171,10 @@ int OverlayFontIndex(const TImageOverlay& overlay);
 // finds the first overlay that has controls. Null when there is none.
 const TImageOverlay* FindOverlay(std::span<const TImageOverlay> list, int32_t kind,
                                  const TImageOverlay* after);
+// The same over a list that keeps its overlays at stable addresses (the
+// image window's).
+const TImageOverlay* FindOverlay(std::span<const std::unique_ptr<TImageOverlay>> list, int32_t kind,
+                                 const TImageOverlay* after);
 
 // The set of location ids in use in one image, and the rule that hands out
 // new ones.

@@ -17,13 +17,6 @@ bool Contains(const std::vector<std::string>& list, std::string_view w) {
   return std::find(list.begin(), list.end(), w) != list.end();
 }
 
-std::string FontTable(const TFieldFont& font) {
-  std::string out = "{\\fonttbl{\\f0\\f";
-  out += FontFamilyWord(font.family);
-  out += "\\fcharset" + std::to_string(font.charset) + " " + font.face + ";}}";
-  return out;
-}
-
 // Removes the tail that the document writer ends with, when it is there.
 void DropDocumentTail(std::string& rtf) {
   if (rtf.size() >= kRtfDocumentTail.size() &&
@@ -107,9 +100,18 @@ const char* FontFamilyWord(int family) {
   return kWords[family];
 }
 
+std::string RtfFontTable(const TFieldFont& font) {
+  std::string out = "{\\fonttbl{\\f0\\f";
+  out += FontFamilyWord(font.family);
+  out += "\\fcharset" + std::to_string(font.charset) + " ";
+  AppendRtfEscaped(out, font.face);
+  out += ";}}";
+  return out;
+}
+
 std::string BuildFieldRtf(std::string_view storedText, const TFieldFont& font) {
   std::string out = "{\\rtf1\\ansi\\deff0";
-  out += FontTable(font);
+  out += RtfFontTable(font);
   out += "{\\colortbl;\\red0\\green0\\blue0;\\red0\\green0\\blue255;}\\r\\n";
   out += "\\pard\\plain\\f0\\fs" + std::to_string(font.size) + " ";
   out += storedText;
@@ -119,7 +121,7 @@ std::string BuildFieldRtf(std::string_view storedText, const TFieldFont& font) {
 
 std::string BuildDrawRtf(std::string_view text, const TFieldFont& font, uint32_t rgb) {
   std::string out = "{\\rtf1\\ansi\\deff0";
-  out += FontTable(font);
+  out += RtfFontTable(font);
   out += "{\\colortbl;\\red" + std::to_string((rgb >> 16) & 0xFF) + "\\green" +
          std::to_string((rgb >> 8) & 0xFF) + "\\blue" + std::to_string(rgb & 0xFF) + ";\\r\\n}";
   out += "\\pard\\plain\\f0\\cf1\\fs" + std::to_string(font.size) + " ";

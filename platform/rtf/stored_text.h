@@ -29,6 +29,11 @@ struct TFieldFont {
 // The RTF family word of a family number; numbers without a word give "nil".
 const char* FontFamilyWord(int family);
 
+// The font table of a document in `font`, font number 0:
+// "{\fonttbl{\f0\f<family>\fcharset<n> <face>;}}". The face is escaped as
+// text ("\", "{" and "}" escaped, characters above 127 as escapes).
+std::string RtfFontTable(const TFieldFont& font);
+
 // The complete document that loads `storedText` into a field with `font`:
 // "{\rtf1\ansi\deff0{\fonttbl{\f0\f<family>\fcharset<n> <face>;}}" followed
 // by the colour table "{\colortbl;\red0\green0\blue0;\red0\green0\blue255;}",
