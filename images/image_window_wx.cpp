@@ -174,11 +174,13 @@ void TImageCanvas::ScrollTo(int x, int y) {
   if (ranges_.height > 0)
     SetScrollPos(wxVERTICAL, scroll_.y);
   Refresh(false);
+  owner_.OverlaysScrolled();
 }
 
 void TImageCanvas::OnPaint(wxPaintEvent&) {
   wxPaintDC dc(this);
   owner_.Paint(dc, true, GetUpdateRegion().GetBox());
+  owner_.PaintCaret(dc);
 }
 
 void TImageCanvas::OnScroll(wxScrollWinEvent& event) {
@@ -209,11 +211,14 @@ void TImageCanvas::OnScroll(wxScrollWinEvent& event) {
 }
 
 void TImageCanvas::OnKeyDown(wxKeyEvent& event) {
-  owner_.EvKeyDown(event);
+  // A control with the focus has the keys first.
+  if (!owner_.OverlayKeyDown(event))
+    owner_.EvKeyDown(event);
 }
 
 void TImageCanvas::OnMouseDown(wxMouseEvent& event) {
   SetFocus();
+  owner_.OverlayMouseDown(event);
   if (owner_.observer_ != nullptr)
     owner_.observer_->ImageWindowButtonDown(owner_, event.GetButton(), event.GetPosition());
   event.Skip();
@@ -273,6 +278,7 @@ TImageWindow::TImageWindow(wxWindow* parent, const wxString& title, int x, int y
   display_ = MakeDisplayInfo(std::min(wxDisplayDepth(), 24));
   background_ = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
   canvas_ = new TImageCanvas(*this);
+  BindOverlayEvents();
   frame_ = std::make_unique<Frame>(*this);
   GetWorkArea();
   layout_.position = {centreX_ ? workArea_.x : x, centreY_ ? workArea_.y : y};
@@ -281,6 +287,11 @@ TImageWindow::TImageWindow(wxWindow* parent, const wxString& title, int x, int y
 
 TImageWindow::~TImageWindow() {
   StopMedia();
+  // The controls go first; nothing of the overlays is reached afterwards.
+  UnbindOverlayEvents();
+  focused_ = pressed_ = nullptr;
+  highlighted_ = nullptr;
+  overlays_.clear();
   if (!destroyNotified_) {
     destroyNotified_ = true;
     Notify([this](TImageWindowObserver& o) { o.ImageWindowDestroyed(*this); });
@@ -367,11 +378,6 @@ void TImageWindow::ClearImage() {
   loader_.ClearPicture();
   DropPicture();
   HideOverlays();
-}
-
-void TImageWindow::SetOverlays(std::vector<TImageOverlay> overlays) {
-  overlays_ = std::move(overlays);
-  sounds_.OverlaysChanged(overlays_);
 }
 
 // --- Sound and video ---
@@ -692,6 +698,12 @@ void TImageWindow::StripDecoded(const ImageDib& dib, const TPalette* palette, in
 }
 
 void TImageWindow::Paint(wxDC& dc, bool erase, const wxRect& rect) {
+  PaintPicture(dc, erase, rect);
+  if (variant_ == TImageWindowVariant::kEditor)
+    PaintOverlays(dc);
+}
+
+void TImageWindow::PaintPicture(wxDC& dc, bool erase, const wxRect& rect) {
   const wxPoint s = canvas_->ScrollPosition();
   const bool valid = loader_.ImageValid();
   const bool draw = picture_.IsOk() && loader_.ImageShown() &&
@@ -798,8 +810,15 @@ void TImageWindow::SetBusy(bool busy) {
 
 // --- Operations for subclasses ---
 
-wxFont TImageWindow::GetOverlayFont(int) const {
-  return wxNullFont;
+wxFont TImageWindow::GetOverlayFont(int kind) const {
+  switch (kind) {
+    case 1:
+      return fonts_[1];
+    case 2:
+      return fonts_[2].IsOk() ? fonts_[2] : fonts_[0];
+    default:
+      return fonts_[0];
+  }
 }
 
 bool TImageWindow::GetImagePath(std::string&) {

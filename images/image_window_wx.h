@@ -30,14 +30,17 @@
 #include <wx/image.h>
 #include <wx/window.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "images/image_commands.h"
 #include "images/image_host.h"
 #include "images/image_layout.h"
 #include "images/image_loader.h"
+#include "images/overlay_geometry.h"
 #include "images/sound_overlays.h"
 #include "store/overlay.h"
 
@@ -48,6 +51,7 @@ class wxWindowDisabler;
 namespace nivra {
 
 class TImageWindow;
+class TOverlayDrawnControl;
 
 enum class TImageWindowVariant {
   kEditor,     // the editor's window
@@ -150,8 +154,9 @@ class TImageWindow : public wxFrame, public TImageHost, private TImageLoader::Ow
 
   // --- Operations for subclasses ---
 
-  // The font of an overlay font kind (0 default, 1 buttons, 2 features);
-  // none here.
+  // The font of an overlay font kind (0 default, 1 buttons, 2 features; a
+  // feature font falls back to the default one): those set by
+  // SetOverlayFont, none at first.
   virtual wxFont GetOverlayFont(int kind) const;
   // Resolves a media file name; here the name stays and the result is true.
   virtual bool GetImagePath(std::string& name);
@@ -171,8 +176,9 @@ class TImageWindow : public wxFrame, public TImageHost, private TImageLoader::Ow
   virtual bool CanClose();
   // Draws the picture (what is decoded so far while decoding) into |dc|,
   // erasing around it with the background colour when |erase|, and in edit
-  // mode a hatched frame one pixel outside it. |rect| is the area to draw,
-  // in client coordinates.
+  // mode a hatched frame one pixel outside it; then, in the editor's
+  // window, the hotspot outlines and the overlays' controls.
+  // |rect| is the area to draw, in client coordinates.
   virtual void Paint(wxDC& dc, bool erase, const wxRect& rect);
   // Called before the window is destroyed; a hook for subclasses.
   virtual void BeforeDestroy() {}
@@ -203,15 +209,8 @@ class TImageWindow : public wxFrame, public TImageHost, private TImageLoader::Ow
 
   // A video plays, or a picture is still being read.
   bool IsBusy() const { return loader_.IsBusy(); }
-  // An overlay of kind SOUND is in the overlay list.
-  bool HasSoundOverlay() const { return nivra::HasSoundOverlay(overlays_); }
   // A sound overlay plays.
   bool SoundPlaying() const { return sounds_.IsPlaying(); }
-  // The overlays of the picture in display order.
-  const std::vector<TImageOverlay>& Overlays() const { return overlays_; }
-  // Replaces the overlay list. When the sound overlay that plays is not in
-  // the new list, the sounds stop.
-  void SetOverlays(std::vector<TImageOverlay> overlays);
   bool EditMode() const { return editMode_; }
   void SetEditMode(bool edit) { editMode_ = edit; }
   TImageWindowVariant Variant() const { return variant_; }
@@ -243,18 +242,128 @@ class TImageWindow : public wxFrame, public TImageHost, private TImageLoader::Ow
   // Draws the newest frame of the playing video where the picture goes.
   void VideoFrame(const uint8_t* rgb, int32_t width, int32_t height) override;
 
-  // Keys of the window (the canvas hands them on).
+  // Keys of the window (the canvas hands them on, after a control with the
+  // focus has had them).
   void EvKeyDown(wxKeyEvent& event);
 
+  // --- Overlays (the editor's variant; image_window_overlays_wx.cpp) ---
+  //
+  // The overlays of the picture, in display order, each at a stable address
+  // for as long as it is in the list: its controls (overlay_controls_wx.h)
+  // and the highlight and focus refer to it only meanwhile. Removing or
+  // replacing an overlay destroys its controls first and clears the
+  // highlight and focus that named it. Controls are made when the picture
+  // has been decoded (or at once, when it is shown).
+
+  using TOverlayList = std::vector<std::unique_ptr<TImageOverlay>>;
+  const TOverlayList& Overlays() const { return overlays_; }
+  // Replaces the list with copies of |overlays| (without controls). When
+  // the sound overlay that plays is no longer in the list (here, or after
+  // RemoveOverlay or ReplaceOverlay), the sounds stop.
+  void SetOverlays(const std::vector<TImageOverlay>& overlays);
+  // Puts |overlay| at |index| (at the end when beyond it); returns it.
+  TImageOverlay& InsertOverlay(size_t index, const TImageOverlay& overlay);
+  // Takes |overlay| (an entry of the list) out; nothing when it is not one.
+  void RemoveOverlay(const TImageOverlay* overlay);
+  // Replaces the content of |overlay| (an entry of the list) by |with|, at
+  // the same address.
+  void ReplaceOverlay(TImageOverlay* overlay, const TImageOverlay& with);
+
+  // The first overlay of |kind| after the one equal to |after| (from the
+  // start when null or without an equal); kind -1: the first with controls.
+  TImageOverlay* FindOverlay(int32_t kind, const TImageOverlay* after = nullptr) const;
+  // Overlays with hotspots; that can take the focus (not buttons); buttons.
+  int CountHotspotOverlays() const;
+  int CountFocusOverlays() const;
+  int CountButtonOverlays() const;
+  bool HasSoundOverlay() const { return FindOverlay(kOverlaySound) != nullptr; }
+
+  // The places of an overlay of this window, by a location selector
+  // (store/overlay.h). CreateControls shows the named own box (making its
+  // control when needed) and draws the named hotspots' outlines (|mode| 1;
+  // 2 highlighted; 0 hides instead); HideControls hides and removes them;
+  // DestroyControls also deletes the controls; RepositionControls lays the
+  // controls out at their places again. Overlays of another window, and
+  // those without controls, are left alone.
+  void CreateControls(TImageOverlay& overlay, uint32_t selector, int mode);
+  void HideControls(TImageOverlay& overlay, uint32_t selector);
+  void DestroyControls(TImageOverlay& overlay, uint32_t selector);
+  void RepositionControls(TImageOverlay& overlay, uint32_t selector);
+  // Makes the control of the named place anew (the own box: a text box or a
+  // push button), shown when |show|.
+  virtual void CreateEditControls(TImageOverlay& overlay, uint32_t selector, bool show);
+  // The own box's control takes its font and text again.
+  void UpdateFont(TImageOverlay& overlay);
+  // Composes the text |overlay|'s own box shows (kept as its display text).
+  std::string DisplayText(TImageOverlay& overlay);
+  // The data set's texts for display texts; none here (overlays show their
+  // own texts).
+  virtual TOverlayTextSource* TextSource() { return nullptr; }
+  // A new location id for a place whose id is 0: the largest id in the list
+  // plus 1, at least 257. The editor's window takes them from its image
+  // record, which knows every id it stores.
+  virtual uint32_t NewLocationId();
+
+  // Sets the window's overlay font of |kind| (0 default, 1 buttons, 2
+  // features; an invalid font: none) and refreshes every overlay that uses
+  // it. Kind 1 measures the buttons again.
+  void SetOverlayFont(const wxFont& font, int kind);
+  // The font a control of font kind |kind| uses: GetOverlayFont, or the
+  // system's font when there is none.
+  wxFont ControlFont(int kind) const;
+  // The text height of the font of |kind|, in pixels.
+  int GetOverlayTextHeight(int kind);
+  // Sizes the push buttons: the widest and highest of the labels "OK",
+  // "Cancel" and "Notes" in the button font, plus 10 by 6 pixels.
+  virtual void MeasureButtons();
+  std::string GetButtonLabel(int32_t kind) const;
+  const TButtonLabels& ButtonLabels() const { return buttonLabels_; }
+  wxSize ButtonSize();
+
+  // The highlighted overlay (the one whose control has the focus): its
+  // pop-up hotspots are drawn highlighted. Null for none.
+  TImageOverlay* HighlightedOverlay() const { return highlighted_; }
+  void SetHighlightedOverlay(TImageOverlay* overlay);
+  // The control with the keyboard focus; null when the canvas itself holds
+  // it (then the caret sits 5 pixels in from the client area's bottom-right
+  // corner).
+  TOverlayDrawnControl* FocusedControl() const { return focused_; }
+  // Gives the focus to |control| (null: the canvas) and highlights its
+  // overlay.
+  void FocusControl(TOverlayDrawnControl* control);
+  // Moves the focus to the next (previous) of the canvas and the shown
+  // controls in list order, round (Tab and Shift+Tab).
+  void MoveFocus(bool forward);
+  // Gives the focus back to the highlighted overlay's shown control, else to
+  // the canvas, when the focus is in this window.
+  void RestoreFocus();
+  // Repaints the caret where it belongs.
+  void PlaceCaret();
+  // True when the canvas or a control's field has the keyboard focus.
+  bool HasKeyboardFocus() const;
+
+  bool TextShown() const { return textShown_; }
+  bool HotspotsShown() const { return hotspotsShown_; }
+  // Whether a click selects state and value boxes and the entry field takes
+  // typing (true unless set otherwise).
+  bool SelectableStates() const { return selectableStates_; }
+  void SetSelectableStates(bool selectable) { selectableStates_ = selectable; }
+  // "Hide &text" and "Hide &hotspots": show or hide every own box, every
+  // hotspot outline.
+  void CmHideText();
+  void CmHideHotspots();
+  // Hands a typed character to the window: a printable one goes to the
+  // entry overlay's field, which takes the focus.
+  void EvChar(int character);
+
  protected:
-  // Overlay steps of the editor's window, filled in by the overlay layer:
-  // the controls of every overlay destroyed (ClearImage), hidden
-  // (HideOverlays), made after a decode or a new layout, and the sounds
-  // started after a decode. Nothing here.
-  virtual void DestroyOverlayControls() {}
-  virtual void HideOverlayControls() {}
-  virtual void ShowOverlayControls() {}
-  virtual void ImageDecoded() {}
+  // Overlay steps of the window: the controls of every overlay destroyed
+  // (ClearImage), hidden (HideOverlays), laid out and shown again (after a
+  // new layout), and made after a decode; the editor's window only.
+  virtual void DestroyOverlayControls();
+  virtual void HideOverlayControls();
+  virtual void ShowOverlayControls();
+  virtual void ImageDecoded();
 
   // Runs the layout for a size change and repaints when the offsets or the
   // scale changed.
@@ -288,6 +397,34 @@ class TImageWindow : public wxFrame, public TImageHost, private TImageLoader::Ow
   void PreparePicture(const ImageDib& dib);
   void DropPicture();
   void Notify(const std::function<void(TImageWindowObserver&)>& event);
+  void PaintPicture(wxDC& dc, bool erase, const wxRect& rect);
+
+  // Overlay input and painting (image_window_overlays_wx.cpp).
+  void BindOverlayEvents();
+  void UnbindOverlayEvents();
+  void PaintOverlays(wxDC& dc);
+  // The caret, drawn over what Paint drew: in the focused text box, or 5
+  // pixels in from the canvas's bottom-right corner.
+  void PaintCaret(wxDC& dc);
+  bool OverlayKeyDown(wxKeyEvent& event);
+  void OverlayMouseDown(wxMouseEvent& event);
+  void OnOverlayChar(wxKeyEvent& event);
+  void OnOverlayMotion(wxMouseEvent& event);
+  void OnOverlayLeftUp(wxMouseEvent& event);
+  void OnOverlayDoubleClick(wxMouseEvent& event);
+  void OnOverlayWheel(wxMouseEvent& event);
+  void OnOverlayFocus(wxFocusEvent& event);
+  void OnOverlayCaptureLost(wxMouseCaptureLostEvent& event);
+  void OnOverlayCommand(wxCommandEvent& event);
+  void OnOverlayUpdate(wxUpdateUIEvent& event);
+  void OverlaysScrolled();
+  bool OverlaysActive() const;
+  bool IsActiveWindow();
+  void ShowOverlays(TImageOverlay& overlay);
+  void ForgetOverlay(const TImageOverlay& overlay);
+  TOverlayDrawnControl* ControlAt(wxPoint content) const;
+  TOverlayDrawnControl* OwnControl(const TImageOverlay& overlay) const;
+  void InvalidatePlace(const TOverlayLoc& place, bool highlighted);
 
   TImageWindowVariant variant_;
   TImageLayout layout_;
@@ -315,7 +452,19 @@ class TImageWindow : public wxFrame, public TImageHost, private TImageLoader::Ow
   int closeCode_ = 0;
   std::unique_ptr<wxWindowDisabler> disabler_;
 
-  std::vector<TImageOverlay> overlays_;
+  // Overlays.
+  TOverlayList overlays_;
+  TImageOverlay* highlighted_ = nullptr;
+  TOverlayDrawnControl* focused_ = nullptr;
+  TOverlayDrawnControl* pressed_ = nullptr;  // a button the mouse holds down
+  wxFont fonts_[3];                          // default, buttons, features; none here
+  TButtonLabels buttonLabels_;
+  wxSize buttonSize_;
+  bool textShown_ = true;
+  bool hotspotsShown_ = true;
+  bool selectableStates_ = true;
+
+  // Sound and video.
   TSoundOverlays sounds_;
   uint64_t videoSerial_ = 0;  // the play of the video whose end counts
   bool videoShown_ = false;   // picture_ holds a frame of the video

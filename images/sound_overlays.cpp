@@ -14,8 +14,11 @@ uint32_t OwnBoxId(const TImageOverlay& overlay) {
 
 }  // namespace
 
-bool HasSoundOverlay(std::span<const TImageOverlay> overlays) {
-  return FindOverlay(overlays, kOverlaySound, nullptr) != nullptr;
+bool HasSoundOverlay(TOverlayListRef overlays) {
+  for (size_t i = 0; i < overlays.size(); ++i)
+    if (overlays[i].kind == kOverlaySound)
+      return true;
+  return false;
 }
 
 TSoundOverlays::TSoundOverlays(Resolve resolve, EndTarget end)
@@ -31,7 +34,7 @@ void TSoundOverlays::Stop() {
   playingId_ = 0;
 }
 
-void TSoundOverlays::Toggle(std::span<const TImageOverlay> overlays) {
+void TSoundOverlays::Toggle(TOverlayListRef overlays) {
   if (playing_) {
     Stop();
     return;
@@ -40,7 +43,7 @@ void TSoundOverlays::Toggle(std::span<const TImageOverlay> overlays) {
   PlayFrom(0, overlays);
 }
 
-bool TSoundOverlays::SoundEnded(uint64_t serial, std::span<const TImageOverlay> overlays) {
+bool TSoundOverlays::SoundEnded(uint64_t serial, TOverlayListRef overlays) {
   if (!playing_ || serial != serial_)
     return false;
   const long index = PlayingIndex(overlays);
@@ -52,12 +55,12 @@ bool TSoundOverlays::SoundEnded(uint64_t serial, std::span<const TImageOverlay> 
   return true;
 }
 
-void TSoundOverlays::OverlaysChanged(std::span<const TImageOverlay> overlays) {
+void TSoundOverlays::OverlaysChanged(TOverlayListRef overlays) {
   if (playing_ && PlayingIndex(overlays) < 0)
     Stop();
 }
 
-long TSoundOverlays::PlayingIndex(std::span<const TImageOverlay> overlays) const {
+long TSoundOverlays::PlayingIndex(TOverlayListRef overlays) const {
   if (playingId_ != 0) {
     for (size_t i = 0; i < overlays.size(); ++i)
       if (overlays[i].kind == kOverlaySound && OwnBoxId(overlays[i]) == playingId_)
@@ -70,7 +73,7 @@ long TSoundOverlays::PlayingIndex(std::span<const TImageOverlay> overlays) const
   return -1;
 }
 
-bool TSoundOverlays::PlayFrom(size_t index, std::span<const TImageOverlay> overlays) {
+bool TSoundOverlays::PlayFrom(size_t index, TOverlayListRef overlays) {
   for (size_t i = index; i < overlays.size(); ++i) {
     const TImageOverlay& o = overlays[i];
     if (o.kind != kOverlaySound)

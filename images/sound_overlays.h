@@ -14,14 +14,34 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "images/sound_player.h"
 #include "store/overlay.h"
 
 namespace nivra {
 
+// An overlay list read in order, whether it holds its entries by value or
+// (as the image window does, for stable addresses) by owning pointer.
+class TOverlayListRef {
+ public:
+  TOverlayListRef() = default;
+  TOverlayListRef(std::span<const TImageOverlay> list) : values_(list) {}
+  TOverlayListRef(const std::vector<TImageOverlay>& list) : values_(list) {}
+  TOverlayListRef(const std::vector<std::unique_ptr<TImageOverlay>>& list) : pointers_(list) {}
+
+  size_t size() const { return values_.empty() ? pointers_.size() : values_.size(); }
+  const TImageOverlay& operator[](size_t i) const {
+    return values_.empty() ? *pointers_[i] : values_[i];
+  }
+
+ private:
+  std::span<const TImageOverlay> values_;
+  std::span<const std::unique_ptr<TImageOverlay>> pointers_;
+};
+
 // True when |overlays| hold an overlay of kind SOUND.
-bool HasSoundOverlay(std::span<const TImageOverlay> overlays);
+bool HasSoundOverlay(TOverlayListRef overlays);
 
 class TSoundOverlays {
  public:
@@ -40,16 +60,16 @@ class TSoundOverlays {
 
   // Command 305: while a sound overlay plays, stops it; otherwise plays the
   // first sound overlay of |overlays| that can be played.
-  void Toggle(std::span<const TImageOverlay> overlays);
+  void Toggle(TOverlayListRef overlays);
   // The end of sound |serial| arrived: plays the next sound overlay after
   // the one that played, skipping those that cannot be played. An end of a
   // sound that is no longer playing (stopped, replaced) is ignored. Returns
   // whether the end was the playing sound's.
-  bool SoundEnded(uint64_t serial, std::span<const TImageOverlay> overlays);
+  bool SoundEnded(uint64_t serial, TOverlayListRef overlays);
   // Stops the sound and forgets the overlay.
   void Stop();
   // Stops the sounds when the overlay that plays is no longer in |overlays|.
-  void OverlaysChanged(std::span<const TImageOverlay> overlays);
+  void OverlaysChanged(TOverlayListRef overlays);
 
   // A sound overlay is playing (or its end is awaited).
   bool IsPlaying() const { return playing_; }
@@ -58,10 +78,10 @@ class TSoundOverlays {
 
  private:
   // The index of the playing overlay in |overlays|, or -1 when it is gone.
-  long PlayingIndex(std::span<const TImageOverlay> overlays) const;
+  long PlayingIndex(TOverlayListRef overlays) const;
   // Plays the first playable sound overlay from |index| on; false (and
   // nothing playing) when there is none.
-  bool PlayFrom(size_t index, std::span<const TImageOverlay> overlays);
+  bool PlayFrom(size_t index, TOverlayListRef overlays);
 
   Resolve resolve_;
   EndTarget end_;
