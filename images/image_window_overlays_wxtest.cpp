@@ -94,10 +94,14 @@ enum Index { kText = 0, kState, kValue, kEnter, kUnits, kOk, kCancel };
 
 class OverlayWindowTest : public testing::Test {
  protected:
+  // The picture: 640 x 480, shown at actual size.
+  virtual testutil::Bytes PictureBytes() { return BandsGif(640, 480); }
+
   void SetUp() override {
+    picture = std::make_unique<TempFile>(PictureBytes(), ".gif");
     window = new TImageWindow(nullptr, "Image", kCentreOnWorkArea, kCentreOnWorkArea);
     window->SetOverlays(FixtureOverlays());
-    ASSERT_TRUE(window->LoadImage(picture.Path().c_str()));
+    ASSERT_TRUE(window->LoadImage(picture->Path().c_str()));
     ASSERT_TRUE(window->DecodeImage(false));
     Pump(20);
     window->Raise();
@@ -158,7 +162,7 @@ class OverlayWindowTest : public testing::Test {
     Pump(10);
   }
 
-  TempFile picture{BandsGif(640, 480), ".gif"};
+  std::unique_ptr<TempFile> picture;
   ScriptedPrompt prompt;
   ScopedPrompt scope{prompt};
   TImageWindow* window = nullptr;
@@ -438,6 +442,40 @@ TEST_F(OverlayWindowTest, FontsAndButtons) {
   EXPECT_EQ(window->GetOverlayFont(2), window->GetOverlayFont(0));
   EXPECT_FALSE(window->GetOverlayFont(1) == window->GetOverlayFont(0));
   EXPECT_GT(window->GetOverlayTextHeight(0), 20);
+}
+
+// A picture larger than the screen, shown scaled.
+class ScaledOverlayWindowTest : public OverlayWindowTest {
+ protected:
+  testutil::Bytes PictureBytes() override { return BandsGif(1600, 1200); }
+};
+
+TEST_F(ScaledOverlayWindowTest, BoxesFollowTheScale) {
+  // Edit mode at actual size: the text box's place is 420 units wide.
+  const int fullWidth = Control(kText)->Rect().width;
+  EXPECT_EQ(fullWidth, 672);  // 420 x 1.6
+  window->CmScaled();
+  Pump(20);
+  const double scale = window->GetScale(false);
+  ASSERT_LT(scale, 1.0);
+  // Edit mode: laid out at full size and shrunk with the picture.
+  EXPECT_NEAR(Control(kText)->Rect().width, fullWidth * scale, 1.0);
+  EXPECT_NEAR(Control(kOk)->Rect().width, window->ButtonSize().x * scale, 1.0);
+  // Preview mode: every control within the drawn picture, the buttons at
+  // their own size.
+  window->SetEditMode(false);
+  window->ShowImage(false);
+  Pump(20);
+  const TLayoutSize drawn = window->ImageLayout().DrawnSize();
+  const wxRect picture(window->GetImageOffset(false), window->GetImageOffset(true), drawn.width,
+                       drawn.height);
+  for (const auto& o : window->Overlays()) {
+    auto* c = dynamic_cast<TOverlayDrawnControl*>(o->locations.front().control.get());
+    ASSERT_NE(c, nullptr);
+    EXPECT_TRUE(picture.Contains(c->Rect())) << o->kind;
+  }
+  EXPECT_EQ(Control(kOk)->Rect().GetSize(), window->ButtonSize());
+  EXPECT_GE(Control(kText)->Rect().width, fullWidth * scale);
 }
 
 }  // namespace

@@ -186,6 +186,11 @@ void TTextBox::Reposition() {
   if (overlay_.locations.empty())
     return;
   Relayout();
+  if (entry_ != nullptr) {
+    // The toolkit draws a field no lower than its text: a box shrunk with
+    // the picture keeps that height.
+    layout_.box.height = std::max(layout_.box.height, entry_->GetBestSize().y + 2 * kBorder);
+  }
   SetRect(ToWx(layout_.box));
   scroll_ = std::clamp(scroll_, 0, MaxScroll());
   PlaceEntry();
@@ -265,7 +270,10 @@ bool TTextBox::ScrollPages(int pages) {
     return false;
   if (pages > 0 && scroll_ >= MaxScroll())
     return false;
-  const int to = std::clamp(scroll_ + pages * std::max(1, Interior().height), 0, MaxScroll());
+  // A page is the whole lines the box shows, at least one.
+  const int line = std::max(1, measure_.lineHeight);
+  const int page = std::max(1, Interior().height / line) * line;
+  const int to = std::clamp(scroll_ + pages * page, 0, MaxScroll());
   if (to == scroll_)
     return false;
   scroll_ = to;

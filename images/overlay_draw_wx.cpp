@@ -117,8 +117,10 @@ class Painter {
 void DrawBoxFrame(wxDC& dc, const wxRect& box, const TBoxLook& look) {
   Painter p(dc, false);
   p.Fill(box, look.selected ? *wxBLACK : *wxWHITE);
+  // The window-frame colour is the dark one of window text here (the
+  // toolkit's frame colour is the light colour of its frames).
   const wxColour border = wxSystemSettings::GetColour(look.selected ? wxSYS_COLOUR_ACTIVEBORDER
-                                                                    : wxSYS_COLOUR_WINDOWFRAME);
+                                                                    : wxSYS_COLOUR_WINDOWTEXT);
   p.Rectangle(box, border, std::max(1, look.border),
               look.dottedBorder ? wxPENSTYLE_DOT : wxPENSTYLE_SOLID);
 }
@@ -156,22 +158,32 @@ int ScrollBarWidth(wxWindow* window) {
 
 void DrawOverlayButton(wxWindow* window, wxDC& dc, const wxRect& rect, const wxString& label,
                        const wxFont& font, unsigned look) {
-  int flags = 0;
-  if ((look & kButtonDefault) != 0)
-    flags |= wxCONTROL_ISDEFAULT;
-  if ((look & kButtonPressed) != 0)
-    flags |= wxCONTROL_PRESSED;
-  if ((look & kButtonFocused) != 0)
-    flags |= wxCONTROL_FOCUSED;
-  wxRendererNative::Get().DrawPushButton(window, dc, rect, flags);
+  // The toolkit's renderer draws neither the default look nor the focus:
+  // the default button gets a dark frame round it, the focused one a focus
+  // rectangle inside it.
+  const bool isDefault = (look & kButtonDefault) != 0;
+  wxRect face = rect;
+  if (isDefault)
+    face.Deflate(1, 1);
+  wxRendererNative::Get().DrawPushButton(window, dc, face,
+                                         (look & kButtonPressed) != 0 ? int{wxCONTROL_PRESSED} : 0);
+  if (isDefault) {
+    Painter p(dc, false);
+    p.Rectangle(rect, wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT), 1, wxPENSTYLE_SOLID);
+  }
+  if ((look & kButtonFocused) != 0) {
+    wxRect focus = face;
+    focus.Deflate(3, 3);
+    wxRendererNative::Get().DrawFocusRect(window, dc, focus);
+  }
   const wxFont saved = dc.GetFont();
   dc.SetFont(font.IsOk() ? font : window->GetFont());
   dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT));
-  wxRect text = rect;
+  wxRect text = face;
   if ((look & kButtonPressed) != 0)
     text.Offset(1, 1);
   {
-    wxDCClipper clip(dc, rect);
+    wxDCClipper clip(dc, face);
     dc.DrawLabel(label, text, wxALIGN_CENTRE);
   }
   dc.SetFont(saved);

@@ -32,7 +32,8 @@ struct TBoxLook {
 };
 
 // Fills |box| (opaque) and draws its border through its outermost pixels,
-// in the active-border colour when selected, else the window-frame colour.
+// in the active-border colour when selected, else the colour of window
+// frames (the window-text colour).
 void DrawBoxFrame(wxDC& dc, const wxRect& box, const TBoxLook& look);
 
 // Draws |layout| with its top-left corner at |origin|, clipped to |clip|.

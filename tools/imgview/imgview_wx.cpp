@@ -1,17 +1,23 @@
 // Test driver of the image window (not installed): shows pictures, files or
 // URLs, each in an image window, as the programs will.
 //
-//   imgview [--annotator] [--preview] [--sound FILE]... NAME...
+//   imgview [--annotator] [--preview] [--overlays TEXT] [--sound FILE]... NAME...
 //   imgview --choose image|sound [NAME]
 //
 // --annotator uses the annotation editor's variant, --preview the editor's
-// preview mode (Return and Escape close the window), --sound adds a sound
-// overlay playing FILE (in the order given). The program ends when the last
-// window closes; its exit code is that window's close code.
+// preview mode (Return and Escape close the window). --overlays puts the
+// overlays of TEXT, in the annotation syntax of the image directives (as
+// "<@text X=100 Y=100 W=300 H=0 T=Hello>"), on every picture of the editor's
+// window, whose menu then also has "Hide &text" and "Hide &hotspots"; state
+// overlays take their state number as their state. --sound adds a sound
+// overlay playing FILE (in the order given, after those of --overlays). The
+// program ends when the last window closes; its exit code is that window's
+// close code.
 // --choose runs the open dialog with preview of images or of sounds,
 // starting at NAME, and prints the chosen name, its title and the filter
 // index; exit code 0, or 1 when cancelled.
 #include <wx/app.h>
+#include <wx/menu.h>
 
 #include <cstdio>
 #include <string>
@@ -20,11 +26,26 @@
 #include "images/image_window_wx.h"
 #include "images/open_dialogs_wx.h"
 #include "platform/prompt_wx.h"
+#include "store/annotation_parser.h"
+#include "util/exception.h"
 #include "vocabulary/overlay_kinds.h"
 
 namespace {
 
 using namespace nivra;
+
+// The editor's window with the overlay commands in its menu.
+class OverlayViewWindow : public TImageWindow {
+ public:
+  using TImageWindow::TImageWindow;
+  wxMenuBar* BuildMenuBar() override {
+    wxMenuBar* bar = TImageWindow::BuildMenuBar();
+    wxMenu* window = bar->GetMenu(0);
+    window->InsertCheckItem(1, kCmHideText, "Hide &text");
+    window->InsertCheckItem(2, kCmHideHotspots, "Hide &hotspots");
+    return bar;
+  }
+};
 
 class ImgViewApp : public wxApp {
  public:
@@ -32,6 +53,8 @@ class ImgViewApp : public wxApp {
     bool annotator = false;
     bool preview = false;
     std::string choose;
+    bool withOverlays = false;
+    std::string annotation;
     std::vector<std::string> names;
     std::vector<TImageOverlay> sounds;
     for (int i = 1; i < argc; ++i) {
@@ -40,6 +63,9 @@ class ImgViewApp : public wxApp {
         annotator = true;
       } else if (a == "--preview") {
         preview = true;
+      } else if (a == "--overlays" && i + 1 < argc) {
+        withOverlays = true;
+        annotation = argv[++i].utf8_string();
       } else if (a == "--sound" && i + 1 < argc) {
         TImageOverlay sound(kOverlaySound);
         sound.text = argv[++i].utf8_string();
@@ -52,6 +78,19 @@ class ImgViewApp : public wxApp {
         names.push_back(a);
       }
     }
+    std::vector<TImageOverlay> overlays;
+    if (withOverlays) {
+      TAnnotationOwner owner;
+      owner.kind = kOwnerCharacter;
+      owner.lookupState = [](int32_t number) { return TStateLookup{true, number}; };
+      try {
+        overlays = ParseAnnotation(annotation, owner);
+      } catch (const ExceptionBase& e) {
+        std::fprintf(stderr, "imgview: %s\n", e.GetMessageText());
+        return false;
+      }
+    }
+    overlays.insert(overlays.end(), sounds.begin(), sounds.end());
     scope_ = std::make_unique<ScopedPrompt>(prompt_);
     if (choose == "image" || choose == "sound") {
       const std::string start = names.empty() ? std::string() : names.front();
@@ -63,16 +102,21 @@ class ImgViewApp : public wxApp {
     }
     if (names.empty()) {
       std::fprintf(stderr,
-                   "usage: imgview [--annotator] [--preview] [--sound FILE]... NAME...\n"
+                   "usage: imgview [--annotator] [--preview] [--overlays TEXT] [--sound FILE]... "
+                   "NAME...\n"
                    "       imgview --choose image|sound [NAME]\n");
       return false;
     }
     for (const std::string& name : names) {
-      auto* window = new TImageWindow(
-          nullptr, "Image", kCentreOnWorkArea, kCentreOnWorkArea,
-          annotator ? TImageWindowVariant::kAnnotator : TImageWindowVariant::kEditor);
+      const TImageWindowVariant variant =
+          annotator ? TImageWindowVariant::kAnnotator : TImageWindowVariant::kEditor;
+      TImageWindow* window =
+          withOverlays && !annotator
+              ? new OverlayViewWindow(nullptr, "Image", kCentreOnWorkArea, kCentreOnWorkArea,
+                                      variant)
+              : new TImageWindow(nullptr, "Image", kCentreOnWorkArea, kCentreOnWorkArea, variant);
       window->SetEditMode(!preview);
-      window->SetOverlays(sounds);
+      window->SetOverlays(overlays);
       window->Bind(wxEVT_DESTROY, [this, window](wxWindowDestroyEvent& e) {
         if (e.GetEventObject() == window)
           code_ = window->CloseCode();
