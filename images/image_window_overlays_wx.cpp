@@ -64,14 +64,7 @@ const wxCursor& WandCursor() {
 // --- Events ---
 
 void TImageWindow::BindOverlayEvents() {
-  canvas_->Bind(wxEVT_CHAR, &TImageWindow::OnOverlayChar, this);
-  canvas_->Bind(wxEVT_MOTION, &TImageWindow::OnOverlayMotion, this);
-  canvas_->Bind(wxEVT_LEFT_UP, &TImageWindow::OnOverlayLeftUp, this);
-  canvas_->Bind(wxEVT_LEFT_DCLICK, &TImageWindow::OnOverlayDoubleClick, this);
-  canvas_->Bind(wxEVT_MOUSEWHEEL, &TImageWindow::OnOverlayWheel, this);
-  canvas_->Bind(wxEVT_SET_FOCUS, &TImageWindow::OnOverlayFocus, this);
-  canvas_->Bind(wxEVT_KILL_FOCUS, &TImageWindow::OnOverlayFocus, this);
-  canvas_->Bind(wxEVT_MOUSE_CAPTURE_LOST, &TImageWindow::OnOverlayCaptureLost, this);
+  ConnectOverlayEvents(true);
   Bind(wxEVT_MENU, &TImageWindow::OnOverlayCommand, this, kCmHideText);
   Bind(wxEVT_MENU, &TImageWindow::OnOverlayCommand, this, kCmHideHotspots);
   Bind(wxEVT_UPDATE_UI, &TImageWindow::OnOverlayUpdate, this, kCmHideText);
@@ -79,14 +72,24 @@ void TImageWindow::BindOverlayEvents() {
 }
 
 void TImageWindow::UnbindOverlayEvents() {
-  canvas_->Unbind(wxEVT_CHAR, &TImageWindow::OnOverlayChar, this);
-  canvas_->Unbind(wxEVT_MOTION, &TImageWindow::OnOverlayMotion, this);
-  canvas_->Unbind(wxEVT_LEFT_UP, &TImageWindow::OnOverlayLeftUp, this);
-  canvas_->Unbind(wxEVT_LEFT_DCLICK, &TImageWindow::OnOverlayDoubleClick, this);
-  canvas_->Unbind(wxEVT_MOUSEWHEEL, &TImageWindow::OnOverlayWheel, this);
-  canvas_->Unbind(wxEVT_SET_FOCUS, &TImageWindow::OnOverlayFocus, this);
-  canvas_->Unbind(wxEVT_KILL_FOCUS, &TImageWindow::OnOverlayFocus, this);
-  canvas_->Unbind(wxEVT_MOUSE_CAPTURE_LOST, &TImageWindow::OnOverlayCaptureLost, this);
+  ConnectOverlayEvents(false);
+}
+
+void TImageWindow::ConnectOverlayEvents(bool connect) {
+  const auto link = [this, connect](const auto& type, auto handler) {
+    if (connect)
+      canvas_->Bind(type, handler, this);
+    else
+      canvas_->Unbind(type, handler, this);
+  };
+  link(wxEVT_CHAR, &TImageWindow::OnOverlayChar);
+  link(wxEVT_MOTION, &TImageWindow::OnOverlayMotion);
+  link(wxEVT_LEFT_UP, &TImageWindow::OnOverlayLeftUp);
+  link(wxEVT_LEFT_DCLICK, &TImageWindow::OnOverlayDoubleClick);
+  link(wxEVT_MOUSEWHEEL, &TImageWindow::OnOverlayWheel);
+  link(wxEVT_SET_FOCUS, &TImageWindow::OnOverlayFocus);
+  link(wxEVT_KILL_FOCUS, &TImageWindow::OnOverlayFocus);
+  link(wxEVT_MOUSE_CAPTURE_LOST, &TImageWindow::OnOverlayCaptureLost);
 }
 
 bool TImageWindow::OverlaysActive() const {
@@ -522,22 +525,20 @@ void TImageWindow::MoveFocus(bool forward) {
 
 void TImageWindow::CmHideText() {
   textShown_ = !textShown_;
-  for (const auto& o : overlays_) {
-    if (textShown_)
-      CreateControls(*o, kSelectOwnBox, 1);
-    else
-      HideControls(*o, kSelectOwnBox);
-  }
-  RestoreFocus();
+  ToggleOverlayPlaces(kSelectOwnBox, textShown_);
 }
 
 void TImageWindow::CmHideHotspots() {
   hotspotsShown_ = !hotspotsShown_;
+  ToggleOverlayPlaces(kSelectHotspots, hotspotsShown_);
+}
+
+void TImageWindow::ToggleOverlayPlaces(uint32_t selector, bool show) {
   for (const auto& o : overlays_) {
-    if (hotspotsShown_)
-      CreateControls(*o, kSelectHotspots, 1);
+    if (show)
+      CreateControls(*o, selector, 1);
     else
-      HideControls(*o, kSelectHotspots);
+      HideControls(*o, selector);
   }
   RestoreFocus();
 }

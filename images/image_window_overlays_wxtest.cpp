@@ -9,8 +9,9 @@
 #include <string>
 
 #include "images/codec_test_util.h"
-#include "images/image_window_wx.h"
+#include "images/image_window_testing_wx.h"
 #include "images/overlay_controls_wx.h"
+#include "images/overlay_testing.h"
 #include "platform/scripted_prompt.h"
 #include "tests/support/screenshot_wx.h"
 
@@ -25,13 +26,7 @@ namespace {
 using testutil::BandsGif;
 using testutil::TempFile;
 
-void Pump(int rounds = 10) {
-  for (int i = 0; i < rounds; ++i) {
-    wxTheApp->ProcessPendingEvents();
-    wxYield();
-    wxMilliSleep(2);
-  }
-}
+using testutil::Pump;
 
 // The picture's colours: BandsGif's palette by diagonal bands of 16.
 wxColour PictureColour(int x, int y) {
@@ -44,23 +39,10 @@ wxColour Inverse(const wxColour& c) {
   return wxColour(255 - c.Red(), 255 - c.Green(), 255 - c.Blue());
 }
 
-TOverlayLoc Place(int16_t x, int16_t y, int16_t w, int16_t h, uint32_t shape = 0,
-                  uint32_t options = 0) {
-  TOverlayLoc p;
-  p.x = x;
-  p.y = y;
-  p.width = w;
-  p.height = h;
-  p.shape = shape;
-  p.options = options;
-  return p;
-}
+using testutil::Place;
 
 TImageOverlay Overlay(int32_t kind, std::string text, TOverlayLoc own) {
-  TImageOverlay o(kind);
-  o.text = std::move(text);
-  o.locations.push_back(own);
-  return o;
+  return testutil::OverlayOf(kind, std::move(text), own);
 }
 
 constexpr uint32_t kRed = 0x0000FF;  // as a hotspot's colour word (0x00BBGGRR)
@@ -122,15 +104,7 @@ class OverlayWindowTest : public testing::Test {
   TTextBox* Box(Index i) { return dynamic_cast<TTextBox*>(Control(i)); }
   TFixedButton* Button(Index i) { return dynamic_cast<TFixedButton*>(Control(i)); }
 
-  wxImage Painted() {
-    const wxSize c = window->Canvas()->GetClientSize();
-    wxBitmap bitmap(c.x, c.y, 24);
-    {
-      wxMemoryDC dc(bitmap);
-      window->Paint(dc, true, wxRect(c));
-    }
-    return bitmap.ConvertToImage();
-  }
+  wxImage Painted() { return testutil::Painted(*window); }
   wxColour PixelAt(const wxImage& image, wxPoint p) {
     return wxColour(image.GetRed(p.x, p.y), image.GetGreen(p.x, p.y), image.GetBlue(p.x, p.y));
   }

@@ -402,6 +402,9 @@ class TImageWindow : public wxFrame, public TImageHost, private TImageLoader::Ow
   // Overlay input and painting (image_window_overlays_wx.cpp).
   void BindOverlayEvents();
   void UnbindOverlayEvents();
+  void ConnectOverlayEvents(bool connect);
+  // Shows or hides the places |selector| names of every overlay.
+  void ToggleOverlayPlaces(uint32_t selector, bool show);
   void PaintOverlays(wxDC& dc);
   // The caret, drawn over what Paint drew: in the focused text box, or 5
   // pixels in from the canvas's bottom-right corner.

@@ -13,6 +13,7 @@
 
 #include "images/about_image_wx.h"
 #include "images/codec_test_util.h"
+#include "images/image_window_testing_wx.h"
 #include "images/rgb_convert.h"
 #include "platform/scripted_prompt.h"
 #include "platform/url_transport_memory.h"
@@ -26,13 +27,7 @@ using testutil::TempFile;
 
 const std::string kSample = std::string(NIVRA_SOURCE_DIR) + "/samples/beetles/";
 
-void Pump(int rounds = 10) {
-  for (int i = 0; i < rounds; ++i) {
-    wxTheApp->ProcessPendingEvents();
-    wxYield();
-    wxMilliSleep(2);
-  }
-}
+using testutil::Pump;
 
 using testsupport::Screenshot;
 using testutil::BandsGif;
@@ -80,15 +75,7 @@ class ImageWindowTest : public testing::Test {
   wxSize Room() const { return window->Canvas()->GetClientSize(); }
 
   // What the window paints, in a memory device context of its client size.
-  wxImage Painted() {
-    const wxSize c = window->Canvas()->GetClientSize();
-    wxBitmap bitmap(c.x, c.y, 24);
-    {
-      wxMemoryDC dc(bitmap);
-      window->Paint(dc, true, wxRect(c));
-    }
-    return bitmap.ConvertToImage();
-  }
+  wxImage Painted() { return testutil::Painted(*window); }
 
   ScriptedPrompt prompt;
   ScopedPrompt scope{prompt};

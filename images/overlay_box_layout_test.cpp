@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "images/overlay_testing.h"
+
 namespace nivra {
 namespace {
 
@@ -101,12 +103,7 @@ class FixedMeasurer : public TTextMeasurer {
 // A picture of 1000 x 1000 pixels, so that image units are pixels at
 // actual size.
 TImageLayout Picture(double scale = 1.0, bool scaled = false) {
-  TImageLayout l;
-  l.scaled = scaled;
-  l.hScale = scale;
-  l.vScale = scale;
-  l.SetImageSize(1000, 1000);
-  return l;
+  return testutil::LayoutOf(1000, 1000, scale, scaled);
 }
 
 struct Box {

@@ -33,28 +33,32 @@ bool IsButtonKind(int32_t kind) {
 
 }  // namespace
 
-int32_t GetX(const TImageOverlay& overlay, uint32_t selector, const TImageOverlay* enter) {
+namespace {
+
+// A coordinate of a place; an unset one of a units overlay's own box lies
+// after the entry box on x, level with it on y.
+int32_t Corner(const TImageOverlay& overlay, uint32_t selector, const TImageOverlay* enter,
+               bool vertical) {
   const TOverlayLoc* place = overlay.FindLocation(selector);
   if (place == nullptr)
     return 0;
-  if (place->x == kUnsetCoordinate && IsUnitsOwnBox(overlay, selector)) {
-    if (enter == nullptr || enter == &overlay)
-      return 0;
-    return GetX(*enter, kSelectOwnBox, nullptr) + GetWidth(*enter, kSelectOwnBox);
-  }
-  return Coordinate(place->x);
+  const int16_t v = vertical ? place->y : place->x;
+  if (v != kUnsetCoordinate || !IsUnitsOwnBox(overlay, selector))
+    return Coordinate(v);
+  if (enter == nullptr || enter == &overlay)
+    return 0;
+  return vertical ? GetY(*enter, kSelectOwnBox, nullptr)
+                  : GetX(*enter, kSelectOwnBox, nullptr) + GetWidth(*enter, kSelectOwnBox);
+}
+
+}  // namespace
+
+int32_t GetX(const TImageOverlay& overlay, uint32_t selector, const TImageOverlay* enter) {
+  return Corner(overlay, selector, enter, false);
 }
 
 int32_t GetY(const TImageOverlay& overlay, uint32_t selector, const TImageOverlay* enter) {
-  const TOverlayLoc* place = overlay.FindLocation(selector);
-  if (place == nullptr)
-    return 0;
-  if (place->y == kUnsetCoordinate && IsUnitsOwnBox(overlay, selector)) {
-    if (enter == nullptr || enter == &overlay)
-      return 0;
-    return GetY(*enter, kSelectOwnBox, nullptr);
-  }
-  return Coordinate(place->y);
+  return Corner(overlay, selector, enter, true);
 }
 
 int32_t GetWidth(const TImageOverlay& overlay, uint32_t selector) {

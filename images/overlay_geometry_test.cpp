@@ -4,42 +4,23 @@
 
 #include <map>
 
+#include "images/overlay_testing.h"
+
 #include "store/annotation_parser.h"
 #include "store/char_base_desc.h"
 
 namespace nivra {
 namespace {
 
-TOverlayLoc Place(int16_t x, int16_t y, int16_t w, int16_t h, uint32_t shape = 0,
-                  uint32_t options = 0, uint32_t id = 0) {
-  TOverlayLoc p;
-  p.x = x;
-  p.y = y;
-  p.width = w;
-  p.height = h;
-  p.shape = shape;
-  p.options = options;
-  p.id = id;
-  return p;
-}
+using testutil::Place;
 
 TImageOverlay Overlay(int32_t kind, std::string text, TOverlayLoc own) {
-  TImageOverlay o(kind);
-  o.text = std::move(text);
-  o.locations.push_back(own);
-  return o;
+  return testutil::OverlayOf(kind, std::move(text), own);
 }
 
 // A picture of 400 x 200 pixels shown at |scale| at offset (10, 20).
 TImageLayout Layout(double scale = 1.0, bool scaled = false) {
-  TImageLayout l;
-  l.scaled = scaled;
-  l.hScale = scale;
-  l.vScale = scale;
-  l.SetImageSize(400, 200);
-  l.xOffset = 10;
-  l.yOffset = 20;
-  return l;
+  return testutil::LayoutOf(400, 200, scale, scaled, {10, 20});
 }
 
 TEST(OverlayGeometryTest, UnitsSitAfterTheEntryBoxAndUnsetCoordinatesAreZero) {
