@@ -142,9 +142,13 @@ TImageOverlay& TImageWindow::InsertOverlay(size_t index, const TImageOverlay& ov
   return added;
 }
 
+TImageWindow::TOverlayList::iterator TImageWindow::OverlayEntry(const TImageOverlay* overlay) {
+  return std::find_if(overlays_.begin(), overlays_.end(),
+                      [overlay](const auto& o) { return o.get() == overlay; });
+}
+
 void TImageWindow::RemoveOverlay(const TImageOverlay* overlay) {
-  const auto it = std::find_if(overlays_.begin(), overlays_.end(),
-                               [overlay](const auto& o) { return o.get() == overlay; });
+  const auto it = OverlayEntry(overlay);
   if (it == overlays_.end())
     return;
   ForgetOverlay(**it);
@@ -158,8 +162,7 @@ void TImageWindow::RemoveOverlay(const TImageOverlay* overlay) {
 }
 
 void TImageWindow::ReplaceOverlay(TImageOverlay* overlay, const TImageOverlay& with) {
-  const auto it = std::find_if(overlays_.begin(), overlays_.end(),
-                               [overlay](const auto& o) { return o.get() == overlay; });
+  const auto it = OverlayEntry(overlay);
   if (it == overlays_.end())
     return;
   ForgetOverlay(**it);

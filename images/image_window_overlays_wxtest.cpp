@@ -9,10 +9,11 @@
 #include <string>
 
 #include "images/codec_test_util.h"
-#include "images/image_window_testing_wx.h"
+#include "images/image_window_wx.h"
 #include "images/overlay_controls_wx.h"
 #include "images/overlay_testing.h"
 #include "platform/scripted_prompt.h"
+#include "tests/support/image_window_test_wx.h"
 #include "tests/support/screenshot_wx.h"
 
 // Colours in failure messages.
@@ -74,7 +75,7 @@ std::vector<TImageOverlay> FixtureOverlays() {
 
 enum Index { kText = 0, kState, kValue, kEnter, kUnits, kOk, kCancel };
 
-class OverlayWindowTest : public testing::Test {
+class OverlayWindowTest : public ::testing::Test {
  protected:
   // The picture: 640 x 480, shown at actual size.
   virtual testutil::Bytes PictureBytes() { return BandsGif(640, 480); }

@@ -425,6 +425,7 @@ class TImageWindow : public wxFrame, public TImageHost, private TImageLoader::Ow
   bool IsActiveWindow();
   void ShowOverlays(TImageOverlay& overlay);
   void ForgetOverlay(const TImageOverlay& overlay);
+  TOverlayList::iterator OverlayEntry(const TImageOverlay* overlay);
   TOverlayDrawnControl* ControlAt(wxPoint content) const;
   TOverlayDrawnControl* OwnControl(const TImageOverlay& overlay) const;
   void InvalidatePlace(const TOverlayLoc& place, bool highlighted);

@@ -13,10 +13,10 @@
 
 #include "images/about_image_wx.h"
 #include "images/codec_test_util.h"
-#include "images/image_window_testing_wx.h"
 #include "images/rgb_convert.h"
 #include "platform/scripted_prompt.h"
 #include "platform/url_transport_memory.h"
+#include "tests/support/image_window_test_wx.h"
 #include "tests/support/screenshot_wx.h"
 
 namespace nivra {
@@ -46,7 +46,7 @@ class Recorder : public TImageWindowObserver {
   wxPoint lastPoint;
 };
 
-class ImageWindowTest : public testing::Test {
+class ImageWindowTest : public ::testing::Test {
  protected:
   void TearDown() override {
     if (window != nullptr)

@@ -8,14 +8,15 @@
 #include <wx/utils.h>
 
 #include "images/image_window_wx.h"
+#include "tests/support/window_test_wx.h"
 
 namespace nivra::testutil {
 
-// Runs the pending events and lets the toolkit work, |rounds| times.
+// Runs the events that are due, |rounds| times, giving the display a moment
+// between rounds (the image windows' tests wait for the server's answers).
 inline void Pump(int rounds = 10) {
   for (int i = 0; i < rounds; ++i) {
-    wxTheApp->ProcessPendingEvents();
-    wxYield();
+    testing::PumpEvents(1);
     wxMilliSleep(2);
   }
 }
