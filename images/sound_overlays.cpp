@@ -15,10 +15,7 @@ uint32_t OwnBoxId(const TImageOverlay& overlay) {
 }  // namespace
 
 bool HasSoundOverlay(TOverlayListRef overlays) {
-  for (size_t i = 0; i < overlays.size(); ++i)
-    if (overlays[i].kind == kOverlaySound)
-      return true;
-  return false;
+  return FindOverlay(overlays, kOverlaySound, nullptr) != nullptr;
 }
 
 TSoundOverlays::TSoundOverlays(Resolve resolve, EndTarget end)

@@ -14,31 +14,11 @@
 #include <memory>
 #include <span>
 #include <string>
-#include <vector>
 
 #include "images/sound_player.h"
 #include "store/overlay.h"
 
 namespace nivra {
-
-// An overlay list read in order, whether it holds its entries by value or
-// (as the image window does, for stable addresses) by owning pointer.
-class TOverlayListRef {
- public:
-  TOverlayListRef() = default;
-  TOverlayListRef(std::span<const TImageOverlay> list) : values_(list) {}
-  TOverlayListRef(const std::vector<TImageOverlay>& list) : values_(list) {}
-  TOverlayListRef(const std::vector<std::unique_ptr<TImageOverlay>>& list) : pointers_(list) {}
-
-  size_t size() const { return values_.empty() ? pointers_.size() : values_.size(); }
-  const TImageOverlay& operator[](size_t i) const {
-    return values_.empty() ? *pointers_[i] : values_[i];
-  }
-
- private:
-  std::span<const TImageOverlay> values_;
-  std::span<const std::unique_ptr<TImageOverlay>> pointers_;
-};
 
 // True when |overlays| hold an overlay of kind SOUND.
 bool HasSoundOverlay(TOverlayListRef overlays);

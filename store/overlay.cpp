@@ -187,46 +187,22 @@ int OverlayFontIndex(const TImageOverlay& overlay) {
   return 0;
 }
 
-namespace {
-
-const TImageOverlay& Deref(const TImageOverlay& o) {
-  return o;
-}
-const TImageOverlay& Deref(const std::unique_ptr<TImageOverlay>& o) {
-  return *o;
-}
-
-template <typename T>
-const TImageOverlay* FindOverlayIn(std::span<const T> list, int32_t kind,
-                                   const TImageOverlay* after) {
+const TImageOverlay* FindOverlay(TOverlayListRef list, int32_t kind, const TImageOverlay* after) {
   size_t start = 0;
   if (after != nullptr) {
     for (size_t i = 0; i < list.size(); ++i) {
-      if (Deref(list[i]) == *after) {
+      if (list[i] == *after) {
         start = i + 1;
         break;
       }
     }
   }
   for (size_t i = start; i < list.size(); ++i) {
-    const TImageOverlay& o = Deref(list[i]);
-    if (kind == kOverlayNone ? o.HasControls() : o.kind == kind) {
+    const TImageOverlay& o = list[i];
+    if (kind == kOverlayNone ? o.HasControls() : o.kind == kind)
       return &o;
-    }
   }
   return nullptr;
-}
-
-}  // namespace
-
-const TImageOverlay* FindOverlay(std::span<const TImageOverlay> list, int32_t kind,
-                                 const TImageOverlay* after) {
-  return FindOverlayIn(list, kind, after);
-}
-
-const TImageOverlay* FindOverlay(std::span<const std::unique_ptr<TImageOverlay>> list, int32_t kind,
-                                 const TImageOverlay* after) {
-  return FindOverlayIn(list, kind, after);
 }
 
 uint32_t TLocationIdSet::NewId(int32_t kind, bool reserve) {

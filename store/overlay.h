@@ -166,15 +166,29 @@ class TImageOverlay {
 // The font column of an overlay: 2 feature, 1 push buttons, 0 the others.
 int OverlayFontIndex(const TImageOverlay& overlay);
 
+// An overlay list read in order, whether it holds its entries by value or
+// (as the image window does, for stable addresses) by owning pointer.
+class TOverlayListRef {
+ public:
+  TOverlayListRef() = default;
+  TOverlayListRef(std::span<const TImageOverlay> list) : values_(list) {}
+  TOverlayListRef(const std::vector<TImageOverlay>& list) : values_(list) {}
+  TOverlayListRef(const std::vector<std::unique_ptr<TImageOverlay>>& list) : pointers_(list) {}
+
+  size_t size() const { return values_.empty() ? pointers_.size() : values_.size(); }
+  const TImageOverlay& operator[](size_t i) const {
+    return values_.empty() ? *pointers_[i] : values_[i];
+  }
+
+ private:
+  std::span<const TImageOverlay> values_;
+  std::span<const std::unique_ptr<TImageOverlay>> pointers_;
+};
+
 // The first overlay of `kind` in `list` after the first overlay equal to
 // `after` (from the start when `after` is null or has no equal). Kind -1
 // finds the first overlay that has controls. Null when there is none.
-const TImageOverlay* FindOverlay(std::span<const TImageOverlay> list, int32_t kind,
-                                 const TImageOverlay* after);
-// The same over a list that keeps its overlays at stable addresses (the
-// image window's).
-const TImageOverlay* FindOverlay(std::span<const std::unique_ptr<TImageOverlay>> list, int32_t kind,
-                                 const TImageOverlay* after);
+const TImageOverlay* FindOverlay(TOverlayListRef list, int32_t kind, const TImageOverlay* after);
 
 // The set of location ids in use in one image, and the rule that hands out
 // new ones.
