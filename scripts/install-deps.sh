@@ -8,6 +8,8 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev python3 locales
+  # benchmark peers only (SQLite beside the store, djpeg beside the JPEG decoder)
+  libsqlite3-dev libjpeg-turbo-progs
   # the per-user file association (update-mime-database)
   shared-mime-info
   # the automation server (GDBus), its private test buses and the gdbus client

@@ -1,12 +1,16 @@
-// Export benchmark, run by hand:  export_bench [items] [characters] [folder]
+// Export benchmark, run by hand:  export_bench [items] [characters] [folder] [rounds]
 //
 // Generates the directives files of a data set (default 5,000 items coded
 // for 200 characters, two fifths of them numeric), imports them into a new
-// data set, exports it (timed: megabytes of directives text a second; goal
-// 30 MB/s or better), imports the export into another new data set and
-// exports that again. The two exports must be the same bytes.
+// data set and saves it. Each timed round then does what a user waits for:
+// opens the saved data set and exports it (megabytes of directives text a
+// second, opening included; the export alone beside it). Default 5 rounds,
+// reported as min, median and max. Finally the export is imported into
+// another new data set and exported again: the two exports must be the same
+// bytes.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +19,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "directives/dir_writer.h"
 #include "directives/directives_inout.h"
@@ -30,8 +35,12 @@ using namespace nivra;
 
 const char* const kFiles[] = {"specs", "chars", "items"};
 
-// Timed exports; the best is reported.
-constexpr int kRounds = 3;
+// min, median and max of a figure over the rounds.
+void PrintSpread(const char* what, std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const double median = v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+  std::printf("%-34s min %8.2f  median %8.2f  max %8.2f\n", what, v.front(), median, v.back());
+}
 
 double Seconds(Clock::time_point since) {
   return std::chrono::duration<double>(Clock::now() - since).count();
@@ -164,15 +173,39 @@ int main(int argc, char** argv) {
     return 1;
   std::printf("import: %.3f s\n", Seconds(t));
 
-  double best = 1e9;
-  uintmax_t bytes = 0;
-  for (int round = 0; round < kRounds; ++round) {
-    t = Clock::now();
-    bytes = ExportAll(a, one, round == kRounds - 1);
-    best = std::min(best, Seconds(t));
+  const std::string saved = base + "/set.nvr";
+  a.SetDocPath(saved);
+  if (!a.Commit(true)) {
+    std::fprintf(stderr, "the data set could not be saved\n");
+    return 1;
   }
-  std::printf("export: %.2f MB in %.3f s (best of 3): %.1f MB/s\n", bytes / 1e6, best,
-              bytes / 1e6 / best);
+  std::printf("saved: %.2f MB\n", std::filesystem::file_size(saved) / 1e6);
+
+  const int rounds = argc > 4 ? std::max(1, std::atoi(argv[4])) : 5;
+  std::vector<double> withOpen, alone, openSeconds;
+  uintmax_t bytes = 0;
+  for (int round = 0; round < rounds; ++round) {
+    t = Clock::now();
+    TNivraDocument d;
+    if (!d.Open(kDocOpenRead, saved) || d.Master() == nullptr) {
+      std::fprintf(stderr, "the saved data set does not open\n");
+      return 1;
+    }
+    const double open = Seconds(t);
+    const auto e = Clock::now();
+    bytes = ExportAll(d, one, round == rounds - 1);
+    const double exportOnly = Seconds(e);
+    const double all = Seconds(t);
+    std::printf("round %d: open %.3f s + export %.3f s = %.3f s\n", round + 1, open, exportOnly,
+                all);
+    openSeconds.push_back(open);
+    withOpen.push_back(bytes / 1e6 / all);
+    alone.push_back(bytes / 1e6 / exportOnly);
+  }
+  std::printf("export of %.2f MB of directives text, %d rounds:\n", bytes / 1e6, rounds);
+  PrintSpread("open s", openSeconds);
+  PrintSpread("open + export MB/s", withOpen);
+  PrintSpread("export alone MB/s", alone);
 
   // What reading the attributes alone costs, for comparison.
   t = Clock::now();

@@ -1,13 +1,16 @@
 // Writes the directives files of a large data set for timing the import:
-// 1,000 characters of mixed types with 2 to 10 states and 5,000 items with
-// about 30% of their cells coded.
+// 1,000 characters of mixed types with 2 to 10 states and 5,000 items (or
+// ITEMS) with about 30% of their cells coded.
 //
-//   gen_import_data DIR
+//   gen_import_data DIR [ITEMS]
 //   /usr/bin/time -v nvrtool import DIR/big.nvr DIR/specs DIR/chars DIR/items
 //
-// The files are the same on every run (fixed random seed).
+// bench/whole_process.sh runs this and times the import and export.
+// The files are the same on every run (fixed random seed); a data set of
+// fewer items is the first items of a larger one.
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <string>
@@ -16,7 +19,7 @@
 namespace {
 
 constexpr int kCharacters = 1000;
-constexpr int kItems = 5000;
+constexpr int kDefaultItems = 5000;
 constexpr double kCoded = 0.3;
 
 struct Char {
@@ -27,8 +30,9 @@ struct Char {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: gen_import_data DIR\n");
+  const int itemCount = argc == 3 ? std::atoi(argv[2]) : kDefaultItems;
+  if ((argc != 2 && argc != 3) || itemCount < 1) {
+    std::fprintf(stderr, "usage: gen_import_data DIR [ITEMS]\n");
     return 2;
   }
   const std::string dir = argv[1];
@@ -45,7 +49,7 @@ int main(int argc, char** argv) {
   std::ofstream specs(dir + "/specs", std::ios::binary);
   specs << "*SHOW Generated data set for the import benchmark\n";
   specs << "*NUMBER OF CHARACTERS " << kCharacters << "\n*MAXIMUM NUMBER OF STATES 10\n";
-  specs << "*MAXIMUM NUMBER OF ITEMS " << kItems << "\n*CHARACTER TYPES";
+  specs << "*MAXIMUM NUMBER OF ITEMS " << itemCount << "\n*CHARACTER TYPES";
   for (int i = 0; i < kCharacters; ++i)
     specs << (i % 8 == 0 ? "\n" : " ") << i + 1 << "," << chars[i].code;
   specs << "\n*NUMBERS OF STATES";
@@ -70,7 +74,7 @@ int main(int argc, char** argv) {
   std::ofstream items(dir + "/items", std::ios::binary);
   items << "*ITEM DESCRIPTIONS\n";
   std::uniform_real_distribution<double> coin(0.0, 1.0);
-  for (int t = 0; t < kItems; ++t) {
+  for (int t = 0; t < itemCount; ++t) {
     items << "#Taxon number " << t + 1 << " {\\i var.} " << pick(1, 99) << "/\n";
     int col = 0;
     for (int i = 0; i < kCharacters; ++i) {
