@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -166,12 +167,23 @@ int main(int argc, char** argv) {
 
   Generate(gen, items, chars);
   RegisterDataSetRecordClasses();
-  TNivraDocument a;
+  auto imported = std::make_unique<TNivraDocument>();
+  TNivraDocument& a = *imported;
   a.SetUpDataset();
   auto t = Clock::now();
   if (!ImportAll(a, gen))
     return 1;
   std::printf("import: %.3f s\n", Seconds(t));
+  // What reading the attributes alone costs, for comparison.
+  t = Clock::now();
+  size_t attributes = 0;
+  for (int32_t id : a.Master()->items()) {
+    std::vector<TAttribute> attrs;
+    a.Item(id)->GetAllAttributes(attrs);
+    attributes += attrs.size();
+  }
+  std::printf("after the import, reading the %zu attributes alone: %.3f s\n", attributes, Seconds(t));
+
 
   const std::string saved = base + "/set.nvr";
   a.SetDocPath(saved);
@@ -180,6 +192,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("saved: %.2f MB\n", std::filesystem::file_size(saved) / 1e6);
+  imported.reset();  // the data set is opened anew in every round
 
   const int rounds = argc > 4 ? std::max(1, std::atoi(argv[4])) : 5;
   std::vector<double> withOpen, alone, openSeconds;
@@ -206,16 +219,6 @@ int main(int argc, char** argv) {
   PrintSpread("open s", openSeconds);
   PrintSpread("open + export MB/s", withOpen);
   PrintSpread("export alone MB/s", alone);
-
-  // What reading the attributes alone costs, for comparison.
-  t = Clock::now();
-  size_t attributes = 0;
-  for (int32_t id : a.Master()->items()) {
-    std::vector<TAttribute> attrs;
-    a.Item(id)->GetAllAttributes(attrs);
-    attributes += attrs.size();
-  }
-  std::printf("reading the %zu attributes alone: %.3f s\n", attributes, Seconds(t));
 
   TNivraDocument b;
   b.SetUpDataset();
