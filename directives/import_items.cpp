@@ -1,6 +1,9 @@
 // Import handler of ITEM DESCRIPTIONS: one item per description, with its
 // attributes, the duplicate and variant questions, and recovery per item.
+#include <algorithm>
 #include <set>
+#include <unordered_map>
+#include <vector>
 
 #include "directives/c_locale.h"
 #include "directives/directives_inout.h"
@@ -24,17 +27,24 @@ bool StartsWith(const std::string& s, char c) {
 
 void TDirectivesInOut::ReadItemDescriptions() {
   overwrite = duplicatesForAll = keepAsVariant = variantsForAll = false;
-  std::set<int32_t> mandatory, implicit;
   const uint32_t n = CharacterCount();
   // The characters do not change while items are read: look them up once.
+  // Per-item bookkeeping is by character number.
   std::vector<TVOCharBaseDesc*> byNumber(n + 1, nullptr);
+  std::vector<uint32_t> mandatory;
+  std::vector<uint8_t> implicit(n + 1, 0);
+  std::unordered_map<int32_t, uint32_t> numberOf;
+  // Without a character that controls another the applicability of a
+  // description need not be worked out.
+  bool anyControls = false;
   for (uint32_t i = 1; i <= n; ++i) {
     TVOCharBaseDesc* ch = CharDescByNumber(i);
     byNumber[i] = ch;
+    numberOf.emplace(ch->UniqueId(), i);
     if (ch->hdr.flags & kCharMandatory)
-      mandatory.insert(ch->UniqueId());
-    if (ch->hdr.implicitState != -1)
-      implicit.insert(ch->UniqueId());
+      mandatory.push_back(i);
+    implicit[i] = ch->hdr.implicitState != -1;
+    anyControls = anyControls || ch->hdr.controlsCount != 0;
   }
   SetRoleBit(kRoleItems);
   SetField(kStatusItemLabel, "Taxon:");
@@ -43,13 +53,23 @@ void TDirectivesInOut::ReadItemDescriptions() {
   int counter = 0;
   int depth = 0;
   TVOCharBaseDesc* ch = nullptr;
+  uint32_t chNumber = 0;
   int32_t itemId = 0;
   bool variant = false;
   std::vector<TAttribute> attrs;
   // The last item finished without error that was not a variant: variants
   // inherit its attributes (read back only when a variant comes).
   int32_t previousMainId = 0;
-  std::set<int32_t> given, commentOnly;
+  // Characters given a value in this description, and those of them with
+  // comments only; characters outside the numbering (from an inherited
+  // variant) apart.
+  std::vector<uint8_t> given(n + 1, 0), commentOnly(n + 1, 0);
+  std::set<int32_t> givenElsewhere;
+  auto clearGiven = [&] {
+    std::fill(given.begin(), given.end(), 0);
+    std::fill(commentOnly.begin(), commentOnly.end(), 0);
+    givenElsewhere.clear();
+  };
   std::string text;  // name, then the value being collected
   double sequence = kSequenceUnknown;
   std::string tok;
@@ -75,9 +95,18 @@ void TDirectivesInOut::ReadItemDescriptions() {
     }
     document.SetItemAttributes(item, std::move(stored), variant);
     if (variant) {
-      given.clear();
-      commentOnly.clear();
-      document.GetCodedCharacters(item, given, &commentOnly);
+      clearGiven();
+      std::set<int32_t> coded, noData;
+      document.GetCodedCharacters(item, coded, &noData);
+      for (int32_t id : coded) {
+        auto num = numberOf.find(id);
+        if (num == numberOf.end()) {
+          givenElsewhere.insert(id);
+        } else {
+          given[num->second] = 1;
+          commentOnly[num->second] = noData.count(id) != 0;
+        }
+      }
       if (keepAsVariant)
         item->hdr.flags |= kItemVariant;
       else
@@ -85,18 +114,24 @@ void TDirectivesInOut::ReadItemDescriptions() {
       item->SetChanged(true);
     }
     std::set<int32_t> withData, inapplicable;
-    document.GetInapplicableCodedCharacters(item, given, withData, inapplicable);
+    if (anyControls || !givenElsewhere.empty()) {
+      std::set<int32_t> coded = givenElsewhere;
+      for (uint32_t i = 1; i <= n; ++i)
+        if (given[i])
+          coded.insert(byNumber[i]->UniqueId());
+      document.GetInapplicableCodedCharacters(item, coded, withData, inapplicable);
+    }
     if (!withData.empty()) {
       document.ClearItemAttributes(id);
       throw TDirInOutEx(kDirDependency, *withData.begin());
     }
-    for (int32_t m : mandatory) {
-      const bool coded = given.count(m) != 0 && commentOnly.count(m) == 0;
-      if (coded)
+    for (uint32_t m : mandatory) {
+      if (given[m] && !commentOnly[m])
         continue;
-      const bool covered = implicit.count(m) != 0 || inapplicable.count(m) != 0;
-      if (!covered || item->HasAttribute(m))
-        throw TDirInOutEx(kDirMandatoryNotCoded, m);
+      const int32_t mId = byNumber[m]->UniqueId();
+      const bool covered = implicit[m] || inapplicable.count(mId) != 0;
+      if (!covered || item->HasAttribute(mId))
+        throw TDirInOutEx(kDirMandatoryNotCoded, mId);
     }
   };
 
@@ -109,8 +144,7 @@ void TDirectivesInOut::ReadItemDescriptions() {
           state = 0;
           [[fallthrough]];
         case 0: {
-          given.clear();
-          commentOnly.clear();
+          clearGiven();
           variant = false;
           ++counter;
           if (!StartsWith(t, '#'))
@@ -206,9 +240,10 @@ void TDirectivesInOut::ReadItemDescriptions() {
           if (num == 0)
             throw TDirInOutEx(kDirInternal);
           ch = byNumber[num];
-          if (given.count(ch->UniqueId()))
+          chNumber = num;
+          if (given[num])
             throw TDirInOutEx(kDirAttributeTwice, ch->UniqueId());
-          given.insert(ch->UniqueId());
+          given[num] = 1;
           depth = 0;
           text.clear();
           errorAttributeText.clear();
@@ -219,7 +254,7 @@ void TDirectivesInOut::ReadItemDescriptions() {
               attrs.push_back(a);
               return;
             }
-            given.erase(ch->UniqueId());
+            given[num] = 0;
             throw TDirInOutEx(kDirMissingAttribute);
           }
           if (t[0] == ',') {
@@ -252,7 +287,7 @@ void TDirectivesInOut::ReadItemDescriptions() {
           if (IsMultistateType(ch->hdr.type) && a.IsCommentOnly() && ch->hdr.implicitState2 != -1)
             a.AppendChunk(TAttrChunk::State(ch->hdr.implicitState2));
           if (ch->hdr.type != kCharText && a.IsCommentOnly())
-            commentOnly.insert(ch->UniqueId());
+            commentOnly[chNumber] = 1;
           attrs.push_back(std::move(a));
           state = 2;
           return;

@@ -351,6 +351,54 @@ void TDirectivesWriter::WriteCharacterList() {
     ui_->SetCurrentItem("", "");
 }
 
+namespace {
+
+// The places of characters in a list, by character id: a table indexed by
+// id when the ids are small enough, else a sorted list searched.
+class TCharPlaces {
+ public:
+  explicit TCharPlaces(const std::vector<int32_t>& ids) {
+    int64_t top = 0;
+    for (int32_t id : ids)
+      top = std::max<int64_t>(top, id);
+    dense_ = top <= static_cast<int64_t>(ids.size()) * 8 + 65536;
+    if (dense_)
+      first_.assign(static_cast<size_t>(top) + 1, -1);
+    for (size_t j = 0; j < ids.size(); ++j) {
+      if (dense_ && ids[j] >= 0 && first_[static_cast<size_t>(ids[j])] < 0)
+        first_[static_cast<size_t>(ids[j])] = static_cast<int32_t>(j);
+      sorted_.emplace_back(ids[j], j);
+    }
+    std::sort(sorted_.begin(), sorted_.end());
+    // Only a list that names a character twice needs the search.
+    for (size_t k = 1; k < sorted_.size(); ++k)
+      repeated_ = repeated_ || sorted_[k].first == sorted_[k - 1].first;
+  }
+
+  // Calls f(place) for every place of id.
+  template <typename F>
+  void ForEachPlace(int32_t id, F f) const {
+    if (dense_ && !repeated_) {
+      if (id >= 0 && static_cast<size_t>(id) < first_.size() &&
+          first_[static_cast<size_t>(id)] >= 0)
+        f(static_cast<size_t>(first_[static_cast<size_t>(id)]));
+      return;
+    }
+    for (auto p = std::lower_bound(sorted_.begin(), sorted_.end(), std::make_pair(id, size_t{0}));
+         p != sorted_.end() && p->first == id; ++p) {
+      f(p->second);
+    }
+  }
+
+ private:
+  bool dense_ = false;
+  bool repeated_ = false;
+  std::vector<int32_t> first_;
+  std::vector<std::pair<int32_t, size_t>> sorted_;
+};
+
+}  // namespace
+
 void TDirectivesWriter::WriteItemDescriptions() {
   TLineBuilder& L = lines_;
   std::string& b = L.Buffer();
@@ -362,16 +410,23 @@ void TDirectivesWriter::WriteItemDescriptions() {
   charRecords.reserve(chars.size());
   for (int32_t id : chars)
     charRecords.push_back(doc_.Character(id));
+  // Each item's index is walked once beside the character list: every
+  // entry finds its character's place through a table by character id.
+  TCharPlaces places(chars);
+  std::vector<const TItemIndexEntry*> entryAt(chars.size(), nullptr);
+  std::vector<TItemIndexEntry> entries;  // reused: one item's index at a time
   std::string value;
   std::string text;
   TAttribute attr;  // reused: one attribute at a time
   for (size_t i = 0; i < items.size(); ++i) {
     TVOItemDesc* item = doc_.Item(items[i]);
     taxonName_.clear();
-    {
-      TAttribute name;
-      if (item->GetAttribute(name, kItemNameCharId) && !name.AtEnd(name.Begin()))
-        taxonName_ = TAttrChunk::Decode(name.Begin()).text;
+    item->CopyIndex(entries);
+    // The name's key sorts before every other.
+    if (!entries.empty() && entries.front().key == kItemNameCharId) {
+      item->ReadAttribute(entries.front(), attr);
+      if (!attr.AtEnd(attr.Begin()))
+        taxonName_ = TAttrChunk::Decode(attr.Begin()).text;
     }
     b += "\n\n";
     L.FlushLine(0, 0, true, true);
@@ -390,11 +445,19 @@ void TDirectivesWriter::WriteItemDescriptions() {
     }
     L.FlushLine(0, 0, true, true);
 
+    std::fill(entryAt.begin(), entryAt.end(), nullptr);
+    for (const TItemIndexEntry& e : entries) {
+      // The first entry of a key is the one that counts.
+      places.ForEachPlace(e.key, [&](size_t j) {
+        if (entryAt[j] == nullptr)
+          entryAt[j] = &e;
+      });
+    }
     bool first = true;
     for (size_t j = 0; j < charRecords.size(); ++j) {
       TVOCharBaseDesc* ch = charRecords[j];
       const int32_t chId = chars[j];
-      const bool has = item->HasAttribute(chId);
+      const bool has = entryAt[j] != nullptr;
       if ((ch->hdr.flags & kCharMandatory) != 0 && (ch->hdr.implicitState < 0 || has) &&
           !item->IsCoded(ch)) {
         int32_t responsible = 0;
@@ -403,7 +466,7 @@ void TDirectivesWriter::WriteItemDescriptions() {
       }
       if (!has)
         continue;
-      item->GetAttribute(attr, chId);
+      item->ReadAttribute(*entryAt[j], attr);
       if (!first)
         b += ' ';
       first = false;

@@ -21,6 +21,8 @@
 #include "document/item_desc.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstring>
 #include <ctime>
 
 #include "document/char_record_attr.h"
@@ -79,6 +81,25 @@ void TVOItemHeader::DecodeFrom(const char* src) {
   flags = DecodeFixed8(src + 58);
 }
 
+template <typename F>
+void TVOItemDesc::ForEachStoredEntry(F f) {
+  char chunk[4096];
+  for (int32_t i = 0; i < hdr.indexCount;) {
+    const int32_t n = std::min<int32_t>(hdr.indexCount - i, sizeof chunk / 8);
+    Seek(8 * i, 0);
+    if (Read(chunk, 8 * n) != 8 * n)
+      FailDamaged();
+    for (int32_t k = 0; k < n; ++k) {
+      const uint32_t offset = DecodeFixed32(chunk + 8 * k + 4);
+      // The blob's capacity word must lie in the attribute area.
+      if (int64_t{indexEnd_} + offset + 4 > hdr.dataEnd)
+        FailDamaged();
+      f(i + k, DecodeInt32(chunk + 8 * k), offset);
+    }
+    i += n;
+  }
+}
+
 TVOItemDesc::TVOItemDesc(TSlotFile& file) : TVOImageHolderDesc(file) {
   hdr.Init();
   std::string raw(TVOItemHeader::kSize, '\0');
@@ -93,25 +114,83 @@ TVOItemDesc::TVOItemDesc(TSlotFile& file) : TVOImageHolderDesc(file) {
   }
   CheckFits(hdr.dataEnd, hdr.imageCount, 4);
   indexEnd_ = hdr.indexCount * 8;
-  std::string entries = ReadBytes(*this, 0, indexEnd_);
-  for (int32_t i = 0; i < hdr.indexCount; ++i) {
-    const int32_t key = DecodeInt32(entries.data() + 8 * i);
-    const uint32_t offset = DecodeFixed32(entries.data() + 8 * i + 4);
-    // The blob's capacity word must lie in the attribute area.
-    if (int64_t{indexEnd_} + offset + 4 > hdr.dataEnd)
-      FailDamaged();
-    index_.emplace(key, offset);
+  // The index is checked now, so that a damaged one fails the load, but it
+  // is kept in memory only once it is needed; the name is taken from the
+  // first entry of its key.
+  int64_t nameOffset = -1;
+  ForEachStoredEntry([&](int32_t, int32_t key, uint32_t offset) {
+    if (nameOffset < 0 && key == kItemNameCharId)
+      nameOffset = offset;
+  });
+  if (nameOffset >= 0) {
+    TAttribute name;
+    ReadBlob(static_cast<uint32_t>(nameOffset), kItemNameCharId, name);
+    TakeName(name);
   }
-  RefreshName();
   Seek(0, 0);
 }
 
 TVOItemDesc::~TVOItemDesc() = default;
 
+void TVOItemDesc::LoadIndex() {
+  if (indexLoaded_)
+    return;
+  CopyIndex(index_);
+  indexLoaded_ = true;
+}
+
+void TVOItemDesc::CopyIndex(std::vector<TItemIndexEntry>& out) {
+  if (indexLoaded_) {
+    out = index_;
+    return;
+  }
+  const int32_t at = Tell();
+  out.resize(static_cast<size_t>(hdr.indexCount));
+  ForEachStoredEntry([&](int32_t i, int32_t key, uint32_t offset) {
+    out[static_cast<size_t>(i)] = {key, offset};
+  });
+  // Stored indexes are sorted; an unsorted one is taken as it would be by
+  // inserting its entries one by one.
+  auto byKey = [](const TItemIndexEntry& a, const TItemIndexEntry& b) { return a.key < b.key; };
+  if (!std::is_sorted(out.begin(), out.end(), byKey))
+    std::stable_sort(out.begin(), out.end(), byKey);
+  Seek(at, 0);
+}
+
+const std::vector<TItemIndexEntry>& TVOItemDesc::IndexEntries() {
+  LoadIndex();
+  return index_;
+}
+
+bool TVOItemDesc::HasAttribute(int32_t key) {
+  // Find may load the index: take end only after it.
+  const auto it = Find(key);
+  return it != index_.end();
+}
+
+TVOItemDesc::Index::const_iterator TVOItemDesc::Find(int32_t key) {
+  LoadIndex();
+  auto it = std::lower_bound(index_.begin(), index_.end(), key,
+                             [](const TItemIndexEntry& e, int32_t k) { return e.key < k; });
+  return it != index_.end() && it->key == key ? it : index_.end();
+}
+
+void TVOItemDesc::AddEntry(int32_t key, uint32_t offset) {
+  LoadIndex();
+  auto at = std::upper_bound(index_.begin(), index_.end(), key,
+                             [](int32_t k, const TItemIndexEntry& e) { return k < e.key; });
+  index_.insert(at, TItemIndexEntry{key, offset});
+}
+
 void TVOItemDesc::RefreshName() {
   TAttribute name;
+  GetAttribute(name, kItemNameCharId);
+  TakeName(name);
+}
+
+void TVOItemDesc::TakeName(const TAttribute& name) {
   std::string text;
-  if (GetAttribute(name, kItemNameCharId) && name.chunkCount > 0) {
+  if (name.chunkCount > 0) {
     TAttrChunk first = TAttrChunk::Decode(name.Begin());
     if (IsTextChunk(first.kind))
       text = PlainName(first.text);
@@ -148,12 +227,12 @@ void TVOItemDesc::ReadBlob(uint32_t offset, int32_t key, TAttribute& attr) {
 }
 
 bool TVOItemDesc::GetAttribute(TAttribute& attr, int32_t key) {
-  auto it = index_.find(key);
+  auto it = Find(key);
   if (it == index_.end()) {
     attr.Reset(0);
     return false;
   }
-  ReadBlob(it->second, key, attr);
+  ReadBlob(it->offset, key, attr);
   return true;
 }
 
@@ -166,11 +245,12 @@ bool TVOItemDesc::IsCoded(TVOCharBaseDesc* ch) {
   return ch->hdr.type == kCharText || !attr.IsCommentOnly();
 }
 
-bool TVOItemDesc::GetCodedChars(std::set<int32_t>& ids) const {
+bool TVOItemDesc::GetCodedChars(std::set<int32_t>& ids) {
   ids.clear();
-  for (const auto& [key, offset] : index_) {
-    if (key != kItemNameCharId && key != kFreeBlobKey)
-      ids.insert(key);
+  LoadIndex();
+  for (const TItemIndexEntry& e : index_) {
+    if (e.key != kItemNameCharId && e.key != kFreeBlobKey)
+      ids.insert(e.key);
   }
   return !ids.empty();
 }
@@ -228,11 +308,12 @@ bool TVOItemDesc::GetAttributeText(std::string& out, int32_t key, int form, cons
 
 bool TVOItemDesc::GetAllAttributes(std::vector<TAttribute>& out) {
   out.clear();
-  for (const auto& [key, offset] : index_) {
-    if (key == kFreeBlobKey)
+  LoadIndex();
+  for (const TItemIndexEntry& e : index_) {
+    if (e.key == kFreeBlobKey)
       continue;
     out.emplace_back();
-    ReadBlob(offset, key, out.back());
+    ReadBlob(e.offset, e.key, out.back());
   }
   return !out.empty();
 }
@@ -244,9 +325,9 @@ void TVOItemDesc::SetAttribute(const TAttribute& attr) {
     return;
   }
   const auto length = static_cast<int32_t>(attr.code.size());
-  auto it = index_.find(key);
+  auto it = Find(key);
   if (it != index_.end()) {
-    const uint32_t offset = it->second;
+    const uint32_t offset = it->offset;
     if (BlobCapacity(offset) >= length) {
       // Fits: overwrite in place, the capacity stays.
       Write(attr.code.data(), length);
@@ -256,15 +337,14 @@ void TVOItemDesc::SetAttribute(const TAttribute& attr) {
       return;
     }
     index_.erase(it);
-    index_.emplace(kFreeBlobKey, offset);
+    AddEntry(kFreeBlobKey, offset);
   }
   // Best fit among the free blobs: the smallest that holds the code, the
   // first of equal ones.
-  auto best = index_.end();
+  Index::const_iterator best = index_.cend();
   int32_t bestCapacity = 0;
-  auto [freeBegin, freeEnd] = index_.equal_range(kFreeBlobKey);
-  for (auto f = freeBegin; f != freeEnd; ++f) {
-    const int32_t capacity = BlobCapacity(f->second);
+  for (auto f = Find(kFreeBlobKey); f != index_.end() && f->key == kFreeBlobKey; ++f) {
+    const int32_t capacity = BlobCapacity(f->offset);
     if (capacity >= length && (best == index_.end() || capacity < bestCapacity)) {
       best = f;
       bestCapacity = capacity;
@@ -273,7 +353,9 @@ void TVOItemDesc::SetAttribute(const TAttribute& attr) {
   std::vector<char> tail;
   int32_t tailLength = 0;
   int32_t blobAt;
-  if (best == index_.end()) {
+  // Iterators die with the changes below: remember the choice.
+  const bool append = best == index_.end();
+  if (append) {
     tail = ReadRest(tailLength, hdr.dataEnd, 0);
     Seek(hdr.dataEnd + length + 4 + tailLength, 0);  // grows once
     Seek(hdr.dataEnd, 0);
@@ -283,14 +365,14 @@ void TVOItemDesc::SetAttribute(const TAttribute& attr) {
     EncodeInt32(word, length);
     Write(word, 4);
   } else {
-    blobAt = indexEnd_ + static_cast<int32_t>(best->second);
+    blobAt = indexEnd_ + static_cast<int32_t>(best->offset);
     Seek(blobAt + 4, 0);
     index_.erase(best);
   }
   Write(attr.code.data(), length);
-  index_.emplace(key, static_cast<uint32_t>(blobAt - indexEnd_));
+  AddEntry(key, static_cast<uint32_t>(blobAt - indexEnd_));
   SetChanged(true);
-  if (best == index_.end() && tailLength > 0) {
+  if (append && tailLength > 0) {
     Write(tail.data(), tailLength);
     Truncate();
   }
@@ -299,12 +381,12 @@ void TVOItemDesc::SetAttribute(const TAttribute& attr) {
 }
 
 void TVOItemDesc::DeleteAttribute(int32_t key) {
-  auto it = index_.find(key);
+  auto it = Find(key);
   if (it == index_.end())
     return;
-  const uint32_t offset = it->second;
+  const uint32_t offset = it->offset;
   index_.erase(it);
-  index_.emplace(kFreeBlobKey, offset);
+  AddEntry(kFreeBlobKey, offset);
   if (key == kItemNameCharId)
     ChangeItemName(std::string());
   SetChanged(true);
@@ -320,17 +402,45 @@ void TVOItemDesc::SetAllAttributes(std::vector<TAttribute> attrs, bool sortUniqu
                     [](const TAttribute& a, const TAttribute& b) { return a.charId == b.charId; }),
         attrs.end());
   }
-  std::multimap<int32_t, uint32_t> index;
-  std::string blobs;
+  // Entries in key order (equal keys as given), each pointing at its blob;
+  // the blobs in the order given. Index and blobs are encoded into one
+  // buffer that is reused from item to item (an import writes thousands).
+  static thread_local Index index;
+  static thread_local std::vector<char> data;
+  index.clear();
+  int64_t blobBytes = 0;
+  const TAttribute* name = nullptr;
   for (const TAttribute& a : attrs) {
     if (a.chunkCount == 0)
       continue;
-    index.emplace(a.charId, static_cast<uint32_t>(blobs.size()));
-    PutInt32(&blobs, static_cast<int32_t>(a.code.size()));
-    blobs.append(reinterpret_cast<const char*>(a.code.data()), a.code.size());
+    index.push_back({a.charId, static_cast<uint32_t>(blobBytes)});
+    blobBytes += 4 + static_cast<int64_t>(a.code.size());
+    if (a.charId == kItemNameCharId && name == nullptr)
+      name = &a;
   }
+  const int64_t total = static_cast<int64_t>(index.size()) * 8 + blobBytes;
+  if (total > INT32_MAX / 2)
+    throw TVOEx(TVOEx::kWriteBeyond);
+  auto byKey = [](const TItemIndexEntry& a, const TItemIndexEntry& b) { return a.key < b.key; };
+  if (!std::is_sorted(index.begin(), index.end(), byKey))
+    std::stable_sort(index.begin(), index.end(), byKey);
   const auto newIndexEnd = static_cast<int32_t>(index.size() * 8);
-  const int32_t newDataEnd = newIndexEnd + static_cast<int32_t>(blobs.size());
+  const auto newDataEnd = static_cast<int32_t>(total);
+  data.resize(static_cast<size_t>(total));
+  char* out = data.data();
+  for (const TItemIndexEntry& e : index) {
+    EncodeInt32(out, e.key);
+    EncodeFixed32(out + 4, e.offset);
+    out += 8;
+  }
+  for (const TAttribute& a : attrs) {
+    if (a.chunkCount == 0)
+      continue;
+    EncodeInt32(out, static_cast<int32_t>(a.code.size()));
+    if (!a.code.empty())
+      std::memcpy(out + 4, a.code.data(), a.code.size());
+    out += 4 + a.code.size();
+  }
   const bool moved = newDataEnd != hdr.dataEnd;
   std::vector<char> tail;
   int32_t tailLength = 0;
@@ -348,23 +458,20 @@ void TVOItemDesc::SetAllAttributes(std::vector<TAttribute> attrs, bool sortUniqu
   EncodeFixed16(raw.data() + TVOItemHeader::kSizeOffset, static_cast<uint16_t>(StoredHeaderSize()));
   WriteHeaderBytes(raw.data(), std::min<int32_t>(StoredHeaderSize(), TVOItemHeader::kSize));
 
-  std::string data;
-  for (const auto& [key, offset] : index) {
-    PutInt32(&data, key);
-    PutFixed32(&data, offset);
-  }
-  data += blobs;
   Seek(0, 0);
   if (!data.empty())
-    Write(data.data(), static_cast<int32_t>(data.size()));
-  index_ = std::move(index);
+    Write(data.data(), newDataEnd);
+  // The index is read back from the record when next needed: an import
+  // keeps none of its items' indexes in memory.
+  Index().swap(index_);
+  indexLoaded_ = false;
   indexEnd_ = newIndexEnd;
   if (moved) {
     if (tailLength > 0)
       Write(tail.data(), tailLength);
     Truncate();
   }
-  RefreshName();
+  TakeName(name != nullptr ? *name : TAttribute(kItemNameCharId));
   // A shorter stored header still has to be upgraded by StoreHeader.
   SetChanged(StoredHeaderSize() < TVOItemHeader::kSize);
 }

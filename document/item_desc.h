@@ -11,7 +11,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -28,6 +27,13 @@ class TVopDoc;
 
 // Index key of a free blob (in memory only).
 inline constexpr int32_t kFreeBlobKey = static_cast<int32_t>(0x80000001u);
+
+// One entry of an item's attribute index: the key (a character id, the
+// name key or the free-blob key) and the blob's offset from the index end.
+struct TItemIndexEntry {
+  int32_t key;
+  uint32_t offset;
+};
 
 // Item flag bits.
 inline constexpr uint8_t kItemVariant = 0x01;
@@ -75,12 +81,24 @@ class TVOItemDesc : public TVOImageHolderDesc, public TNameHolder {
   // The attribute under key; false (attr empty, key 0) when there is none.
   // Throws TSlotFileEx 8 for a blob that runs past the attribute area.
   bool GetAttribute(TAttribute& attr, int32_t key);
-  bool HasAttribute(int32_t key) const { return index_.count(key) != 0; }
+  bool HasAttribute(int32_t key);
+  // The index in ascending key order (equal keys in the order they were
+  // added); free blobs are listed under kFreeBlobKey. Valid until the
+  // attributes change.
+  const std::vector<TItemIndexEntry>& IndexEntries();
+  // The same entries copied into out, without keeping the index in the
+  // record: for walking many items once with one reused buffer.
+  void CopyIndex(std::vector<TItemIndexEntry>& out);
+  // Reads the attribute of one entry of IndexEntries(). Throws as
+  // GetAttribute does.
+  void ReadAttribute(const TItemIndexEntry& entry, TAttribute& attr) {
+    ReadBlob(entry.offset, entry.key, attr);
+  }
   // The item has an attribute for ch that says more than comments (or ch is
   // a text character).
   bool IsCoded(TVOCharBaseDesc* ch);
   // The character ids among the keys; true when there is one.
-  bool GetCodedChars(std::set<int32_t>& ids) const;
+  bool GetCodedChars(std::set<int32_t>& ids);
   // The attribute or name as text in `form` (TTextForm); an open editor of
   // it (given a document) is read instead of the record. Non-zero flags
   // filter comments (FilterComments modes). Throws the lookup's internal
@@ -111,8 +129,27 @@ class TVOItemDesc : public TVOImageHolderDesc, public TNameHolder {
   int32_t BlobCapacity(uint32_t offset);
   // Sets the name from the stored name attribute.
   void RefreshName();
+  // Sets the name from the name attribute (none when it has no chunks).
+  void TakeName(const TAttribute& name);
+  // Reads the index into memory unless it is there; the data position is
+  // kept.
+  void LoadIndex();
+  // Reads the stored index entries in stored order, checking each, and calls
+  // f(number, key, offset). Throws TSlotFileEx 8 for an entry outside the
+  // attribute area.
+  template <typename F>
+  void ForEachStoredEntry(F f);
 
-  std::multimap<int32_t, uint32_t> index_;
+  using Index = std::vector<TItemIndexEntry>;
+  // The first entry of key, or end (loads the index).
+  Index::const_iterator Find(int32_t key);
+  // Adds an entry behind the others of its key.
+  void AddEntry(int32_t key, uint32_t offset);
+
+  // Sorted by key, stable: a flat array costs a tenth of a tree's memory
+  // and is read in one pass.
+  Index index_;
+  bool indexLoaded_ = false;
   int32_t indexEnd_ = 0;
 };
 

@@ -7,9 +7,12 @@
 // hostile header cannot make the program allocate gigabytes.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <new>
+#include <utility>
 #include <vector>
 
 namespace nivra {
@@ -38,6 +41,56 @@ enum class ColourUse {
   kPalColours,  // each entry is an index into the window's logical palette
 };
 
+// Storage of pixel rows. Every block it hands out is zero already: large
+// ones come straight from the system as fresh pages (backed by large pages
+// where the system offers them, so a frame does not fault in 4 KB at a
+// time), small ones from calloc. So value-initialising elements writes
+// nothing: a vector of it sized once is zero without a second pass over
+// memory. (Elements regrown within capacity keep earlier contents.)
+void* AllocatePixelStorage(size_t bytes);
+void FreePixelStorage(void* p, size_t bytes) noexcept;
+
+template <typename T>
+struct TPixelAllocator {
+  using value_type = T;
+  TPixelAllocator() = default;
+  template <typename U>
+  TPixelAllocator(const TPixelAllocator<U>&) noexcept {}
+  T* allocate(size_t n) {
+    if (n > SIZE_MAX / sizeof(T))
+      throw std::bad_alloc();
+    return static_cast<T*>(AllocatePixelStorage(n * sizeof(T)));
+  }
+  void deallocate(T* p, size_t n) noexcept { FreePixelStorage(p, n * sizeof(T)); }
+  // Default-initialises: the storage is zero already.
+  template <typename U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <typename U, typename... A>
+  void construct(U* p, A&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<A>(args)...);
+  }
+  template <typename U>
+  bool operator==(const TPixelAllocator<U>&) const noexcept {
+    return true;
+  }
+};
+
+class TPixelBytes : public std::vector<uint8_t, TPixelAllocator<uint8_t>> {
+ public:
+  using vector::vector;
+  // A plain copy of the bytes.
+  operator std::vector<uint8_t>() const { return std::vector<uint8_t>(begin(), end()); }
+};
+
+inline bool operator==(const TPixelBytes& a, const std::vector<uint8_t>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end());
+}
+inline bool operator==(const std::vector<uint8_t>& a, const TPixelBytes& b) {
+  return b == a;
+}
+
 // Bytes of one padded row: (width * bits + 31) / 32 * 4, in 64 bits.
 // Returns 0 for a negative width or depth.
 uint64_t DibStride(int64_t width, int64_t bitCount);
@@ -63,7 +116,7 @@ struct ImageDib {
   // Red, green and blue masks when compression is kBiBitfields.
   std::array<uint32_t, 3> masks{};
   // The pixel rows, bottom row first.
-  std::vector<uint8_t> bits;
+  TPixelBytes bits;
 
   uint32_t ColourCount() const { return static_cast<uint32_t>(colours.size()); }
   // Offset of the rows from the start of the block: 40 + colour-table bytes.
@@ -78,8 +131,8 @@ struct ImageDib {
   void Clear();
 
   // Sets width, height and depth and allocates zero-filled rows (sizeImage
-  // becomes stride * height). Returns false, leaving the block unchanged,
-  // when the size fails CheckImageSize or memory cannot be had.
+  // becomes stride * height); the zeros cost no pass over the memory. Returns false, leaving the
+  // block unchanged, when the size fails CheckImageSize or memory cannot be had.
   bool AllocatePixels(int32_t w, int32_t h, uint16_t bits);
 };
 

@@ -209,7 +209,7 @@ bool MakeDitherTables(TPalette& palette, ImageDib* dib, bool rewrite, const TDis
           row[x] = phase[(w - 1 - x) % 4][row[x]];
       }
     } else {
-      std::vector<uint8_t> fresh(dib->sizeImage, 0);
+      TPixelBytes fresh(dib->sizeImage);
       dib->bits.swap(fresh);
     }
     dib->colours.swap(table);

@@ -87,5 +87,24 @@ TEST(RgbConvertTest, ShortOrEmptyBlocksGiveNothing) {
   EXPECT_TRUE(DibToRgbRows(dib, nullptr).empty());
 }
 
+TEST(RgbConvertTest, RowByRowGivesTheWholeConversion) {
+  // Odd widths, so that rows carry padding; every depth once.
+  for (uint16_t bits : {1, 4, 8, 16, 24, 32}) {
+    ImageDib dib;
+    ASSERT_TRUE(dib.AllocatePixels(5, 3, bits));
+    dib.colours = {0x102030, 0x405060, 0x708090};
+    for (size_t i = 0; i < dib.bits.size(); ++i)
+      dib.bits[i] = static_cast<uint8_t>(i * 37 + 11);
+    const std::vector<uint8_t> whole = DibToRgbRows(dib, nullptr);
+    const size_t rowBytes = 5 * 3;
+    std::vector<uint8_t> rows(whole.size() + 1, 0xEE);
+    for (int32_t y = 0; y < dib.height; ++y)
+      ASSERT_TRUE(DibRowsToRgb(dib, nullptr, dib.height - 1 - y, 1, rows.data() + y * rowBytes, rowBytes));
+    EXPECT_EQ(rows.back(), 0xEE) << "nothing written past the last row, depth " << bits;
+    rows.pop_back();
+    EXPECT_EQ(rows, whole) << "depth " << bits;
+  }
+}
+
 }  // namespace
 }  // namespace nivra

@@ -72,6 +72,7 @@ TVOAnyDesc::TVOAnyDesc(TSlotFile& file) : slotFile(&file) {
   TSlotHeader h = file.ReadSlotHeaderAt(slotPosition);
   if (h.used < TVOHeader::kSize)
     FailDamaged();
+  usedSize_ = h.used;
   char b[TVOHeader::kSize];
   file.ReadExact(b, sizeof b);
   TVOHeader hdr;
@@ -184,8 +185,17 @@ void TVOAnyDesc::SetChanged(bool changed) {
 int32_t TVOAnyDesc::DataSize() {
   if (slotFile == nullptr)
     throw TVOEx(TVOEx::kReadBeforeStore);
-  TSlotHeader h = slotFile->ReadSlotHeaderAt(slotPosition);
-  return h.used - (dataOffset - kSlotHeaderSize);
+  if (usedSize_ < 0)
+    usedSize_ = slotFile->ReadSlotHeaderAt(slotPosition).used;
+  return usedSize_ - (dataOffset - kSlotHeaderSize);
+}
+
+int32_t TVOAnyDesc::ResizeOwnSlot(int32_t delta) {
+  // Forget the used size first: a resize that fails half-way may or may not
+  // have rewritten the slot header.
+  usedSize_ = -1;
+  slotPosition = slotFile->ResizeSlot(slotPosition, delta, false);
+  return slotPosition;
 }
 
 int32_t TVOAnyDesc::Read(void* buf, int32_t count) {
@@ -199,7 +209,7 @@ int32_t TVOAnyDesc::Read(void* buf, int32_t count) {
   if (count <= 0)
     return 0;
   // The position lies within the data, so nothing grows: place the file
-  // directly (one slot-header read per call instead of three).
+  // directly.
   slotFile->Seek(static_cast<int64_t>(slotPosition) + dataOffset + position);
   try {
     slotFile->ReadExact(buf, static_cast<size_t>(count));
@@ -221,7 +231,7 @@ int32_t TVOAnyDesc::Write(const void* buf, int32_t count) {
     throw TVOEx(TVOEx::kWriteBeyond);
   const int32_t size = DataSize();
   if (end > size) {
-    slotPosition = slotFile->ResizeSlot(slotPosition, static_cast<int32_t>(end - size), false);
+    ResizeOwnSlot(static_cast<int32_t>(end - size));
   }
   Seek(position, 0);
   slotFile->WriteExact(buf, static_cast<size_t>(count));
@@ -237,7 +247,7 @@ void TVOAnyDesc::Truncate() {
     // Never shorten a record in the data-set file itself: that file changes
     // only on commit.
     PrepareWrite();
-    slotPosition = slotFile->ResizeSlot(slotPosition, position - size, false);
+    ResizeOwnSlot(position - size);
   }
   Seek(0, 2);
 }
@@ -252,7 +262,7 @@ int32_t TVOAnyDesc::Seek(int32_t offset, int origin) {
     throw TVOEx(TVOEx::kWriteBeyond);
   if (r > size) {
     PrepareWrite();
-    slotPosition = slotFile->ResizeSlot(slotPosition, static_cast<int32_t>(r - size), false);
+    ResizeOwnSlot(static_cast<int32_t>(r - size));
   }
   slotFile->Seek(static_cast<int64_t>(slotPosition) + dataOffset + r);
   position = static_cast<int32_t>(r);
@@ -308,11 +318,12 @@ void TVOAnyDesc::Touch() {
 void TVOAnyDesc::LoadFixedHeader(std::string& header, int32_t sizeOffset) {
   if (slotFile == nullptr)
     throw TVOEx(TVOEx::kReadBeforeStore);
-  TSlotHeader h = slotFile->ReadSlotHeaderAt(slotPosition);
-  if (h.used < sizeOffset + 2)
+  if (usedSize_ < 0)
+    usedSize_ = slotFile->ReadSlotHeaderAt(slotPosition).used;
+  if (usedSize_ < sizeOffset + 2)
     FailDamaged();
   const int32_t stored = ReadField16(sizeOffset);
-  if (stored < sizeOffset + 2 || stored > h.used)
+  if (stored < sizeOffset + 2 || stored > usedSize_)
     FailDamaged();
   dataOffset = kSlotHeaderSize + stored;
   const int32_t n = std::min<int32_t>(stored, static_cast<int32_t>(header.size()));

@@ -197,6 +197,13 @@ class TVOAnyDesc {
  private:
   friend class TVop;
   void SeekField(int32_t offset, bool forWrite);
+  // Resizes the record's slot by delta bytes of used size (moving it when it
+  // outgrows its capacity); returns the new slot position.
+  int32_t ResizeOwnSlot(int32_t delta);
+  // The slot's used size as last read or written, -1 when not known. Only
+  // the record itself and its store change its slot, so once read it stays
+  // true until the slot is resized or moved.
+  int32_t usedSize_ = -1;
 };
 
 }  // namespace nivra

@@ -318,6 +318,7 @@ bool TVop::MoveToFile(TVOAnyDesc* record, TSlotFile* file) {
   }
   record->slotFile = file;
   record->slotPosition = pos;
+  record->usedSize_ = h.used;
   return true;
 }
 

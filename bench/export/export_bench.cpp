@@ -39,7 +39,8 @@ const char* const kFiles[] = {"specs", "chars", "items"};
 // min, median and max of a figure over the rounds.
 void PrintSpread(const char* what, std::vector<double> v) {
   std::sort(v.begin(), v.end());
-  const double median = v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+  const double median =
+      v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
   std::printf("%-34s min %8.2f  median %8.2f  max %8.2f\n", what, v.front(), median, v.back());
 }
 
@@ -182,8 +183,8 @@ int main(int argc, char** argv) {
     a.Item(id)->GetAllAttributes(attrs);
     attributes += attrs.size();
   }
-  std::printf("after the import, reading the %zu attributes alone: %.3f s\n", attributes, Seconds(t));
-
+  std::printf("after the import, reading the %zu attributes alone: %.3f s\n", attributes,
+              Seconds(t));
 
   const std::string saved = base + "/set.nvr";
   a.SetDocPath(saved);

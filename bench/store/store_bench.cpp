@@ -249,8 +249,9 @@ int main(int argc, char** argv) {
   }
   fig.Print();
   const long rss = PeakRssKb();
-  std::printf("\npeak memory %.1f MB (data held by the bench itself %.1f MB; store share %.2f x data)\n",
-              rss / 1024.0, rssBefore / 1024.0, (rss - rssBefore) / 1024.0 / (total / 1048576.0));
+  std::printf(
+      "\npeak memory %.1f MB (data held by the bench itself %.1f MB; store share %.2f x data)\n",
+      rss / 1024.0, rssBefore / 1024.0, (rss - rssBefore) / 1024.0 / (total / 1048576.0));
   ::unlink(dataPath.c_str());
   ::unlink(plainPath.c_str());
   return 0;

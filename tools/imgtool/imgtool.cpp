@@ -6,11 +6,13 @@
 //
 // Exits 0 on success; otherwise 1 with the messages the stream and the
 // decoder showed (or a short reason) on standard error, 2 on bad usage.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "images/image_decoder.h"
 #include "images/image_host.h"
@@ -60,14 +62,28 @@ int Decode(const char* name, const char* out, int displayBits) {
     if (!video->GrabFrame(dib, palette, TVidDecoder::kEndPosition))
       return Fail(host, "the video has no frame");
   }
-  const std::vector<uint8_t> rgb = DibToRgbRows(dib, palette.get());
-  if (rgb.empty())
+  // A band of rows at a time into the file: the frame is not held a second time.
+  if (dib.width <= 0 || dib.height <= 0)
     return Fail(host, "cannot convert the image");
+  const size_t rowBytes = static_cast<size_t>(dib.width) * 3;
+  const int32_t bandRows = 32;
+  std::vector<uint8_t> band(rowBytes * bandRows);
   FILE* f = std::fopen(out, "wb");
   if (!f)
     return Fail(host, "cannot create the output file");
   std::fprintf(f, "P6\n%d %d\n255\n", dib.width, dib.height);
-  const bool ok = std::fwrite(rgb.data(), 1, rgb.size(), f) == rgb.size();
+  bool converted = true, ok = true;
+  for (int32_t top = 0; ok && converted && top < dib.height; top += bandRows) {
+    const int32_t n = std::min(bandRows, dib.height - top);
+    converted = DibRowsToRgb(dib, palette.get(), dib.height - top - n, n, band.data(), rowBytes);
+    const size_t bytes = rowBytes * static_cast<size_t>(n);
+    ok = converted && std::fwrite(band.data(), 1, bytes, f) == bytes;
+  }
+  if (!converted) {
+    std::fclose(f);
+    std::remove(out);
+    return Fail(host, "cannot convert the image");
+  }
   if (std::fclose(f) != 0 || !ok)
     return Fail(host, "cannot write the output file");
   // Warnings (a file cut short) are reported but do not fail the decode.
