@@ -269,6 +269,12 @@ TEST_F(DirWriterTest, CharacterListAndItemDescriptions) {
   EXPECT_EQ(
       Write1(135),
       "*ITEM DESCRIPTIONS\n\n# Acacia dealbata/\n1<comment>,1/2 2,4-6 3<hairy>\n\n#+ Bare/\n");
+  // Attributes come in the order and under the numbers of the character
+  // list, whatever the order of the characters' ids.
+  ASSERT_TRUE(doc.MoveCharacter(3, 1));
+  EXPECT_EQ(
+      Write1(135),
+      "*ITEM DESCRIPTIONS\n\n# Acacia dealbata/\n1<hairy> 2<comment>,1/2 3,4-6\n\n#+ Bare/\n");
 }
 
 TEST_F(DirWriterTest, ImageEntriesReadBackUnchanged) {

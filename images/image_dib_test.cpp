@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace nivra {
 namespace {
 
@@ -37,6 +39,25 @@ TEST(ImageDibTest, AllocatePixelsZeroFillsAndKeepsBlockOnRefusal) {
   EXPECT_FALSE(dib.AllocatePixels(20000, 2, 24));
   EXPECT_EQ(dib.width, 3);
   EXPECT_EQ(dib.bits.size(), 24u);
+}
+
+TEST(ImageDibTest, LargeRowsComeZeroedAndFreshEachTime) {
+  // Large blocks are mapped from the system rather than filled: each one is
+  // zero, whatever the one before held, and copies and moves keep the bytes.
+  for (int round = 0; round < 2; ++round) {
+    ImageDib dib;
+    ASSERT_TRUE(dib.AllocatePixels(2001, 1000, 24));
+    ASSERT_EQ(dib.bits.size(), dib.Stride() * 1000);
+    EXPECT_TRUE(std::all_of(dib.bits.begin(), dib.bits.end(), [](uint8_t b) { return b == 0; }));
+    std::fill(dib.bits.begin(), dib.bits.end(), 0xAB);
+    ImageDib copy = dib;
+    EXPECT_EQ(copy.bits.back(), 0xAB);
+    ASSERT_TRUE(dib.AllocatePixels(2001, 1000, 24));
+    EXPECT_TRUE(std::all_of(dib.bits.begin(), dib.bits.end(), [](uint8_t b) { return b == 0; }));
+    const std::vector<uint8_t> plain = copy.bits;
+    EXPECT_EQ(plain.size(), copy.bits.size());
+    EXPECT_EQ(plain.front(), 0xAB);
+  }
 }
 
 TEST(ImageDibTest, BitsOffsetFollowsColourUse) {
