@@ -23,6 +23,7 @@
 #include "document/attribute.h"
 
 #include <locale.h>
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <clocale>
@@ -261,8 +262,12 @@ void TAttribute::NextChunk(TAttrIterator& it) const {
 
 TAttrIterator TAttribute::InsertChunk(TAttrIterator before, const TAttrChunk& chunk) {
   before.attribute = this;
-  if (code.empty())
+  if (code.empty()) {
+    // One allocation for a new attribute's first chunks: an import builds
+    // hundreds of thousands of them.
+    code.reserve(32);
     code.push_back(0);
+  }
   if (chunk.kind == kChunkEnd)
     return before;
   const int32_t end = End().offset;
@@ -298,6 +303,9 @@ TAttrIterator TAttribute::InsertChunk(TAttrIterator before, const TAttrChunk& ch
     default:
       break;
   }
+  const size_t needed = code.size() + headSize + text.size();
+  if (needed > code.capacity())
+    code.reserve(std::max<size_t>({needed, 2 * code.capacity(), 32}));
   const auto at = code.begin() + before.offset;
   const auto textAt =
       code.insert(at, head, head + headSize) + static_cast<std::ptrdiff_t>(headSize);
