@@ -46,7 +46,7 @@ enum class ColourUse {
 // where the system offers them, so a frame does not fault in 4 KB at a
 // time), small ones from calloc. So value-initialising elements writes
 // nothing: a vector of it sized once is zero without a second pass over
-// memory. (Elements regrown within capacity keep earlier contents.)
+// memory.
 void* AllocatePixelStorage(size_t bytes);
 void FreePixelStorage(void* p, size_t bytes) noexcept;
 
@@ -80,6 +80,15 @@ struct TPixelAllocator {
 class TPixelBytes : public std::vector<uint8_t, TPixelAllocator<uint8_t>> {
  public:
   using vector::vector;
+  // Growth within the capacity would otherwise show bytes of an earlier,
+  // longer size: those are zeroed; growth beyond it gets fresh zero pages.
+  void resize(size_t n) {
+    const size_t old = size();
+    const bool within = n <= capacity();
+    vector::resize(n);
+    if (within && n > old)
+      std::fill(begin() + static_cast<std::ptrdiff_t>(old), end(), uint8_t{0});
+  }
   // A plain copy of the bytes.
   operator std::vector<uint8_t>() const { return std::vector<uint8_t>(begin(), end()); }
 };

@@ -99,7 +99,8 @@ TEST(RgbConvertTest, RowByRowGivesTheWholeConversion) {
     const size_t rowBytes = 5 * 3;
     std::vector<uint8_t> rows(whole.size() + 1, 0xEE);
     for (int32_t y = 0; y < dib.height; ++y)
-      ASSERT_TRUE(DibRowsToRgb(dib, nullptr, dib.height - 1 - y, 1, rows.data() + y * rowBytes, rowBytes));
+      ASSERT_TRUE(
+          DibRowsToRgb(dib, nullptr, dib.height - 1 - y, 1, rows.data() + y * rowBytes, rowBytes));
     EXPECT_EQ(rows.back(), 0xEE) << "nothing written past the last row, depth " << bits;
     rows.pop_back();
     EXPECT_EQ(rows, whole) << "depth " << bits;
