@@ -10,8 +10,20 @@ namespace nivra {
 namespace {
 
 // Blocks from this size on are mapped from the system; large pages are
-// 2 MB.
+// 2 MB. Under AddressSanitizer every block comes from calloc, so that a
+// write past the rows is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+#define NIVRA_PIXELS_FROM_CALLOC 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define NIVRA_PIXELS_FROM_CALLOC 1
+#endif
+#endif
+#ifdef NIVRA_PIXELS_FROM_CALLOC
+constexpr size_t kMappedBlock = SIZE_MAX;
+#else
 constexpr size_t kMappedBlock = size_t{1} << 20;
+#endif
 constexpr size_t kLargePage = size_t{2} << 20;
 
 size_t MappedLength(size_t bytes) {
