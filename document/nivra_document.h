@@ -257,6 +257,11 @@ class TNivraDocument : public TVopDoc {
   // The stored label, or one built from the feature and state texts; with
   // `prefix` led by "[character,state/state] ".
   void GetControllingLabel(int32_t id, std::string& out, int form, bool prefix);
+  // The label built from the texts for an attribute of character `charId`
+  // on `states` (in the order given): the feature (comments unwrapped), or
+  // "Character N"; ": "; the state texts, or "state N", joined by ", " with
+  // "or " before the last.
+  std::string BuildControllingLabel(int32_t charId, const std::vector<int32_t>& states, int form);
   void GetControllingLabelByNumber(uint32_t number, std::string& out, int form, bool prefix);
   bool GetUsedControllingStates(TVOCharBaseDesc* ch, std::set<int32_t>& out, int32_t excludedId);
 

@@ -152,6 +152,28 @@ bool TNivraDocument::RemoveDependencyByCharId(TVOControllingDesc* ca, int32_t ch
   return RemoveDependency(ca, Character(charId));
 }
 
+std::string TNivraDocument::BuildControllingLabel(int32_t charId,
+                                                  const std::vector<int32_t>& states, int form) {
+  const uint32_t charNumber = CharacterNumber(charId);
+  TVOCharBaseDesc* ch = Character(charId);
+  std::string feature;
+  GetCharacterText(feature, charId, -1, kFilterUnwrapLeading, form);
+  std::string label = feature.empty() ? "Character " + std::to_string(charNumber) : feature;
+  label += ": ";
+  for (size_t i = 0; i < states.size(); ++i) {
+    std::string text;
+    GetCharacterText(text, charId, states[i], kFilterUnwrapLeading, form);
+    if (text.empty())
+      text = "state " + std::to_string(ch->StateNumber(states[i]));
+    if (i > 0 && i + 1 == states.size())
+      label += "or ";
+    label += text;
+    if (i + 1 < states.size())
+      label += ", ";
+  }
+  return label;
+}
+
 void TNivraDocument::GetControllingLabel(int32_t id, std::string& out, int form, bool prefix) {
   TVOControllingDesc* ca = Controlling(id);
   std::string label;
@@ -170,21 +192,10 @@ void TNivraDocument::GetControllingLabel(int32_t id, std::string& out, int form,
     byNumber.emplace_back(ch->StateNumber(s), s);
   std::sort(byNumber.begin(), byNumber.end());
   if (label.empty()) {
-    std::string feature;
-    GetCharacterText(feature, charId, -1, kFilterUnwrapLeading, form);
-    label = feature.empty() ? "Character " + std::to_string(charNumber) : feature;
-    label += ": ";
-    for (size_t i = 0; i < byNumber.size(); ++i) {
-      std::string text;
-      GetCharacterText(text, charId, byNumber[i].second, kFilterUnwrapLeading, form);
-      if (text.empty())
-        text = "state " + std::to_string(byNumber[i].first);
-      if (i > 0 && i + 1 == byNumber.size())
-        label += "or ";
-      label += text;
-      if (i + 1 < byNumber.size())
-        label += ", ";
-    }
+    std::vector<int32_t> ordered;
+    for (const auto& [number, stateId] : byNumber)
+      ordered.push_back(stateId);
+    label = BuildControllingLabel(charId, ordered, form);
   }
   if (prefix) {
     std::string head = "[" + std::to_string(charNumber);

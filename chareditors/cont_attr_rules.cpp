@@ -1,0 +1,89 @@
+#include "chareditors/cont_attr_rules.h"
+
+#include <algorithm>
+
+#include "document/nivra_document.h"
+#include "store/active_editor.h"
+
+namespace nivra {
+
+std::string CutLabel(std::string label, size_t max, bool utf8) {
+  if (!utf8) {
+    if (label.size() > max)
+      label.resize(max);
+    return label;
+  }
+  size_t chars = 0;
+  for (size_t i = 0; i < label.size(); ++i) {
+    const auto c = static_cast<unsigned char>(label[i]);
+    if ((c & 0xC0) == 0x80)
+      continue;  // a continuation byte belongs to the character before
+    if (chars == max) {
+      label.resize(i);
+      break;
+    }
+    ++chars;
+  }
+  return label;
+}
+
+std::string DefaultAttributeLabel(TNivraDocument& doc, int32_t charId,
+                                  std::vector<int32_t> selected, int form) {
+  std::sort(selected.begin(), selected.end());
+  return CutLabel(doc.BuildControllingLabel(charId, selected, form), kMaxAttributeLabel,
+                  form == kTextUtf8);
+}
+
+TDefineButtonState DecideDefineButton(std::vector<int32_t> selected,
+                                      const std::vector<int32_t>* current, uint32_t stateCount) {
+  TDefineButtonState s;
+  if (selected.empty()) {
+    s.define = current != nullptr;  // it offers the deletion
+    return s;
+  }
+  std::sort(selected.begin(), selected.end());
+  if (current != nullptr) {
+    std::vector<int32_t> defined = *current;
+    std::sort(defined.begin(), defined.end());
+    s.dependencyControls = defined == selected;
+  }
+  s.define = !s.dependencyControls && selected.size() < stateCount;
+  return s;
+}
+
+bool UsesTakenState(const std::vector<int32_t>& selected, const std::set<int32_t>& used) {
+  return std::any_of(selected.begin(), selected.end(),
+                     [&used](int32_t id) { return used.count(id) > 0; });
+}
+
+std::vector<int32_t> DuplicateAttributes(
+    std::vector<int32_t> selected,
+    const std::vector<std::pair<int32_t, std::vector<int32_t>>>& others) {
+  std::sort(selected.begin(), selected.end());
+  std::vector<int32_t> out;
+  for (const auto& [id, states] : others) {
+    std::vector<int32_t> sorted = states;
+    std::sort(sorted.begin(), sorted.end());
+    if (sorted == selected)
+      out.push_back(id);
+  }
+  return out;
+}
+
+std::string DuplicateQuestion(std::string_view label) {
+  return "The state(s) you have selected for defining this controlling attribute duplicate "
+         "those of an existing controlling attribute:\r\n\r\n" +
+         std::string(label) + "\r\n\r\nDo you REALLY wish to create a duplicate definition?";
+}
+
+std::string DeleteAttributeQuestion(std::string_view label) {
+  return "There are no states selected. Do you wish to DELETE this controlling "
+         "attribute?\r\n\r\n" +
+         std::string(label);
+}
+
+std::string LabelToStore(const std::string& label, const std::string& offered) {
+  return label == offered ? std::string() : label;
+}
+
+}  // namespace nivra

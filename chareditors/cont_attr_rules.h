@@ -1,0 +1,74 @@
+// The rules of the character editor's controlling attributes, kept apart
+// from its windows: the label offered for a new attribute, when the Define
+// button and the dependency controls are enabled, and the questions of the
+// definition step.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace nivra {
+
+class TNivraDocument;
+
+// Labels are at most this many characters.
+inline constexpr size_t kMaxAttributeLabel = 255;
+
+inline constexpr const char* kStateUsedCaption = "Controlling state already used";
+inline constexpr const char* kStateUsedText =
+    "One or more of the states you have selected for defining this controlling attribute is "
+    "already used in the definition of another controlling attribute. (These states should "
+    "appear as grayed text in the list.) This is not permitted in the \"old\" NIVRA system. "
+    "\r\n\r\nDo you REALLY wish to create this definition?";
+inline constexpr const char* kDuplicateCaption = "Duplicate Attribute Definition";
+inline constexpr const char* kDeleteAttributeCaption = "Delete Controlling Attribute";
+inline constexpr const char* kLabelTitle = "Attribute Label";
+inline constexpr const char* kLabelPrompt =
+    "Enter a label for this controlling attribute.\r\n\r\nBy default, a label is generated from "
+    "this character's feature and state descriptions.";
+inline constexpr const char* kCycleCaption = "ERROR";
+inline constexpr const char* kCycleText =
+    "Unable to add this dependency, since it would (perhaps indirectly) make a character "
+    "dependent on itself.";
+
+// `label` cut to at most `max` characters: UTF-8 characters when `utf8`,
+// else bytes; a cut never splits a UTF-8 sequence.
+std::string CutLabel(std::string label, size_t max, bool utf8);
+
+// The label offered for a new attribute of character `charId` on the state
+// ids `selected` (taken in ascending id order), in text form `form`, cut to
+// kMaxAttributeLabel characters.
+std::string DefaultAttributeLabel(TNivraDocument& doc, int32_t charId,
+                                  std::vector<int32_t> selected, int form);
+
+// What the states selected in the controls page's state list enable.
+struct TDefineButtonState {
+  bool dependencyControls = false;  // the current attribute is shown as defined
+  bool define = false;              // the Define button
+};
+// `selected` and `current` (the current attribute's states; null: the
+// "[new]" row) are state ids; `stateCount` is the character's number of
+// states.
+TDefineButtonState DecideDefineButton(std::vector<int32_t> selected,
+                                      const std::vector<int32_t>* current, uint32_t stateCount);
+
+// Whether any selected state is used by another attribute of the character.
+bool UsesTakenState(const std::vector<int32_t>& selected, const std::set<int32_t>& used);
+// The attributes among `others` ({id, state ids}, in list order, the
+// current one left out by the caller) defined on exactly the selected states.
+std::vector<int32_t> DuplicateAttributes(
+    std::vector<int32_t> selected,
+    const std::vector<std::pair<int32_t, std::vector<int32_t>>>& others);
+
+std::string DuplicateQuestion(std::string_view label);
+std::string DeleteAttributeQuestion(std::string_view label);
+// The label to store for a new attribute: empty (built from the texts
+// whenever it is shown) when the user kept the offered label.
+std::string LabelToStore(const std::string& label, const std::string& offered);
+
+}  // namespace nivra
