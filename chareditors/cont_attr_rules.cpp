@@ -86,4 +86,52 @@ std::string LabelToStore(const std::string& label, const std::string& offered) {
   return label == offered ? std::string() : label;
 }
 
+int RowAfterInsert(int row, uint32_t n) {
+  if (static_cast<unsigned>(row) >= n - 1)
+    return row == -1 ? 0 : row + 1;
+  return row;
+}
+
+int RowAfterDelete(int row, uint32_t n) {
+  if (static_cast<unsigned>(row) > n - 1)
+    return std::max(row - 1, 0);
+  return row;
+}
+
+std::vector<int> RowsAfterInsert(const std::vector<int>& rows, uint32_t n) {
+  std::vector<int> out;
+  for (int r : rows)
+    out.push_back(r >= static_cast<int>(n) - 1 ? r + 1 : r);
+  return out;
+}
+
+std::vector<int> RowsAfterDelete(const std::vector<int>& rows, uint32_t n) {
+  std::vector<int> out;
+  const int gone = static_cast<int>(n) - 1;
+  for (int r : rows) {
+    if (r == gone)
+      continue;
+    out.push_back(r > gone ? r - 1 : r);
+  }
+  return out;
+}
+
+std::vector<int> RowsAfterMove(const std::vector<int>& rows, uint32_t from, uint32_t to) {
+  const int f = static_cast<int>(from) - 1;
+  const int t = static_cast<int>(to) - 1;
+  std::vector<int> out;
+  for (int r : rows) {
+    if (r == f)
+      out.push_back(t);
+    else if (f < t && r > f && r <= t)
+      out.push_back(r - 1);
+    else if (t < f && r >= t && r < f)
+      out.push_back(r + 1);
+    else
+      out.push_back(r);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
 }  // namespace nivra

@@ -71,4 +71,20 @@ std::string DeleteAttributeQuestion(std::string_view label);
 // whenever it is shown) when the user kept the offered label.
 std::string LabelToStore(const std::string& label, const std::string& offered);
 
+// ---- Row upkeep after the document's notifications -------------------------
+// Rows are 0-based, -1 for no selection; numbers (`n`, `from`, `to`) are the
+// 1-based numbers the notifications give. The comparisons are made on the
+// row taken as unsigned, so that no selection becomes row 0.
+
+// A row inserted at number `n`: the selected row at or after it moves down.
+int RowAfterInsert(int row, uint32_t n);
+// The row at number `n` deleted: a selected row after it moves up, not
+// below 0.
+int RowAfterDelete(int row, uint32_t n);
+// The selected rows of a multiple-selection list after a row was inserted
+// at `n`, deleted at `n`, or moved from `from` to `to`.
+std::vector<int> RowsAfterInsert(const std::vector<int>& rows, uint32_t n);
+std::vector<int> RowsAfterDelete(const std::vector<int>& rows, uint32_t n);
+std::vector<int> RowsAfterMove(const std::vector<int>& rows, uint32_t from, uint32_t to);
+
 }  // namespace nivra

@@ -126,5 +126,33 @@ TEST(ContAttrDefine, QuestionsAndLabels) {
   EXPECT_EQ(LabelToStore("wingless", "hind wings: absent"), "wingless");
 }
 
+TEST(ContAttrUpkeep, SingleSelection) {
+  struct Case {
+    int row;
+    uint32_t n;
+    int inserted, deleted;
+  };
+  const Case cases[] = {
+      {-1, 1, 0, 0},  // no selection becomes row 0 both ways
+      {-1, 4, 0, 0}, {0, 1, 1, 0}, {2, 3, 3, 2}, {2, 4, 2, 2}, {3, 3, 4, 2}, {0, 3, 0, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(RowAfterInsert(c.row, c.n), c.inserted) << c.row << " " << c.n;
+    EXPECT_EQ(RowAfterDelete(c.row, c.n), c.deleted) << c.row << " " << c.n;
+  }
+}
+
+TEST(ContAttrUpkeep, MultipleSelection) {
+  EXPECT_EQ(RowsAfterInsert({0, 2, 3}, 3), (std::vector<int>{0, 3, 4}));
+  EXPECT_EQ(RowsAfterDelete({0, 2, 3}, 3), (std::vector<int>{0, 2}));
+  EXPECT_EQ(RowsAfterDelete({0, 2, 3}, 1), (std::vector<int>{1, 2}));
+  // State 1 moved below state 3: rows 1 and 2 shift up toward its old place.
+  EXPECT_EQ(RowsAfterMove({0, 2}, 1, 3), (std::vector<int>{1, 2}));
+  EXPECT_EQ(RowsAfterMove({1}, 1, 3), (std::vector<int>{0}));
+  // State 4 moved to the top.
+  EXPECT_EQ(RowsAfterMove({0, 3}, 4, 1), (std::vector<int>{0, 1}));
+  EXPECT_EQ(RowsAfterMove({4}, 4, 1), (std::vector<int>{4}));
+}
+
 }  // namespace
 }  // namespace nivra::testing
