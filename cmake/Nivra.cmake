@@ -12,6 +12,42 @@ include(CTest)
 
 set(NIVRA_WARNINGS -Wall -Wextra)
 
+# Test code is compiled with its own options (the optimiser spends most of a
+# build's time on the expanded test macros otherwise); empty in Debug builds.
+if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+  set(NIVRA_TEST_OPTIONS_DEFAULT "")
+else()
+  set(NIVRA_TEST_OPTIONS_DEFAULT "-O1;-g1")
+endif()
+set(NIVRA_TEST_OPTIONS "${NIVRA_TEST_OPTIONS_DEFAULT}" CACHE STRING
+    "Compile options of the test executables (a list)")
+
+# CTest runs every test of an executable in its own process, or (for the
+# sanitized build, whose process start is costly) each test executable as a
+# whole; executables whose tests each need a private session bus (BUS) keep
+# one process per test either way.
+option(NIVRA_WHOLE_TEST_EXECUTABLES "CTest runs each test executable as one test" OFF)
+
+# Every target is compiled for threads (the media libraries ask for it), so
+# that one set of precompiled headers fits every target.
+add_compile_options(-pthread)
+add_link_options(-pthread)
+
+# Compiles go through ccache when it is installed and no other launcher was
+# chosen. Precompiled headers are only cached with these sloppiness settings.
+option(NIVRA_CCACHE "Compile through ccache when it is installed" ON)
+if(NIVRA_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+  find_program(NIVRA_CCACHE_PROGRAM ccache)
+  if(NIVRA_CCACHE_PROGRAM)
+    set(CMAKE_CXX_COMPILER_LAUNCHER env
+        CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+        ${NIVRA_CCACHE_PROGRAM})
+    set(CMAKE_C_COMPILER_LAUNCHER ${CMAKE_CXX_COMPILER_LAUNCHER})
+  endif()
+endif()
+
+# The sanitized build and the fuzz targets: one clang build with both
+# options serves the sanitized tests and the fuzz targets.
 if(NIVRA_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
                       -fno-sanitize-recover=undefined)
@@ -25,18 +61,17 @@ if(NIVRA_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
   set(NIVRA_GUI OFF CACHE BOOL "" FORCE)
-  set(NIVRA_TESTS OFF CACHE BOOL "" FORCE)
   set(NIVRA_BENCH OFF CACHE BOOL "" FORCE)
   file(WRITE ${CMAKE_BINARY_DIR}/fuzzers.txt "")
   add_custom_target(fuzzers)
 endif()
 
-if(NIVRA_TESTS AND NOT NIVRA_FUZZ)
+if(NIVRA_TESTS)
   find_package(GTest CONFIG REQUIRED)
   include(GoogleTest)
 endif()
 
-if(NIVRA_BENCH AND NOT NIVRA_FUZZ)
+if(NIVRA_BENCH)
   find_package(benchmark QUIET)
 endif()
 
@@ -44,6 +79,42 @@ if(NIVRA_GUI)
   find_package(wxWidgets 3.2 REQUIRED COMPONENTS core base xml xrc richtext html aui media)
   include(${wxWidgets_USE_FILE})
 endif()
+
+# Precompiled headers: the wxWidgets headers in the window libraries, and
+# GoogleTest (with wxWidgets for window tests) in the test executables. Each
+# set is compiled once, by a small host library, and reused by every target.
+option(NIVRA_PCH "Precompile the wxWidgets and GoogleTest headers" ON)
+set(NIVRA_PCH_HEADERS_gtest <gtest/gtest.h> <gmock/gmock.h>)
+set(NIVRA_PCH_HEADERS_wx <wx/wx.h> <wx/docview.h> <wx/richtext/richtextctrl.h>)
+set(NIVRA_PCH_HEADERS_wxtest ${NIVRA_PCH_HEADERS_wx} ${NIVRA_PCH_HEADERS_gtest})
+
+function(nivra_use_pch target kind)
+  if(NOT NIVRA_PCH)
+    return()
+  endif()
+  set(host nivra_pch_${kind})
+  if(NOT TARGET ${host})
+    set(stub ${PROJECT_BINARY_DIR}/pch/${kind}.cpp)
+    if(NOT EXISTS ${stub})
+      file(WRITE ${stub} "// Compiles the precompiled headers of this set.\n")
+    endif()
+    add_library(${host} OBJECT ${stub})
+    target_compile_options(${host} PRIVATE ${NIVRA_WARNINGS})
+    target_precompile_headers(${host} PRIVATE ${NIVRA_PCH_HEADERS_${kind}})
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+      # Clang records the header's time in the precompiled header and refuses
+      # one restored by ccache for a fresh checkout, whose header is newer.
+      target_compile_options(${host} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+    endif()
+    if(kind MATCHES "test")
+      target_compile_options(${host} PRIVATE ${NIVRA_TEST_OPTIONS})
+      target_link_libraries(${host} PRIVATE GTest::gtest GTest::gmock)
+      target_compile_definitions(${host} PRIVATE
+        NIVRA_SOURCE_DIR="${PROJECT_SOURCE_DIR}" NIVRA_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    endif()
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${host})
+endfunction()
 
 # Adds every subfolder of the current folder that has a CMakeLists.txt, in
 # name order (tools/, bench/, tests/, apps/: one unit per subfolder).
@@ -77,10 +148,11 @@ function(nivra_gui_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${NIVRA_WARNINGS})
   target_link_libraries(${name} PUBLIC ${A_DEPS} ${wxWidgets_LIBRARIES})
+  nivra_use_pch(${name} wx)
 endfunction()
 
 function(nivra_test name)
-  if(NOT NIVRA_TESTS OR NIVRA_FUZZ)
+  if(NOT NIVRA_TESTS)
     return()
   endif()
   cmake_parse_arguments(A "GUI;OWN_MAIN;BUS;MEDIA" "" "SOURCES;DEPS" ${ARGN})
@@ -97,7 +169,7 @@ function(nivra_test name)
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
       "${CMAKE_COMMAND};-E;env;${bus_env};dbus-run-session;--")
   endif()
-  target_compile_options(${name} PRIVATE ${NIVRA_WARNINGS})
+  target_compile_options(${name} PRIVATE ${NIVRA_WARNINGS} ${NIVRA_TEST_OPTIONS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   if(A_OWN_MAIN)
     target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock)
@@ -114,6 +186,19 @@ function(nivra_test name)
     set(env ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
   endif()
   if(A_GUI)
+    nivra_use_pch(${name} wxtest)
+  else()
+    nivra_use_pch(${name} gtest)
+  endif()
+  # A test executable on private buses keeps one process (and bus) per test.
+  if(NIVRA_WHOLE_TEST_EXECUTABLES AND NOT A_BUS)
+    add_test(NAME ${name} COMMAND ${name})
+    if(A_GUI)
+      set_tests_properties(${name} PROPERTIES LABELS gui RESOURCE_LOCK x11display TIMEOUT 900 ${env})
+    else()
+      set_tests_properties(${name} PROPERTIES LABELS core TIMEOUT 900 ${env})
+    endif()
+  elseif(A_GUI)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
       PROPERTIES LABELS gui RESOURCE_LOCK x11display TIMEOUT 300 ${env})
   else()
@@ -123,7 +208,7 @@ endfunction()
 
 # A test that runs a command (end-to-end tests through the test drivers).
 function(nivra_command_test name)
-  if(NOT NIVRA_TESTS OR NIVRA_FUZZ)
+  if(NOT NIVRA_TESTS)
     return()
   endif()
   cmake_parse_arguments(A "GUI" "" "COMMAND" ${ARGN})
@@ -155,9 +240,6 @@ function(nivra_fuzzer name)
 endfunction()
 
 function(nivra_tool name)
-  if(NIVRA_FUZZ)
-    return()
-  endif()
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_compile_options(${name} PRIVATE ${NIVRA_WARNINGS})
@@ -166,7 +248,7 @@ function(nivra_tool name)
 endfunction()
 
 function(nivra_bench name)
-  if(NOT NIVRA_BENCH OR NIVRA_FUZZ)
+  if(NOT NIVRA_BENCH)
     return()
   endif()
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})

@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   # build
-  build-essential cmake ninja-build pkg-config git
+  build-essential cmake ninja-build pkg-config git ccache
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev python3 locales
   # benchmark peers only (SQLite beside the store, djpeg beside the JPEG decoder)

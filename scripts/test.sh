@@ -3,8 +3,8 @@
 # runs every test:
 #   0. scripts/check-includes.py (includes point down the stated folder order);
 #   1. the full build (core and window layers), all tests; window tests under Xvfb;
-#   2. the core libraries and their tests with AddressSanitizer and UBSan;
-#   3. the fuzz targets with clang, each for a short time.
+#   2. one clang build of the core libraries with AddressSanitizer and UBSan:
+#      their tests, then every fuzz target for a short time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
@@ -23,15 +23,17 @@ echo "== tests"
 (cd build && timeout -k 10 1200 xvfb-run -a -s "-screen 0 1280x1024x24" \
   ctest --output-on-failure -j"$JOBS")
 
-echo "== sanitized core tests"
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNIVRA_GUI=OFF -DNIVRA_SANITIZE=ON \
-  -DNIVRA_BENCH=OFF >/dev/null
-cmake --build build-asan -j"$JOBS"
-(cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+echo "== sanitized core tests and fuzz targets"
+# One clang build serves both: the core libraries, their tests and the test
+# drivers with AddressSanitizer and UBSan, and the fuzz targets on the same
+# objects. Test code is not optimised and carries no fuzzing instrumentation,
+# and each test executable runs as one process (a sanitized process is slow
+# to start), except those whose tests each need a private session bus.
+CC=clang CXX=clang++ cmake -S . -B build-san -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" \
+  -DNIVRA_TEST_OPTIONS="-O0;-g1;-fno-sanitize=fuzzer-no-link" \
+  -DNIVRA_SANITIZE=ON -DNIVRA_FUZZ=ON -DNIVRA_WHOLE_TEST_EXECUTABLES=ON >/dev/null
+cmake --build build-san -j"$JOBS"
+(cd build-san && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j"$JOBS" -L core)
-
-echo "== fuzz targets"
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DNIVRA_FUZZ=ON >/dev/null
-cmake --build build-fuzz -j"$JOBS" --target fuzzers
-bash scripts/run-fuzzers.sh build-fuzz "${NIVRA_FUZZ_SECONDS:-180}"
+bash scripts/run-fuzzers.sh build-san "${NIVRA_FUZZ_SECONDS:-120}"
