@@ -17,7 +17,7 @@ set(NIVRA_WARNINGS -Wall -Wextra)
 if(CMAKE_BUILD_TYPE STREQUAL "Debug")
   set(NIVRA_TEST_OPTIONS_DEFAULT "")
 else()
-  set(NIVRA_TEST_OPTIONS_DEFAULT "-O1;-g1")
+  set(NIVRA_TEST_OPTIONS_DEFAULT "-O0;-g1")
 endif()
 set(NIVRA_TEST_OPTIONS "${NIVRA_TEST_OPTIONS_DEFAULT}" CACHE STRING
     "Compile options of the test executables (a list)")
