@@ -17,6 +17,7 @@ class FaultFile : public FileHandle {
   }
 
   int64_t WriteAt(int64_t offset, const void* buf, size_t n) override {
+    fs_.Changing();
     ++fs_.writes;
     const bool fail = fs_.writes == fs_.failWriteAt || (fs_.diskFull && fs_.failedOnce);
     if (!fail)
@@ -31,12 +32,14 @@ class FaultFile : public FileHandle {
   int64_t Size() override { return base_->Size(); }
 
   int Truncate(int64_t length) override {
+    fs_.Changing();
     if (fs_.diskFull && fs_.failedOnce && length > base_->Size())
       return -ENOSPC;
     return base_->Truncate(length);
   }
 
   int Sync() override {
+    fs_.Changing();
     ++fs_.syncs;
     if (fs_.failSync || (fs_.diskFull && fs_.failedOnce))
       return -EIO;
@@ -58,10 +61,14 @@ void FaultFileSystem::Reset() {
   failRemove = false;
   writes = reads = syncs = 0;
   failedOnce = false;
+  changes = 0;
+  onChange = nullptr;
 }
 
 std::unique_ptr<FileHandle> FaultFileSystem::Open(const std::string& path, FileOpenMode mode,
                                                   int* err) {
+  if (mode == FileOpenMode::kCreate)
+    Changing();
   auto f = base_.Open(path, mode, err);
   if (f == nullptr)
     return nullptr;
@@ -71,6 +78,7 @@ std::unique_ptr<FileHandle> FaultFileSystem::Open(const std::string& path, FileO
 std::unique_ptr<FileHandle> FaultFileSystem::CreateTemp(const std::string& dir,
                                                         const std::string& prefix,
                                                         std::string* path, int* err) {
+  Changing();
   auto f = base_.CreateTemp(dir, prefix, path, err);
   if (f == nullptr)
     return nullptr;
@@ -78,6 +86,7 @@ std::unique_ptr<FileHandle> FaultFileSystem::CreateTemp(const std::string& dir,
 }
 
 int FaultFileSystem::Remove(const std::string& path) {
+  Changing();
   if (failRemove)
     return -EACCES;
   return base_.Remove(path);

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -31,6 +32,12 @@ class FaultFileSystem : public FileSystem {
   int reads = 0;
   int syncs = 0;
   bool failedOnce = false;
+  // Operations that change something on disk (creating, writing, resizing,
+  // syncing, renaming, linking, removing a file, setting its time), counted
+  // from 1; `onChange`, when set, is called with the count before each one
+  // happens (a test driver kills itself there).
+  int changes = 0;
+  std::function<void(int)> onChange;
 
   // Clears faults and counters.
   void Reset();
@@ -40,17 +47,26 @@ class FaultFileSystem : public FileSystem {
                                          std::string* path, int* err) override;
   int Remove(const std::string& path) override;
   int Rename(const std::string& from, const std::string& to) override {
+    Changing();
     return base_.Rename(from, to);
   }
   int RealPath(const std::string& path, std::string* full) override {
     return base_.RealPath(path, full);
   }
   int GetModTime(const std::string& path, time_t* t) override { return base_.GetModTime(path, t); }
-  int SetModTime(const std::string& path, time_t t) override { return base_.SetModTime(path, t); }
+  int SetModTime(const std::string& path, time_t t) override {
+    Changing();
+    return base_.SetModTime(path, t);
+  }
   bool IsReadOnly(const std::string& path) override { return base_.IsReadOnly(path); }
 
  private:
   friend class FaultFile;
+  void Changing() {
+    ++changes;
+    if (onChange)
+      onChange(changes);
+  }
   FileSystem& base_;
 };
 
