@@ -7,9 +7,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "directives/action_sets_window_wx.h"
 #include "directives/default_files_importer.h"
@@ -30,6 +28,7 @@
 #include "shell/template_table.h"
 #include "shell/vop_doc_ui_wx.h"
 #include "store/master_desc.h"
+#include "util/file_util.h"
 #include "vocabulary/vocabulary.h"
 
 namespace nivra {
@@ -76,10 +75,9 @@ bool HasCoreData(TNivraDocument& doc) {
 }
 
 std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  std::string text;
+  ReadRegularFile(path, text);
+  return text;
 }
 
 // "E&dit": the questions for the role files of BRISAN, the text of the

@@ -9,6 +9,7 @@
 
 #include "directives/action_sets_model.h"
 #include "shell/doc_rules.h"
+#include "util/file_util.h"
 #include "vocabulary/vocabulary.h"
 
 namespace nivra {
@@ -85,7 +86,7 @@ std::string FolderOf(const std::string& fullPath) {
 }  // namespace
 
 bool IsDirectivesFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = OpenRegularFile(path, O_RDONLY);
   if (fd < 0)
     return false;
   char block[kProbeBlock];

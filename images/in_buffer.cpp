@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "images/image_host.h"
+#include "util/file_util.h"
 
 namespace nivra {
 
@@ -204,7 +205,7 @@ bool TInBuffer::Open(const char* name, const int32_t* cancel, TImageHost* window
 }
 
 bool TInBuffer::OpenLocal(TImageHost*) {
-  const int fd = ::open(name_.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = OpenRegularFile(name_, O_RDONLY);
   if (fd < 0)
     return false;
   struct stat st;
@@ -312,7 +313,7 @@ int32_t TInBuffer::Read(uint8_t* buffer, int32_t count, int32_t minimum, TImageH
 int32_t TInBuffer::ReadLocal(uint8_t* buffer, int32_t count, bool consume, TImageHost* window) {
   if (state_ >= kReopenAtStart) {
     const off_t at = state_ - 1;
-    fd_ = ::open(name_.c_str(), O_RDONLY | O_CLOEXEC);
+    fd_ = OpenRegularFile(name_, O_RDONLY);
     if (fd_ < 0 || ::lseek(fd_, at, SEEK_SET) != at)
       return ReadError(window);
     state_ = kStreaming;

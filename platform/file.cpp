@@ -8,8 +8,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "platform/temp_file.h"
+#include "util/file_util.h"
 
 namespace nivra {
 
@@ -59,22 +62,50 @@ class PosixFile : public FileHandle {
     return 0;
   }
 
+  int ChangeMode(uint32_t mode) override {
+    return ::fchmod(fd_, static_cast<mode_t>(mode & 07777)) == 0 ? 0 : -errno;
+  }
+
  private:
   int fd_;
   bool append_;
 };
 
-// Takes the sharing lock without waiting; -EWOULDBLOCK when refused.
-int Lock(int fd, bool exclusive) {
+// Takes the sharing locks without waiting; -EWOULDBLOCK when refused. The
+// record lock needs read access for a shared lock and write access for an
+// exclusive one: a write-only file (append) has only the flock.
+int Lock(int fd, bool exclusive, bool readable, bool writable) {
   if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0)
     return -errno;
+  if (exclusive ? !writable : !readable)
+    return 0;
+  struct flock fl;
+  std::memset(&fl, 0, sizeof fl);
+  fl.l_type = exclusive ? F_WRLCK : F_RDLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = 0;
+  fl.l_len = 0;  // the whole file, however long it grows
+  if (::fcntl(fd, F_OFD_SETLK, &fl) != 0) {
+    const int err = errno;
+    ::flock(fd, LOCK_UN);
+    return (err == EACCES || err == EAGAIN) ? -EWOULDBLOCK : -err;
+  }
   return 0;
+}
+
+// Whether `path` still names the file open as `fd` (a file renamed over it
+// while we opened it is another opener's new file, held by them).
+bool StillNamed(int fd, const std::string& path) {
+  struct stat a;
+  struct stat b;
+  return ::fstat(fd, &a) == 0 && ::stat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+         a.st_ino == b.st_ino;
 }
 
 class PosixFileSystem : public FileSystem {
  public:
   std::unique_ptr<FileHandle> Open(const std::string& path, FileOpenMode mode, int* err) override {
-    int flags = O_CLOEXEC;
+    int flags = 0;
     bool exclusive = true;
     switch (mode) {
       case FileOpenMode::kCreate:
@@ -92,12 +123,15 @@ class PosixFileSystem : public FileSystem {
         exclusive = false;
         break;
     }
-    int fd = ::open(path.c_str(), flags, 0666);
+    const int fd = OpenRegularFile(path, flags, 0666);
     if (fd < 0) {
-      *err = -errno;
+      *err = fd;
       return nullptr;
     }
-    int rc = Lock(fd, exclusive);
+    const int access = flags & O_ACCMODE;
+    int rc = Lock(fd, exclusive, access != O_WRONLY, access != O_RDONLY);
+    if (rc == 0 && !StillNamed(fd, path))
+      rc = -EWOULDBLOCK;
     // A create truncates only once the lock is ours, so that a refused
     // opener never destroys another's file.
     if (rc == 0 && mode == FileOpenMode::kCreate && ::ftruncate(fd, 0) != 0)
@@ -118,7 +152,7 @@ class PosixFileSystem : public FileSystem {
       *err = fd;
       return nullptr;
     }
-    int rc = Lock(fd, true);
+    int rc = Lock(fd, true, true, true);
     if (rc != 0) {
       ::close(fd);
       ::unlink(path->c_str());
@@ -133,6 +167,32 @@ class PosixFileSystem : public FileSystem {
 
   int Rename(const std::string& from, const std::string& to) override {
     return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : -errno;
+  }
+
+  int Link(const std::string& from, const std::string& to) override {
+    return ::link(from.c_str(), to.c_str()) == 0 ? 0 : -errno;
+  }
+
+  int SyncFolder(const std::string& folder) override {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+      return -errno;
+    const int rc = ::fsync(fd) == 0 ? 0 : -errno;
+    ::close(fd);
+    // Some file systems cannot sync a folder; the rename stands all the same.
+    return rc == -EINVAL ? 0 : rc;
+  }
+
+  int Stat(const std::string& path, TFileStat* out) override {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0)
+      return -errno;
+    out->regular = S_ISREG(st.st_mode);
+    out->folder = S_ISDIR(st.st_mode);
+    out->mode = st.st_mode & 07777;
+    out->size = st.st_size;
+    out->modified = st.st_mtime;
+    return 0;
   }
 
   int RealPath(const std::string& path, std::string* full) override {
@@ -161,7 +221,10 @@ class PosixFileSystem : public FileSystem {
   }
 
   bool IsReadOnly(const std::string& path) override {
-    return ::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0;
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0)
+      return false;
+    return (st.st_mode & S_IWUSR) == 0 || ::access(path.c_str(), W_OK) != 0;
   }
 };
 
@@ -170,6 +233,30 @@ class PosixFileSystem : public FileSystem {
 FileSystem& FileSystem::Default() {
   static PosixFileSystem fs;
   return fs;
+}
+
+uint32_t NewFileMode() {
+  // The mask is read where the kernel shows it; changing and restoring it
+  // (the fallback) is not safe while other threads create files.
+  mode_t mask = 022;
+  bool found = false;
+  if (FILE* f = std::fopen("/proc/self/status", "re")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, f) != nullptr) {
+      unsigned m = 0;
+      if (std::sscanf(line, "Umask: %o", &m) == 1) {
+        mask = static_cast<mode_t>(m);
+        found = true;
+        break;
+      }
+    }
+    std::fclose(f);
+  }
+  if (!found) {
+    mask = ::umask(022);
+    ::umask(mask);
+  }
+  return 0666 & ~static_cast<uint32_t>(mask);
 }
 
 std::string TempDirectory() {

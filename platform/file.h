@@ -17,8 +17,11 @@
 namespace nivra {
 
 // How a file is opened and what other openers may do meanwhile. Sharing is
-// an advisory lock (flock) taken without waiting: "exclusive" refuses every
-// other opener of the file, "read" lets other readers in.
+// taken without waiting as two advisory locks, flock and a whole-file POSIX
+// record lock (an open-file-description lock), so that programs using either
+// kind see ours and we see theirs: "exclusive" refuses every other opener of
+// the file, "read" lets other readers in. Only regular files open: a name
+// that is a FIFO, a device or a folder fails at once, without blocking.
 enum class FileOpenMode {
   kCreate,    // create or truncate; read and write; exclusive
   kUpdate,    // must exist; read and write; exclusive
@@ -47,6 +50,17 @@ class FileHandle {
   virtual int Truncate(int64_t length) = 0;
   // Forces the file's data to disk. 0 or a negative errno.
   virtual int Sync() = 0;
+  // Sets the permission bits (07777). 0 or a negative errno.
+  virtual int ChangeMode(uint32_t mode) = 0;
+};
+
+// What Stat tells of a file.
+struct TFileStat {
+  bool regular = false;
+  bool folder = false;
+  uint32_t mode = 0;  // permission bits (07777)
+  int64_t size = 0;
+  time_t modified = 0;
 };
 
 // The file system as the storage layer sees it.
@@ -67,13 +81,21 @@ class FileSystem {
   // 0 or a negative errno.
   virtual int Remove(const std::string& path) = 0;
   virtual int Rename(const std::string& from, const std::string& to) = 0;
+  // Makes `to` (which must not exist) a second name of the file `from`.
+  virtual int Link(const std::string& from, const std::string& to) = 0;
+  // Forces the folder's entries (a rename, a new name) to disk.
+  virtual int SyncFolder(const std::string& folder) = 0;
+  // What the file at path is (symbolic links followed); a negative errno
+  // when there is none.
+  virtual int Stat(const std::string& path, TFileStat* st) = 0;
   // The absolute path with no symbolic links, "." or ".."; the file must exist.
   virtual int RealPath(const std::string& path, std::string* full) = 0;
   // Modification time in seconds since 1970 (local time conversion is the
   // caller's), or a negative errno.
   virtual int GetModTime(const std::string& path, time_t* t) = 0;
   virtual int SetModTime(const std::string& path, time_t t) = 0;
-  // True when the file exists and we may not write it.
+  // True when the file exists and we may not write it: its owner has no
+  // write permission (which holds for the superuser too), or we have none.
   virtual bool IsReadOnly(const std::string& path) = 0;
 
   // The real file system of this process.
@@ -82,5 +104,9 @@ class FileSystem {
 
 // The folder for temporary files: $TMPDIR when set and not empty, else /tmp.
 std::string TempDirectory();
+
+// The permission bits a file newly created with mode 0666 gets (the
+// process's file-creation mask applied).
+uint32_t NewFileMode();
 
 }  // namespace nivra

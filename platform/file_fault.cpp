@@ -17,9 +17,9 @@ class FaultFile : public FileHandle {
   }
 
   int64_t WriteAt(int64_t offset, const void* buf, size_t n) override {
-    fs_.Changing();
+    const bool failChange = fs_.Changing();
     ++fs_.writes;
-    const bool fail = fs_.writes == fs_.failWriteAt || (fs_.diskFull && fs_.failedOnce);
+    const bool fail = failChange || fs_.writes == fs_.failWriteAt || fs_.Full();
     if (!fail)
       return base_->WriteAt(offset, buf, n);
     const bool first = !fs_.failedOnce;
@@ -32,18 +32,25 @@ class FaultFile : public FileHandle {
   int64_t Size() override { return base_->Size(); }
 
   int Truncate(int64_t length) override {
-    fs_.Changing();
-    if (fs_.diskFull && fs_.failedOnce && length > base_->Size())
+    if (fs_.Changing())
+      return fs_.writeError;
+    if (fs_.Full() && length > base_->Size())
       return -ENOSPC;
     return base_->Truncate(length);
   }
 
   int Sync() override {
-    fs_.Changing();
+    const bool failChange = fs_.Changing();
     ++fs_.syncs;
-    if (fs_.failSync || (fs_.diskFull && fs_.failedOnce))
+    if (failChange || fs_.failSync || fs_.Full())
       return -EIO;
     return base_->Sync();
+  }
+
+  int ChangeMode(uint32_t mode) override {
+    if (fs_.Changing())
+      return -EIO;
+    return base_->ChangeMode(mode);
   }
 
  private:
@@ -53,22 +60,37 @@ class FaultFile : public FileHandle {
 
 void FaultFileSystem::Reset() {
   failWriteAt = 0;
+  failChangeAt = 0;
   diskFull = false;
   writeError = -EIO;
   partialWrite = false;
   failSync = false;
   shortReadAt = 0;
   failRemove = false;
+  failRename = false;
+  failLink = false;
   writes = reads = syncs = 0;
   failedOnce = false;
   changes = 0;
   onChange = nullptr;
 }
 
+bool FaultFileSystem::Changing() {
+  ++changes;
+  if (onChange)
+    onChange(changes);
+  if (changes != failChangeAt)
+    return false;
+  failedOnce = true;
+  return true;
+}
+
 std::unique_ptr<FileHandle> FaultFileSystem::Open(const std::string& path, FileOpenMode mode,
                                                   int* err) {
-  if (mode == FileOpenMode::kCreate)
-    Changing();
+  if (mode == FileOpenMode::kCreate && (Changing() || Full())) {
+    *err = Full() ? -ENOSPC : -EIO;
+    return nullptr;
+  }
   auto f = base_.Open(path, mode, err);
   if (f == nullptr)
     return nullptr;
@@ -78,7 +100,10 @@ std::unique_ptr<FileHandle> FaultFileSystem::Open(const std::string& path, FileO
 std::unique_ptr<FileHandle> FaultFileSystem::CreateTemp(const std::string& dir,
                                                         const std::string& prefix,
                                                         std::string* path, int* err) {
-  Changing();
+  if (Changing() || Full()) {
+    *err = Full() ? -ENOSPC : -EIO;
+    return nullptr;
+  }
   auto f = base_.CreateTemp(dir, prefix, path, err);
   if (f == nullptr)
     return nullptr;
@@ -86,10 +111,37 @@ std::unique_ptr<FileHandle> FaultFileSystem::CreateTemp(const std::string& dir,
 }
 
 int FaultFileSystem::Remove(const std::string& path) {
-  Changing();
-  if (failRemove)
+  if (Changing() || failRemove)
     return -EACCES;
   return base_.Remove(path);
+}
+
+int FaultFileSystem::Rename(const std::string& from, const std::string& to) {
+  if (Changing() || failRename)
+    return -EIO;
+  return base_.Rename(from, to);
+}
+
+int FaultFileSystem::Link(const std::string& from, const std::string& to) {
+  if (Changing())
+    return -EIO;
+  if (failLink)
+    return -EPERM;
+  return base_.Link(from, to);
+}
+
+int FaultFileSystem::SyncFolder(const std::string& folder) {
+  const bool fail = Changing();
+  ++syncs;
+  if (fail || failSync)
+    return -EIO;
+  return base_.SyncFolder(folder);
+}
+
+int FaultFileSystem::SetModTime(const std::string& path, time_t t) {
+  if (Changing())
+    return -EIO;
+  return base_.SetModTime(path, t);
 }
 
 }  // namespace nivra

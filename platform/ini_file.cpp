@@ -2,10 +2,8 @@
 
 #include <cerrno>
 #include <charconv>
-#include <fstream>
-#include <sstream>
-
 #include "platform/replace_file.h"
+#include "util/file_util.h"
 
 namespace nivra {
 
@@ -56,14 +54,11 @@ const TIniFile::Section* TIniFile::FindSection(std::string_view name) const {
 
 bool TIniFile::Load(const std::string& path) {
   sections_.clear();
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
-    return errno == ENOENT;
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad())
-    return false;
-  Parse(text.str());
+  std::string text;
+  int err = 0;
+  if (!ReadRegularFile(path, text, &err))
+    return err == -ENOENT;
+  Parse(text);
   return true;
 }
 

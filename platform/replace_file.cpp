@@ -7,12 +7,11 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "platform/temp_file.h"
 #include "platform/user_dirs.h"
+#include "util/file_util.h"
 
 namespace nivra {
 
@@ -335,13 +334,9 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
 WriteOutcome WriteFileIfChanged(const std::string& path, std::string_view bytes,
                                 std::string* error) {
   {
-    std::ifstream in(path, std::ios::binary);
-    if (in) {
-      std::ostringstream s;
-      s << in.rdbuf();
-      if (s.str() == bytes)
-        return WriteOutcome::kUnchanged;
-    }
+    std::string now;
+    if (ReadRegularFile(path, now) && now == bytes)
+      return WriteOutcome::kUnchanged;
   }
   size_t slash = path.rfind('/');
   if (slash != std::string::npos && slash > 0 && !MakeDirectories(path.substr(0, slash))) {

@@ -7,6 +7,24 @@
 
 namespace nivra {
 
+// The name prefix of temporary files that belong to this process: `prefix`,
+// the process id and "-" ("NVR" gives "NVR1234-"), so that a file left by a
+// process that was killed can be recognised as such and removed later.
+std::string OwnedTempPrefix(const std::string& prefix);
+
+// Removes the orphans in `dir`: regular files of this user named `lead`,
+// anything, `mark`, a process id, "-" and six characters (with an empty
+// `mark` the id follows `lead` directly), whose process no longer runs and
+// that no one holds locked. With a `legacyMagic`, files named `lead` and six
+// characters (the names used before the process id was added) that start
+// with those bytes and that no one holds locked go too. Never throws;
+// returns how many files were removed.
+int RemoveOrphanTempFiles(const std::string& dir, const std::string& lead, const std::string& mark,
+                          const std::string& legacyMagic = {});
+
+// Six random letters and digits, as mkstemp puts into a name.
+std::string RandomTempSuffix();
+
 // Creates an empty file "<dir>/<prefix>XXXXXX" (dir empty: TempDirectory())
 // with mode 0600 and close-on-exec. Returns the open descriptor and sets
 // *path, or returns a negative errno.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "platform/temp_file.h"
 #include "store/store_messages.h"
 
 namespace nivra {
@@ -17,6 +18,9 @@ constexpr size_t kBufferSize = 64 * 1024;
 constexpr size_t kSmallRead = 4096;
 // Written bytes are sent to the disk once this much is pending.
 constexpr int64_t kFlushThreshold = 1024 * 1024;
+// Unwritten bytes past the end of the file on disk, between two written
+// blocks, that are written as zeros to join the blocks.
+constexpr int64_t kZeroGap = 64 * 1024;
 // CopyFrom moves data in chunks of this size.
 constexpr size_t kCopyChunk = 8192;
 // Prefix of every temporary file we make.
@@ -67,15 +71,33 @@ TBinFile::TBinFile(const char* path, int32_t mode, FileSystem& fs) : fs_(&fs), m
   mode_ = kTemporary;
   int err = 0;
   std::string made;
-  handle_ = fs_->CreateTemp("", kTempPrefix, &made, &err);
+  const std::string prefix = OwnedTempPrefix(kTempPrefix);
+  handle_ = fs_->CreateTemp("", prefix, &made, &err);
   // A temporary-files folder named by the environment that cannot be used
   // gives way to the system's own.
   if (handle_ == nullptr && TempDirectory() != kSystemTemp) {
-    handle_ = fs_->CreateTemp(kSystemTemp, kTempPrefix, &made, &err);
+    handle_ = fs_->CreateTemp(kSystemTemp, prefix, &made, &err);
   }
   path_ = made;
   if (handle_ == nullptr)
     Fail(OpenErrorCode(err));
+  size_ = diskSize_ = 0;
+  pos_ = 0;
+  flushAt_ = kFlushThreshold;
+}
+
+TBinFile::TBinFile(const TTempSpec& spec, FileSystem& fs) : fs_(&fs), mode_(kTemporary) {
+  int err = 0;
+  std::string made;
+  handle_ = fs_->CreateTemp(spec.folder, spec.prefix, &made, &err);
+  if (handle_ == nullptr) {
+    path_ = spec.folder;
+    Fail(OpenErrorCode(err));
+  }
+  path_ = made;
+  std::string full;
+  if (fs_->RealPath(made, &full) == 0)
+    path_ = full;
   size_ = diskSize_ = 0;
   pos_ = 0;
   flushAt_ = kFlushThreshold;
@@ -336,6 +358,14 @@ size_t TBinFile::Write(const void* buf, size_t count) {
   // touched (the usual case: writing on at the end of a block).
   auto next = pending_.upper_bound(pos_);
   auto prev = next == pending_.begin() ? pending_.end() : std::prev(next);
+  // Bytes skipped past the end of the file on disk (the unused part of a
+  // slot appended before) are zeros: the block before takes them, so that
+  // a file written from start to end goes to the disk in large writes.
+  if (prev != pending_.end() && blockEnd(prev) < pos_ && blockEnd(prev) >= diskSize_ &&
+      pos_ - blockEnd(prev) <= kZeroGap) {
+    pendingBytes_ += pos_ - blockEnd(prev);
+    prev->second.resize(static_cast<size_t>(pos_ - prev->first), '\0');
+  }
   const bool prevReaches = prev != pending_.end() && blockEnd(prev) >= pos_;
   const bool nextTouched = next != pending_.end() && next->first <= end;
   if (prevReaches && !nextTouched) {
@@ -388,6 +418,22 @@ size_t TBinFile::Write(const void* buf, size_t count) {
     }
   }
   return count;
+}
+
+int64_t TBinFile::ReadFromDisk(int64_t offset, void* buf, size_t n) {
+  if (handle_ == nullptr)
+    return -EBADF;
+  return handle_->ReadAt(offset, buf, n);
+}
+
+void TBinFile::ChangeMode(uint32_t mode) {
+  if (handle_ == nullptr || handle_->ChangeMode(mode) != 0)
+    Fail(TBinFileEx::kNotPermitted);
+}
+
+void TBinFile::Adopt(const std::string& path) {
+  path_ = path;
+  mode_ = kUpdate;
 }
 
 void TBinFile::Sync() {

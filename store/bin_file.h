@@ -22,6 +22,13 @@
 
 namespace nivra {
 
+// Where to make a temporary file: a folder (empty: the temporary-files
+// folder) and the start of its name; mkstemp adds six characters.
+struct TTempSpec {
+  std::string folder;
+  std::string prefix;
+};
+
 class TBinFile {
  public:
   // Open modes; the numbers are the ones the store keeps and compares.
@@ -35,9 +42,12 @@ class TBinFile {
   enum Origin : int { kFromStart = 0, kFromCurrent = 1, kFromEnd = 2 };
 
   // Opens path in mode (TBinFile::Open). A null path makes a new temporary
-  // file "NVRxxxxxx" in the temporary-files folder and forces mode 3.
+  // file "NVR<pid>-xxxxxx" in the temporary-files folder and forces mode 3.
   // Throws TBinFileEx on failure.
   TBinFile(const char* path, int32_t mode, FileSystem& fs = FileSystem::Default());
+  // Makes a new temporary file (mode 3) as `spec` says. Throws TBinFileEx
+  // naming the folder when it cannot be made.
+  TBinFile(const TTempSpec& spec, FileSystem& fs);
   TBinFile(const TBinFile&) = delete;
   TBinFile& operator=(const TBinFile&) = delete;
   // Close(); a failure (say a temporary file that cannot be removed) is
@@ -79,6 +89,15 @@ class TBinFile {
   void Flush();
   // Writes out the buffer and forces the data to disk. Throws 9.
   void Sync();
+
+  // Reads up to n bytes at offset from the disk, past the buffers: what the
+  // file holds there for every other reader. Returns the count (0 at the
+  // end) or a negative errno.
+  int64_t ReadFromDisk(int64_t offset, void* buf, size_t n);
+  // Sets the file's permission bits. Throws TBinFileEx 12.
+  void ChangeMode(uint32_t mode);
+  // The file now lives under `path` (it was renamed there) and stays: mode 1.
+  void Adopt(const std::string& path);
 
   int32_t mode() const { return mode_; }
   void set_mode(int32_t mode) { mode_ = mode; }

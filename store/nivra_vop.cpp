@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "platform/prompt.h"
+#include "platform/replace_file.h"
+#include "platform/temp_file.h"
 #include "store/char_base_desc.h"
 #include "store/char_text_desc.h"
 #include "store/controlling_desc.h"
@@ -25,20 +27,6 @@ constexpr const char* kBackupQuestion =
     "Error creating backup of data file.\n\nSave the data file without a backup?";
 constexpr const char* kBackupCaption = "File Error";
 constexpr size_t kCopyChunk = 64 * 1024;
-
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos)
-    return ".";
-  if (slash == 0)
-    return "/";
-  return path.substr(0, slash);
-}
-
-std::string BaseNameOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // The current time rounded down to the file system's 2-second resolution
 // that the data-set file's time has always had.
@@ -89,41 +77,64 @@ void TNivraVop::ForgetIndex() {
   itemNames.clear();
 }
 
-bool TNivraVop::MakeBackup(TSlotFile& file) {
-  FileSystem& fs = file.file_system();
-  const std::string target = file.path();
+bool TNivraVop::MakeBackup(const std::string& path, TBinFile& current) {
+  FileSystem& fs = current.file_system();
+  const std::string folder = FolderOf(path);
+  const std::string prefix = SideFilePrefix(path);
+  const std::string backup = BackupPathOf(path);
+  // A retried save finds the backup made already: it is the very file.
+  // (Renaming a second name of a file over another one does nothing.)
+  if (IsSameFile(path, backup))
+    return true;
   std::string tmpPath;
   try {
-    int err = 0;
-    std::unique_ptr<FileHandle> out =
-        fs.CreateTemp(FolderOf(target), BaseNameOf(target) + ".", &tmpPath, &err);
-    if (out == nullptr)
-      return false;
-    const int64_t size = file.Size();
-    std::vector<char> buf(kCopyChunk);
-    file.Seek(0);
-    for (int64_t done = 0; done < size;) {
-      const size_t want = static_cast<size_t>(std::min<int64_t>(size - done, kCopyChunk));
-      file.ReadExact(buf.data(), want);
-      size_t written = 0;
-      while (written < want) {
-        const int64_t n = out->WriteAt(done + written, buf.data() + written, want - written);
-        if (n <= 0)
-          throw TBinFileEx(TBinFileEx::kWriteFailed, tmpPath);
-        written += static_cast<size_t>(n);
+    // A second name of the file as it is: nothing to copy, and the backup
+    // is exactly what is on disk. The name is new (a taken one is refused).
+    int rc = -EEXIST;
+    for (int tries = 0; rc == -EEXIST && tries < 100; ++tries) {
+      tmpPath = folder + "/" + prefix + RandomTempSuffix();
+      rc = fs.Link(path, tmpPath);
+    }
+    if (rc != 0) {
+      tmpPath.clear();
+      if (rc == -EEXIST)
+        return false;
+      // A file system without hard links: copy the file as it is on disk.
+      int err = 0;
+      std::unique_ptr<FileHandle> out = fs.CreateTemp(folder, prefix, &tmpPath, &err);
+      if (out == nullptr) {
+        tmpPath.clear();
+        return false;
       }
-      done += static_cast<int64_t>(want);
+      std::vector<char> buf(kCopyChunk);
+      for (int64_t done = 0;;) {
+        const int64_t got = current.ReadFromDisk(done, buf.data(), buf.size());
+        if (got < 0)
+          throw TBinFileEx(TBinFileEx::kReadFailed, path);
+        if (got == 0)
+          break;
+        for (int64_t written = 0; written < got;) {
+          const int64_t n = out->WriteAt(done + written, buf.data() + written,
+                                         static_cast<size_t>(got - written));
+          if (n <= 0)
+            throw TBinFileEx(TBinFileEx::kWriteFailed, tmpPath);
+          written += n;
+        }
+        done += got;
+      }
+      TFileStat st;
+      if (fs.Stat(path, &st) == 0 && out->ChangeMode(st.mode) != 0)
+        throw TBinFileEx(TBinFileEx::kNotPermitted, tmpPath);
+      if (out->Sync() != 0)
+        throw TBinFileEx(TBinFileEx::kWriteFailed, tmpPath);
+      out.reset();
+      time_t modified = 0;
+      if (fs.GetModTime(path, &modified) == 0)
+        fs.SetModTime(tmpPath, modified);
     }
-    // On disk before the data-set file is touched.
-    if (out->Sync() != 0)
-      throw TBinFileEx(TBinFileEx::kWriteFailed, tmpPath);
-    out.reset();
-    time_t modified = 0;
-    if (fs.GetModTime(target, &modified) == 0)
-      fs.SetModTime(tmpPath, modified);
-    if (fs.Rename(tmpPath, BackupPathOf(target)) != 0) {
+    if (fs.Rename(tmpPath, backup) != 0)
       throw TBinFileEx(TBinFileEx::kCantRename, tmpPath);
-    }
+    fs.SyncFolder(folder);
     return true;
   } catch (const TBinFileEx&) {
     if (!tmpPath.empty())
@@ -132,26 +143,28 @@ bool TNivraVop::MakeBackup(TSlotFile& file) {
   }
 }
 
+bool TNivraVop::BeforeReplace(const std::string& path, TBinFile& current) {
+  if (MakeBackup(path, current))
+    return true;
+  return AskUser(kBackupQuestion, kBackupCaption, PromptButtons::kYesNo, PromptIcon::kWarning) ==
+         PromptAnswer::kYes;
+}
+
 bool TNivraVop::Commit(TSlotFile* target) {
-  // A new target belongs to the store from here on, whatever happens.
   if (target != nullptr && target == main_file())
     target = nullptr;
-  TSlotFile* t = target != nullptr ? target : main_file();
-  if (t == nullptr)
-    return false;
-  if (t->mode() == TBinFile::kUpdate && !MakeBackup(*t)) {
-    const PromptAnswer answer =
-        AskUser(kBackupQuestion, kBackupCaption, PromptButtons::kYesNo, PromptIcon::kWarning);
-    if (answer != PromptAnswer::kYes) {
-      delete target;  // never written; the data set stays as it is
-      return false;
-    }
-  }
-  const std::string path = t->path();
-  FileSystem& fs = t->file_system();
+  if (target == nullptr)
+    return main_file() != nullptr && CommitTo(main_file()->path());
   const bool ok = TVop::Commit(target);
   if (ok)
-    fs.SetModTime(path, NowInTwoSeconds());
+    main_file()->file_system().SetModTime(main_file()->path(), NowInTwoSeconds());
+  return ok;
+}
+
+bool TNivraVop::CommitTo(const std::string& path) {
+  const bool ok = TVop::CommitTo(path);
+  if (ok)
+    main_file()->file_system().SetModTime(main_file()->path(), NowInTwoSeconds());
   return ok;
 }
 
@@ -231,14 +244,6 @@ bool TNivraVop::RemoveItemFromIndex(TNameHolder* item) {
     }
   }
   return false;
-}
-
-TSlotFile* TNivraVop::PendingTargetFor(const std::string& path) const {
-  for (const auto& f : pendingTargets_) {
-    if (f != nullptr && IsSameFile(f->path(), path))
-      return f.get();
-  }
-  return nullptr;
 }
 
 void TNivraVop::InsertItemIntoIndex(TNameHolder* item) {

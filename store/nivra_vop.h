@@ -26,7 +26,6 @@ void RegisterStoreRecordClasses();
 // (only "bak" when the path ends with ".").
 std::string BackupPathOf(const std::string& fullPath);
 
-
 class TNivraVop : public TVop {
  public:
   using ItemIndex = std::multiset<TNameHolder*, ItemNameCompare>;
@@ -34,15 +33,20 @@ class TNivraVop : public TVop {
   explicit TNivraVop(bool noScratch = false, FileSystem& fs = FileSystem::Default());
   ~TNivraVop() override;
 
-  // Saves into target (null: the data-set file, in place). Saving in place
-  // first copies the file to its backup path (through a temporary file that
-  // is forced to disk and then renamed over the old backup). When the backup
-  // cannot be made the user is asked, through the current prompt, whether
-  // to save without one; "No" returns false with nothing written. Returns
-  // false when there is neither target nor data-set file. A target other
-  // than the data-set file passes to the store (see TVop::Commit) in every
-  // case. Afterwards the file's time is set to now.
+  // Saves into target (null: the data-set file, in place, see CommitTo).
+  // Returns false when there is neither target nor data-set file. A target
+  // other than the data-set file passes to the store (see TVop::Commit) in
+  // every case. Afterwards the file's time is set to now.
   bool Commit(TSlotFile* target) override;
+  // Saves as the file at `path` (TVop::CommitTo). An existing file there
+  // (the data-set file itself when saving in place) is first kept as its
+  // backup: BackupPathOf(path) becomes a second name of the file as it is
+  // on disk (or, where the file system has no such names, a copy forced to
+  // disk), taking the place of an older backup in one step. When the backup
+  // cannot be made the user is asked, through the current prompt, whether
+  // to save without one; "No" returns false with nothing written.
+  // Afterwards the file's time is set to now.
+  bool CommitTo(const std::string& path) override;
   // Registers the record and notes a master, image-settings or item record.
   // A second master or image-settings record is reported and replaces the
   // first in the pointer. An item record refused as a duplicate raises
@@ -65,17 +69,17 @@ class TNivraVop : public TVop {
   // Enters the holder under its current name (behind equal names).
   void InsertItemIntoIndex(TNameHolder* item);
   const ItemIndex& item_names() const { return itemNames; }
-  // The target of an earlier failed commit that is the file at path, or
-  // null. The store keeps such a file open (some records may lie in it), so
-  // a repeated save under that name must commit into this very object.
-  TSlotFile* PendingTargetFor(const std::string& path) const;
 
   TVONivraMasterDesc* master = nullptr;   // not owned
   TVOImageInfoDesc* imageInfo = nullptr;  // not owned
 
+ protected:
+  bool BeforeReplace(const std::string& path, TBinFile& current) override;
+
  private:
-  // Copies the file to its backup path; false when that failed.
-  bool MakeBackup(TSlotFile& file);
+  // Keeps the file at `path` (read through `current`) as its backup;
+  // false when that failed.
+  bool MakeBackup(const std::string& path, TBinFile& current);
   void ForgetIndex();
 
   ItemIndex itemNames;

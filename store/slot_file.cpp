@@ -50,6 +50,11 @@ TSlotFile::TSlotFile(const char* path, int32_t mode, FileSystem& fs) : TBinFile(
   }
 }
 
+TSlotFile::TSlotFile(const TTempSpec& spec, FileSystem& fs) : TBinFile(spec, fs) {
+  endValue_ = kFileHeaderSize;
+  WriteNewHeader();
+}
+
 void TSlotFile::WriteNewHeader() {
   char h[kFileHeaderSize] = {};
   h[0] = 0x06;

@@ -44,6 +44,8 @@ class TSlotFile : public TBinFile {
   // for a header shorter than 72 bytes or an end value that does not fit
   // the file), TBinFileEx 0 for an empty file.
   TSlotFile(const char* path, int32_t mode, FileSystem& fs = FileSystem::Default());
+  // A new temporary slot file (mode 3) made as `spec` says.
+  TSlotFile(const TTempSpec& spec, FileSystem& fs);
 
   // Reads the slot header at the current position; the position ends at the
   // data area. Throws TSlotFileEx 4 when fewer than 16 bytes are there or

@@ -11,11 +11,34 @@
 #include <climits>
 #include <set>
 
+#include "platform/replace_file.h"
+#include "platform/temp_file.h"
 #include "store/registry.h"
 #include "store/store_messages.h"
 #include "util/coding.h"
+#include "util/file_util.h"
 
 namespace nivra {
+
+namespace {
+
+// The first bytes of every data-set file, scratch files included.
+const std::string kSlotFileMagic("\x06\x22NIVRA-Datafile", 16);
+
+std::string NameOfPath(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void RemoveOrphanSideFiles(const std::string& folder) {
+  RemoveOrphanTempFiles(folder, ".", "~");
+}
+
+}  // namespace
+
+std::string SideFilePrefix(const std::string& path) {
+  return OwnedTempPrefix("." + NameOfPath(path) + "~");
+}
 
 TVop::TVop(bool noScratch, FileSystem& fs) : fs_(&fs) {
   if (!noScratch)
@@ -27,8 +50,21 @@ TVop::~TVop() {
   records_.clear();
   DropFile(mainFile_);
   DropFile(scratchFile_);
-  for (auto& f : pendingTargets_)
-    DropFile(f);
+  DropPendingTargets();
+}
+
+void TVop::AddPendingTarget(TSlotFile* target, const std::string& replaces) {
+  for (const auto& p : pendingTargets_) {
+    if (p.file.get() == target)
+      return;
+  }
+  pendingTargets_.push_back({std::unique_ptr<TSlotFile>(target), replaces});
+}
+
+void TVop::DropPendingTargets() {
+  for (auto& p : pendingTargets_)
+    DropFile(p.file);
+  pendingTargets_.clear();
 }
 
 void TVop::DropFile(std::unique_ptr<TSlotFile>& file) {
@@ -43,6 +79,13 @@ void TVop::DropFile(std::unique_ptr<TSlotFile>& file) {
 }
 
 void TVop::NewScratchFile() {
+  // Scratch files that killed processes left in the temporary-files folder
+  // go at the first one this process makes.
+  static const bool swept = [] {
+    RemoveOrphanTempFiles("", "NVR", "", kSlotFileMagic);
+    return true;
+  }();
+  (void)swept;
   DropFile(scratchFile_);
   scratchFile_ = std::make_unique<TSlotFile>(nullptr, TBinFile::kTemporary, *fs_);
 }
@@ -51,10 +94,10 @@ void TVop::Open(const std::string& path, bool readOnly) {
   ClearMap();
   freeIds_.clear();
   DropFile(mainFile_);
-  for (auto& f : pendingTargets_)
-    DropFile(f);
-  pendingTargets_.clear();
+  DropPendingTargets();
   NewScratchFile();
+  // New files of saves that were killed beside this one are not needed.
+  RemoveOrphanSideFiles(FolderOf(path));
   mainFile_ = std::make_unique<TSlotFile>(path.c_str(),
                                           readOnly ? TBinFile::kReadOnly : TBinFile::kUpdate, *fs_);
   try {
@@ -72,9 +115,7 @@ void TVop::Close() {
   ClearMap();
   DropFile(mainFile_);
   DropFile(scratchFile_);
-  for (auto& f : pendingTargets_)
-    DropFile(f);
-  pendingTargets_.clear();
+  DropPendingTargets();
   Load();
 }
 
@@ -87,6 +128,15 @@ void TVop::Load() {
     return;
   TSlotFile& f = *mainFile_;
   f.free_list().clear();
+  // Every save that finished leaves the file ending with its last slot
+  // (end value + 16) and holding one id table. A file that breaks either
+  // rule was left half way through a save that wrote into it (as older
+  // versions did): it may hold old and new records mixed, so it is refused
+  // rather than shown as a data set (its backup holds the state before).
+  const bool written = f.Size() > kFileHeaderSize;
+  if (written && f.Size() != static_cast<int64_t>(f.end_value()) + kSlotHeaderSize)
+    throw TSlotFileEx(TSlotFileEx::kIncompleteSave, f.path());
+  int idTables = 0;
   int64_t pos = kFileHeaderSize;
   while (pos < f.end_value()) {
     const int32_t at = static_cast<int32_t>(pos);
@@ -104,6 +154,7 @@ void TVop::Load() {
         if (last < 0)
           throw TSlotFileEx(TSlotFileEx::kReadFailed, f.path());
         lastId_ = last;
+        ++idTables;
         freeIds_.clear();
         for (size_t i = 4; i < table.size(); i += 4)
           freeIds_.push_back(DecodeInt32(&table[i]));
@@ -119,6 +170,8 @@ void TVop::Load() {
     }
     pos += kSlotHeaderSize + static_cast<int64_t>(h.capacity);
   }
+  if (written && idTables != 1)
+    throw TSlotFileEx(TSlotFileEx::kIncompleteSave, f.path());
   // The id table is not trusted either: no id handed out may name a record
   // that exists, and every freed id must be one that was handed out.
   if (!records_.empty())
@@ -325,18 +378,87 @@ bool TVop::MoveToFile(TVOAnyDesc* record, TSlotFile* file) {
 bool TVop::Commit(TSlotFile* target) {
   if (target == mainFile_.get())
     target = nullptr;
-  if (target != nullptr) {
-    auto owned = std::find_if(pendingTargets_.begin(), pendingTargets_.end(),
-                              [&](const auto& p) { return p.get() == target; });
-    if (owned == pendingTargets_.end())
-      pendingTargets_.emplace_back(target);
-  }
-  TSlotFile* t = target != nullptr ? target : mainFile_.get();
-  if (t == nullptr)
-    return false;
+  if (target == nullptr)
+    return mainFile_ != nullptr && CommitTo(mainFile_->path());
+  AddPendingTarget(target, "");
+  WriteInto(*target);
+  auto scratch = std::make_unique<TSlotFile>(nullptr, TBinFile::kTemporary, *fs_);
+  if (target->mode() == TBinFile::kCreate)
+    target->set_mode(TBinFile::kUpdate);
+  SwitchTo(target, std::move(scratch));
+  return true;
+}
 
+bool TVop::CommitTo(const std::string& path) {
+  FileSystem& fs = *fs_;
+  const bool inPlace =
+      mainFile_ != nullptr && (path == mainFile_->path() || IsSameFile(path, mainFile_->path()));
+  // The full name of the file that is replaced: a link is followed, so that
+  // the file it names is replaced and the link stays.
+  std::string full;
+  if (inPlace) {
+    full = mainFile_->path();
+  } else if (fs.RealPath(path, &full) != 0) {
+    std::string folder;
+    if (fs.RealPath(FolderOf(path), &folder) != 0)
+      throw TBinFileEx(TBinFileEx::kNotExist, path);
+    full = (folder == "/" ? folder : folder + "/") + NameOfPath(path);
+  }
+  const std::string folder = FolderOf(full);
+  if (inPlace && mainFile_->mode() == TBinFile::kReadOnly)
+    throw TBinFileEx(TBinFileEx::kWriteFailed, full);
+  TFileStat st;
+  const bool exists = fs.Stat(full, &st) == 0;
+  if (exists && !st.regular)
+    throw TBinFileEx(TBinFileEx::kCantOpen, full);
+  // An existing file of another name is held for the whole save: no other
+  // opener may have it, and it is read for its backup.
+  std::unique_ptr<TBinFile> held;
+  if (exists && !inPlace) {
+    if (fs.IsReadOnly(full))
+      throw TBinFileEx(TBinFileEx::kNotPermitted, full);
+    held = std::make_unique<TBinFile>(full.c_str(), TBinFile::kUpdate, fs);
+  }
+  // The new file: the one an earlier attempt at this name left, else a new
+  // one beside the target.
+  TSlotFile* side = nullptr;
+  for (const auto& p : pendingTargets_) {
+    if (p.replaces == full)
+      side = p.file.get();
+  }
+  const bool made = side == nullptr;
+  if (made) {
+    RemoveOrphanSideFiles(folder);
+    auto file = std::make_unique<TSlotFile>(TTempSpec{folder, SideFilePrefix(full)}, fs);
+    side = file.get();
+    AddPendingTarget(file.release(), full);
+  }
+  if (exists && !BeforeReplace(full, inPlace ? static_cast<TBinFile&>(*mainFile_) : *held)) {
+    if (made) {
+      auto it = std::find_if(pendingTargets_.begin(), pendingTargets_.end(),
+                             [&](const TPendingTarget& p) { return p.file.get() == side; });
+      DropFile(it->file);
+      pendingTargets_.erase(it);
+    }
+    return false;
+  }
+  WriteInto(*side);
+  side->ChangeMode(exists ? st.mode : NewFileMode());
+  // Made before the switch, so that nothing can fail after it.
+  auto scratch = std::make_unique<TSlotFile>(nullptr, TBinFile::kTemporary, fs);
+  if (fs.Rename(side->path(), full) != 0)
+    throw TBinFileEx(TBinFileEx::kCantRename, full);
+  // The rename stands whether or not the folder can be forced to disk.
+  fs.SyncFolder(folder);
+  side->Adopt(full);
+  held.reset();
+  SwitchTo(side, std::move(scratch));
+  return true;
+}
+
+void TVop::WriteInto(TSlotFile& t) {
   for (auto& [id, rec] : records_) {
-    MoveToFile(rec.get(), t);
+    MoveToFile(rec.get(), &t);
     if (rec->IsChanged()) {
       // Detached, the record writes in place instead of copying itself
       // back into the scratch file.
@@ -355,7 +477,7 @@ bool TVop::Commit(TSlotFile* target) {
       rec->WriteField16(kHdrRefCount, static_cast<uint16_t>(rec->refCount));
     }
   }
-  t->MarkFreeSlots();
+  t.MarkFreeSlots();
 
   std::string table;
   PutInt32(&table, lastId_);
@@ -364,36 +486,32 @@ bool TVop::Commit(TSlotFile* target) {
   if (table.size() > static_cast<size_t>(INT32_MAX))
     throw TVOEx(TVOEx::kWriteBeyond);
   const int32_t size = static_cast<int32_t>(table.size());
-  const int32_t pos = t->AllocSlot(size, kSlotIdTable, size, 0);
+  const int32_t pos = t.AllocSlot(size, kSlotIdTable, size, 0);
   // The table is rewritten at every commit, so its slot is listed free at
   // once; after a failed write that also keeps a half-written table from
   // being read as the id table at the next load.
-  t->free_list().emplace(t->ReadSlotHeaderAt(pos).capacity, pos);
-  t->Seek(static_cast<int64_t>(pos) + kSlotHeaderSize);
-  t->WriteExact(table.data(), table.size());
+  t.free_list().emplace(t.ReadSlotHeaderAt(pos).capacity, pos);
+  t.Seek(static_cast<int64_t>(pos) + kSlotHeaderSize);
+  t.WriteExact(table.data(), table.size());
 
-  t->WriteEndValue();
-  t->Sync();
-  if (t->mode() == TBinFile::kCreate)
-    t->set_mode(TBinFile::kUpdate);
+  t.WriteEndValue();
+  t.Sync();
+}
 
-  if (t != mainFile_.get()) {
-    std::unique_ptr<TSlotFile> newMain;
-    for (auto& p : pendingTargets_) {
-      if (p.get() == t)
-        newMain = std::move(p);
-    }
-    DropFile(mainFile_);
-    mainFile_ = std::move(newMain);
+void TVop::SwitchTo(TSlotFile* t, std::unique_ptr<TSlotFile> scratch) {
+  std::unique_ptr<TSlotFile> newMain;
+  for (auto& p : pendingTargets_) {
+    if (p.file.get() == t)
+      newMain = std::move(p.file);
   }
+  DropFile(mainFile_);
+  mainFile_ = std::move(newMain);
   // Every record now lies in the data-set file: older failed targets are
   // no longer needed.
-  for (auto& f : pendingTargets_)
-    DropFile(f);
-  pendingTargets_.clear();
+  DropPendingTargets();
   deletedFromMain_ = false;
-  NewScratchFile();
-  return true;
+  DropFile(scratchFile_);
+  scratchFile_ = std::move(scratch);
 }
 
 bool TVop::Revert() {

@@ -8,6 +8,11 @@
 // and changed records into the data-set file, rewrites the id table and
 // forces the file to disk. Revert throws the scratch file away.
 //
+// A commit never writes into a file that holds a saved data set: the data
+// set is written whole into a new file beside the one it replaces, forced to
+// disk and renamed over it in one step. Whenever the process dies or the
+// disk fills, the file on disk is its last saved state or its new one.
+//
 // A storage failure raises the exceptions of the slot-file and record
 // layers; it never ends the program, and a failed commit leaves every change
 // in memory and in place so that the commit can be tried again.
@@ -27,6 +32,12 @@
 namespace nivra {
 
 class TVONivraMasterDesc;
+
+// The start of the name of a new file written beside `path` by a save: "."
+// the name "~" the process id "-"; mkstemp adds six characters. Those that
+// killed processes left are removed when a data set of that folder is
+// opened or saved.
+std::string SideFilePrefix(const std::string& path);
 
 class TVop {
  public:
@@ -48,16 +59,33 @@ class TVop {
   virtual void Open(const std::string& path, bool readOnly);
   // Closes the data-set file and removes the scratch file; empties the store.
   virtual void Close();
-  // Moves every new and changed record into target (null: the data-set
-  // file), marks free slots, writes the id table and the end value, forces
-  // the file to disk. A new target becomes the data-set file. Returns false
+  // Writes the data set into target, which becomes the data-set file: every
+  // record is copied into it, free slots are marked, the id table and the
+  // end value written, and the file forced to disk. A null target (or the
+  // data-set file itself) saves in place through CommitTo. Returns false
   // when there is neither a target nor a data-set file.
   //
-  // A target other than the data-set file must have been made with new; the
-  // store owns it from the call on, whether the commit succeeds or throws
-  // (records may already lie in it), so pass `t.release()`. After a failure
-  // every change is still in memory and the commit can be tried again.
+  // A target other than the data-set file must be a new file made with new;
+  // the store owns it from the call on, whether the commit succeeds or
+  // throws (records may already lie in it), so pass `t.release()`. After a
+  // failure every change is still in memory and the commit can be tried
+  // again.
   virtual bool Commit(TSlotFile* target);
+  // Saves the data set as the file at `path`, which then is the data-set
+  // file: in place when `path` names the data-set file, else as a new file
+  // or over an existing one (Save As). The data set is written into a new
+  // file in the folder of `path` ("." name "~" process id "-" six
+  // characters), forced to disk, given the permission bits of the file it
+  // replaces, and renamed over `path`; before that BeforeReplace is asked
+  // about an existing file. Nothing is written into an existing file, so
+  // `path` holds at every moment its old content or the new data set.
+  // Throws TBinFileEx 9 for a data-set file opened read only (in place), 12
+  // for an existing file we may not write or that another opener holds, 3
+  // for a name that is no regular file, and the failures of writing. After
+  // a failure every change is still in memory; the half-written new file is
+  // kept (records may lie in it) for the next attempt and removed when the
+  // store no longer needs it.
+  virtual bool CommitTo(const std::string& path);
   // Drops every change: closes both files and empties the store, then makes
   // a new scratch file. The data-set file on disk is unchanged.
   virtual bool Revert();
@@ -109,10 +137,33 @@ class TVop {
   void NewScratchFile();
 
  protected:
+  // Asked once the new file exists and before anything is written into it,
+  // when a commit will replace the existing file `path`; `current` reads
+  // that file as it is on disk (TBinFile::ReadFromDisk). False abandons the
+  // commit: CommitTo then returns false with nothing replaced.
+  virtual bool BeforeReplace(const std::string& /*path*/, TBinFile& /*current*/) { return true; }
+
   std::unique_ptr<TVOAnyDesc> ReadDescriptorFrom(TSlotFile& file);
   void DeleteRecursive(TVOAnyDesc* record, int depth);
   // Closes a file object without throwing; failures are reported.
   static void DropFile(std::unique_ptr<TSlotFile>& file);
+  // A target the store owns while records may lie in it: a new file that a
+  // commit failed to finish, and the file name it was to replace (empty for
+  // a target given to Commit).
+  struct TPendingTarget {
+    std::unique_ptr<TSlotFile> file;
+    std::string replaces;
+  };
+  // Owns `target` (when it is not owned already).
+  void AddPendingTarget(TSlotFile* target, const std::string& replaces);
+  void DropPendingTargets();
+  // Copies every record into t, marks t's free slots, writes the id table
+  // and the end value, forces t to disk.
+  void WriteInto(TSlotFile& t);
+  // Makes t (a pending target) the data-set file and `scratch` the scratch
+  // file; the old data-set file is closed unchanged, the other pending
+  // targets and the old scratch file dropped. Never throws.
+  void SwitchTo(TSlotFile* t, std::unique_ptr<TSlotFile> scratch);
 
   FileSystem* fs_;
   std::unique_ptr<TSlotFile> mainFile_;
@@ -122,7 +173,7 @@ class TVop {
   int32_t lastId_ = 0;
   bool deletedFromMain_ = false;
   // Targets of failed commits into new files, kept while records lie in them.
-  std::vector<std::unique_ptr<TSlotFile>> pendingTargets_;
+  std::vector<TPendingTarget> pendingTargets_;
 };
 
 }  // namespace nivra

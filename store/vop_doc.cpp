@@ -92,20 +92,18 @@ bool TVopDoc::Commit(bool force) {
     TSlotFile* main = store_.main_file();
     const bool inPlace = main != nullptr ? (!docPath_.empty() && IsSameFile(docPath_, main->path()))
                                          : docPath_ == kUntitled;
-    // Repeating a save under a name whose first attempt failed: the store
-    // still holds that file open and owns it.
-    TSlotFile* pending =
-        !inPlace && !docPath_.empty() ? store_.PendingTargetFor(docPath_) : nullptr;
-    std::unique_ptr<TSlotFile> fresh;
-    if (!inPlace && pending == nullptr) {
+    bool saved;
+    if (inPlace) {
+      saved = store_.Commit(nullptr);
+    } else if (docPath_.empty()) {
       // A data set that has never been saved lives in a temporary file
       // (removed when it is closed) until it is saved under a name.
-      fresh = std::make_unique<TSlotFile>(
-          docPath_.empty() ? nullptr : docPath_.c_str(),
-          docPath_.empty() ? TBinFile::kTemporary : TBinFile::kCreate, *fs_);
+      saved =
+          store_.Commit(std::make_unique<TSlotFile>(nullptr, TBinFile::kTemporary, *fs_).release());
+    } else {
+      saved = store_.CommitTo(docPath_);
     }
-    TSlotFile* target = pending != nullptr ? pending : fresh.release();
-    if (!store_.Commit(target))
+    if (!saved)
       return fail();
   } catch (const ExceptionBase& e) {
     Ui().ReportError(e);

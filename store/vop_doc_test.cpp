@@ -309,18 +309,45 @@ TEST_F(VopDocTest, RecordFailureOnOpenIsReported) {
   EXPECT_EQ(ReadWholeFile(file), bytes);
 }
 
-// At every failure point of a save in place, either the data-set file or
-// its backup holds the last saved state, the open data set keeps all its
-// changes, and a later save succeeds.
-TEST_F(VopDocTest, FaultAtEveryWriteOfASaveLosesNothing) {
+// Changes a data set saved as `file` (whose backup holds an earlier state)
+// for a save that is to fail.
+struct SavedTwice {
+  std::string earlier, saved, changed;
+};
+
+SavedTwice SaveTwiceThenChange(TVopDoc& doc, const std::string& file) {
+  SavedTwice s;
+  NewDataSet(doc);
+  doc.SetDocPath(file);
+  EXPECT_TRUE(doc.Commit(false));
+  s.earlier = Fingerprint(doc.Store());
+  AddChar(doc, 5, "fourth");
+  EXPECT_TRUE(doc.Commit(false));
+  s.saved = Fingerprint(doc.Store());
+  ChangeDataSet(doc);
+  s.changed = Fingerprint(doc.Store());
+  return s;
+}
+
+// Every change a save in place makes to the disk (the backup's link or
+// copy, the new file, its writes, sync, permission bits and rename) fails
+// in turn, once or as a disk that stays full. Each time the data-set file
+// holds the last saved state, the backup the state before it or the last
+// saved one, the open data set keeps its changes; the next save succeeds,
+// and its backup is exactly the last saved state (never the new one, even
+// after a full disk). No file of the failed attempt is left behind.
+TEST_F(VopDocTest, FaultAtEveryChangeOfASaveLosesNothing) {
   struct Mode {
     const char* name;
     bool diskFull;
     bool partial;
+    bool noLinks;
   };
-  const Mode modes[] = {{"single write", false, false},
-                        {"disk full", true, false},
-                        {"disk full after half a write", true, true}};
+  const Mode modes[] = {{"single failure", false, false, false},
+                        {"disk full", true, false, false},
+                        {"disk full after half a write", true, true, false},
+                        {"single failure, no hard links", false, false, true},
+                        {"disk full, no hard links", true, false, true}};
   for (const Mode& mode : modes) {
     int failures = 0;
     for (int n = 1;; ++n) {
@@ -328,15 +355,12 @@ TEST_F(VopDocTest, FaultAtEveryWriteOfASaveLosesNothing) {
       const std::string file = d.File("x.nvr");
       FaultFileSystem fs;
       TVopDoc doc(&ui, fs);
-      NewDataSet(doc);
-      doc.SetDocPath(file);
-      ASSERT_TRUE(doc.Commit(false));
-      const std::string saved = Fingerprint(doc.Store());
-      ChangeDataSet(doc);
-      const std::string changed = Fingerprint(doc.Store());
+      const SavedTwice s = SaveTwiceThenChange(doc, file);
+      ASSERT_EQ(FingerprintOfCopy(file + ".bak", d), s.earlier);
 
       fs.Reset();
-      fs.failWriteAt = n;
+      fs.failLink = mode.noLinks;
+      fs.failChangeAt = n;
       fs.diskFull = mode.diskFull;
       fs.partialWrite = mode.partial;
       fs.writeError = mode.diskFull ? -ENOSPC : -EIO;
@@ -345,61 +369,205 @@ TEST_F(VopDocTest, FaultAtEveryWriteOfASaveLosesNothing) {
       const bool ok = doc.Commit(false);
       if (!fs.failedOnce) {
         ASSERT_TRUE(ok);
-        EXPECT_EQ(FingerprintOfCopy(file, d), changed);
-        break;  // past the last write of the save
+        EXPECT_EQ(FingerprintOfCopy(file, d), s.changed);
+        EXPECT_EQ(FingerprintOfCopy(file + ".bak", d), s.saved);
+        break;  // past the last change of the save
       }
-      SCOPED_TRACE(std::string(mode.name) + " at write " + std::to_string(n));
+      SCOPED_TRACE(std::string(mode.name) + " at change " + std::to_string(n));
+      if (ok) {
+        // The fault hit a step after the switch (forcing the folder to
+        // disk, the file time): the save stands.
+        EXPECT_EQ(FingerprintOfCopy(file, d), s.changed);
+        EXPECT_EQ(FingerprintOfCopy(file + ".bak", d), s.saved);
+        continue;
+      }
       ++failures;
-      EXPECT_FALSE(ok);
       EXPECT_TRUE(doc.IsDirty());
-      EXPECT_EQ(Fingerprint(doc.Store()), changed) << "the open data set keeps its changes";
-      const std::string onDisk = FingerprintOfCopy(file, d);
-      if (onDisk != saved && onDisk != changed) {
-        EXPECT_EQ(FingerprintOfCopy(file + ".bak", d), saved) << "data-set file: " << onDisk;
-      }
+      EXPECT_EQ(Fingerprint(doc.Store()), s.changed) << "the open data set keeps its changes";
+      EXPECT_EQ(FingerprintOfCopy(file, d), s.saved);
+      const std::string bak = FingerprintOfCopy(file + ".bak", d);
+      EXPECT_TRUE(bak == s.earlier || bak == s.saved) << bak;
       fs.Reset();
+      fs.failLink = mode.noLinks;
       prompt.Clear();
       ASSERT_TRUE(doc.Commit(false)) << "a later save succeeds";
-      EXPECT_EQ(FingerprintOfCopy(file, d), changed);
+
+      EXPECT_EQ(FingerprintOfCopy(file, d), s.changed);
+      EXPECT_EQ(FingerprintOfCopy(file + ".bak", d), s.saved);
+      for (const auto& e : std::filesystem::directory_iterator(d.path())) {
+        const std::string name = e.path().filename().string();
+        EXPECT_TRUE(name == "x.nvr" || name == "x.nvr.bak" || name == "copy-for-check.nvr") << name;
+      }
       ASSERT_LT(n, 500);
     }
-    EXPECT_GE(failures, 3) << mode.name << ": the save has several writes to fail";
+    EXPECT_GE(failures, 6) << mode.name << ": the save makes several changes";
   }
 }
 
-// A Save As that fails leaves the old file as it was and can be repeated
-// under the same name once the disk has room again.
+// A Save As that fails at any change leaves the data set's own file as it
+// was and the target as it was (absent, or an existing data set, which is
+// never truncated), and can be repeated under the same name once the disk
+// has room again; an existing target is then kept as its backup.
 TEST_F(VopDocTest, FailedSaveAsCanBeRepeated) {
-  for (int n = 1;; ++n) {
-    ScopedDir d;
-    FaultFileSystem fs;
-    TVopDoc doc(&ui, fs);
-    NewDataSet(doc);
-    doc.SetDocPath(d.File("x.nvr"));
-    ASSERT_TRUE(doc.Commit(false));
-    const std::string oldBytes = ReadWholeFile(d.File("x.nvr"));
-    ChangeDataSet(doc);
-    const std::string changed = Fingerprint(doc.Store());
-    doc.SetDocPath(d.File("y.nvr"));
-    fs.Reset();
-    fs.failWriteAt = n;
-    fs.diskFull = true;
-    fs.writeError = -ENOSPC;
-    const bool ok = doc.Commit(false);
-    if (!fs.failedOnce) {
-      ASSERT_TRUE(ok);
-      break;
+  for (bool targetExists : {false, true}) {
+    int failures = 0;
+    for (int n = 1;; ++n) {
+      ScopedDir d;
+      const std::string y = d.File("y.nvr");
+      std::string other = "(missing)";
+      if (targetExists) {
+        TVopDoc o(&ui);
+        NewDataSet(o);
+        AddChar(o, 7, "other");
+        o.SetDocPath(y);
+        ASSERT_TRUE(o.Commit(false));
+        other = Fingerprint(o.Store());
+      }
+      FaultFileSystem fs;
+      TVopDoc doc(&ui, fs);
+      NewDataSet(doc);
+      doc.SetDocPath(d.File("x.nvr"));
+      ASSERT_TRUE(doc.Commit(false));
+      const std::string oldBytes = ReadWholeFile(d.File("x.nvr"));
+      ChangeDataSet(doc);
+      const std::string changed = Fingerprint(doc.Store());
+      doc.SetDocPath(y);
+      fs.Reset();
+      fs.failChangeAt = n;
+      fs.diskFull = true;
+      fs.writeError = -ENOSPC;
+      prompt.Clear();
+      prompt.Expect("File Error", PromptAnswer::kNo);
+      const bool ok = doc.Commit(false);
+      if (!fs.failedOnce) {
+        ASSERT_TRUE(ok);
+        EXPECT_EQ(FingerprintOfCopy(y, d), changed);
+        EXPECT_EQ(FingerprintOfCopy(y + ".bak", d), other);
+        break;
+      }
+      SCOPED_TRACE((targetExists ? "over a data set, change " : "change ") + std::to_string(n));
+      EXPECT_EQ(ReadWholeFile(d.File("x.nvr")), oldBytes);
+      if (ok)
+        continue;  // the fault came after the switch
+      ++failures;
+      EXPECT_TRUE(doc.IsDirty());
+      EXPECT_EQ(FingerprintOfCopy(y, d), other);
+      EXPECT_EQ(Fingerprint(doc.Store()), changed);
+      fs.Reset();
+      prompt.Clear();
+      ASSERT_TRUE(doc.Commit(false)) << (ui.errors.empty() ? "" : ui.errors.back());
+      EXPECT_EQ(FingerprintOfCopy(y, d), changed);
+      EXPECT_EQ(FingerprintOfCopy(y + ".bak", d), other);
+      EXPECT_EQ(ReadWholeFile(d.File("x.nvr")), oldBytes);
+      ASSERT_LT(n, 500);
     }
-    SCOPED_TRACE("write " + std::to_string(n));
-    EXPECT_FALSE(ok);
+    EXPECT_GE(failures, 3);
+  }
+}
+
+// A save keeps the permission bits of the file it replaces, and so does its
+// backup; a new file gets what the creation mask allows.
+TEST_F(VopDocTest, SavesKeepPermissionBits) {
+  const std::string x = dir.File("x.nvr");
+  const std::string y = dir.File("y.nvr");
+  auto modeOf = [](const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0u;
+  };
+  TVopDoc doc(&ui);
+  NewDataSet(doc);
+  doc.SetDocPath(x);
+  ASSERT_TRUE(doc.Commit(false));
+  EXPECT_EQ(modeOf(x), NewFileMode());
+  ASSERT_EQ(::chmod(x.c_str(), 0640), 0);
+  ChangeDataSet(doc);
+  ASSERT_TRUE(doc.Commit(false));
+  EXPECT_EQ(modeOf(x), 0640u);
+  EXPECT_EQ(modeOf(x + ".bak"), 0640u);
+  // Save As over an existing file with other bits.
+  WriteWholeFile(y, ReadWholeFile(x));
+  ASSERT_EQ(::chmod(y.c_str(), 0604), 0);
+  AddChar(doc, 2, "more");
+  doc.SetDocPath(y);
+  ASSERT_TRUE(doc.Commit(false));
+  EXPECT_EQ(modeOf(y), 0604u);
+  EXPECT_EQ(modeOf(y + ".bak"), 0604u);
+}
+
+// Save As refuses, with nothing written anywhere, a target that another
+// opener holds, one we may not write, and a name that is no regular file
+// (a FIFO is not opened, so nothing waits for a writer).
+TEST_F(VopDocTest, SaveAsRefusesTargetsItMayNotReplace) {
+  TVopDoc doc(&ui);
+  NewDataSet(doc);
+  doc.SetDocPath(dir.File("x.nvr"));
+  ASSERT_TRUE(doc.Commit(false));
+  ChangeDataSet(doc);
+  const std::string changed = Fingerprint(doc.Store());
+
+  const std::string held = dir.File("held.nvr");
+  WriteWholeFile(held, ReadWholeFile(dir.File("x.nvr")));
+  const std::string heldBytes = ReadWholeFile(held);
+  const std::string readOnly = dir.File("ro.nvr");
+  WriteWholeFile(readOnly, heldBytes);
+  ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
+  const std::string fifo = dir.File("fifo.nvr");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string folder = dir.File("folder.nvr");
+  std::filesystem::create_directory(folder);
+
+  TBinFile holder(held.c_str(), TBinFile::kReadOnly);
+  for (const std::string& target : {held, readOnly, fifo, folder}) {
+    SCOPED_TRACE(target);
+    ui.errors.clear();
+    doc.SetDocPath(target);
+    EXPECT_FALSE(doc.Commit(false));
+    EXPECT_EQ(ui.errors.size(), 1u);
     EXPECT_TRUE(doc.IsDirty());
-    EXPECT_EQ(ReadWholeFile(d.File("x.nvr")), oldBytes);
     EXPECT_EQ(Fingerprint(doc.Store()), changed);
-    fs.Reset();
-    ASSERT_TRUE(doc.Commit(false)) << (ui.errors.empty() ? "" : ui.errors.back());
-    EXPECT_EQ(FingerprintOfCopy(d.File("y.nvr"), d), changed);
-    EXPECT_EQ(ReadWholeFile(d.File("x.nvr")), oldBytes);
-    ASSERT_LT(n, 500);
+    EXPECT_FALSE(std::filesystem::exists(target + ".bak"));
+  }
+  EXPECT_EQ(ReadWholeFile(held), heldBytes);
+  EXPECT_EQ(ReadWholeFile(readOnly), heldBytes);
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+    const std::string name = e.path().filename().string();
+    EXPECT_NE(name[0], '.') << "no new file left: " << name;
+  }
+}
+
+// A file that a save writing into it (as older versions did) left half
+// way is refused at open instead of showing a mix of old and new records:
+// one ending past its last slot (records appended, the end value not yet
+// written) and one without an id table (marked free, the new one not yet
+// written). The file stays as it is.
+TEST_F(VopDocTest, FileLeftHalfWayThroughASaveIsRefused) {
+  const std::string file = dir.File("x.nvr");
+  {
+    TVopDoc doc(&ui);
+    NewDataSet(doc);
+    doc.SetDocPath(file);
+    ASSERT_TRUE(doc.Commit(false));
+  }
+  const std::string good = ReadWholeFile(file);
+  std::string appended = good;
+  appended.append(16 + 40, '\0');
+  EncodeInt32(&appended[good.size()], kSlotRecord);
+  EncodeInt32(&appended[good.size() + 4], 40);
+  std::string noTable = good;
+  for (size_t pos = 72; pos + 16 <= noTable.size();) {
+    const int32_t capacity = DecodeInt32(&noTable[pos + 4]);
+    if (DecodeInt32(&noTable[pos]) == kSlotIdTable)
+      EncodeInt32(&noTable[pos], kSlotFree);
+    pos += 16 + static_cast<size_t>(capacity);
+  }
+  for (const std::string& bytes : {appended, noTable}) {
+    WriteWholeFile(file, bytes);
+    TVopDoc doc(&ui);
+    ui.errors.clear();
+    EXPECT_FALSE(doc.Open(kDocOpenReadWrite, file));
+    ASSERT_EQ(ui.errors.size(), 1u);
+    EXPECT_NE(ui.errors[0].find("interrupted save"), std::string::npos) << ui.errors[0];
+    EXPECT_EQ(ReadWholeFile(file), bytes);
   }
 }
 

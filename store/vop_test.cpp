@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -305,7 +306,8 @@ TEST(VopTest, EachCommitWritesOneIdTable) {
     ++count[t];
   EXPECT_EQ(count[kSlotIdTable], 1);
   EXPECT_EQ(count[kSlotRecord], 2);
-  EXPECT_GE(count[kSlotFree], 1);
+  // Each save writes the data set whole into a new file: nothing is free.
+  EXPECT_EQ(count[kSlotFree], 0);
 }
 
 TEST(VopTest, DuplicateIdsInAFileKeepTheFirst) {
@@ -551,9 +553,11 @@ TEST(VopTest, ShorterStoredHeaderIsUpgradedWithItsDataIntact) {
   EXPECT_EQ(DataOf(g), "hello!");
 }
 
-// Fails the N-th write of a commit for every N: the commit raises, nothing
-// crashes, every change still reads back from memory, and a second commit
-// after the fault is gone saves exactly the changed data set.
+// Fails the N-th change a commit makes to the disk for every N (a write, a
+// sync, the new file, its permission bits, the rename): the commit raises,
+// nothing crashes, the file holds the saved data set, every change still
+// reads back from memory, and a second commit after the fault is gone saves
+// exactly the changed data set.
 TEST(VopTest, FailedCommitKeepsEveryChange) {
   ScopedDir dir;
   const std::string base = dir.File("base.nvr");
@@ -603,8 +607,8 @@ TEST(VopTest, FailedCommitKeepsEveryChange) {
         TVop v(false, fs);
         v.Open(path, false);
         change(v, expect);
-        fs.writes = 0;
-        fs.failWriteAt = n;
+        fs.changes = 0;
+        fs.failChangeAt = n;
         fs.diskFull = diskFull;
         fs.partialWrite = diskFull;
         fs.writeError = diskFull ? -ENOSPC : -EIO;
@@ -613,24 +617,32 @@ TEST(VopTest, FailedCommitKeepsEveryChange) {
           v.Commit(nullptr);
         } catch (const TBinFileEx& ex) {
           failed = true;
-          EXPECT_EQ(ex.GetSeverity(), 1);
+          EXPECT_GE(ex.GetSeverity(), 1) << "never fatal";
         }
-        if (!failed)
-          break;
-        ++failures;
-        EXPECT_TRUE(v.IsDirty());
-        fs.Reset();  // the disk has room again
-        check(v, expect);
-        ASSERT_TRUE(v.Commit(nullptr)) << n;
+        if (!fs.failedOnce)
+          break;  // past the last change
+        if (failed) {
+          ++failures;
+          EXPECT_EQ(ReadWholeFile(path), saved) << n;
+          EXPECT_TRUE(v.IsDirty());
+          fs.Reset();  // the disk has room again
+          check(v, expect);
+          ASSERT_TRUE(v.Commit(nullptr)) << n;
+        }
         check(v, expect);
       }
       TVop w;
       w.Open(path, false);
       check(w, expect);
       EXPECT_FALSE(w.IsDirty());
+      // No new file of a failed attempt is left beside the data set.
+      for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+        const std::string name = e.path().filename().string();
+        EXPECT_TRUE(name == "base.nvr" || name == "work.nvr") << n << ": " << name;
+      }
       ASSERT_LT(n, 200);
     }
-    EXPECT_GT(failures, 2) << "the commit should span several writes";
+    EXPECT_GT(failures, 2) << "the commit should make several changes";
   }
 }
 

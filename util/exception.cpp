@@ -124,10 +124,14 @@ void TBinFileEx::Report(DiagOutput& out, const char* title) const {
 }
 
 const char* TSlotFileEx::GetMessageText() const {
+  if (type == kIncompleteSave)
+    return "data file left incomplete by an interrupted save (its backup holds the state before)";
   return InTable(type, kSlotFileTable) ? kSlotFileTable[type].text : TextOf(type);
 }
 
 int TSlotFileEx::GetSeverity() const {
+  if (type == kIncompleteSave)
+    return 1;
   return InTable(type, kSlotFileTable) ? kSlotFileTable[type].severity : SeverityOf(type);
 }
 

@@ -124,6 +124,9 @@ class TSlotFileEx : public TBinFileEx {
     kCantWriteSlotHeader = 5,
     kDestinationTooSmall = 6,
     kNegativeSize = 7,
+    // Codes 8 to 15 are those of TBinFileEx. A data-set file that a save
+    // writing into it was stopped half way through (older versions did so).
+    kIncompleteSave = 16,
   };
 
   TSlotFileEx(int32_t code, std::string fileName) : TBinFileEx(code, std::move(fileName)) {}

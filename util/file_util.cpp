@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 
@@ -221,10 +222,72 @@ bool IsSameFile(const std::string& a, const std::string& b) {
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+int OpenRegularFile(const std::string& path, int flags, unsigned mode) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, static_cast<mode_t>(mode));
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0)
+    return -errno;
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    const int err = -errno;
+    ::close(fd);
+    return err;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return S_ISDIR(st.st_mode) ? -EISDIR : -ENXIO;
+  }
+  if ((flags & O_NONBLOCK) == 0) {
+    const int fl = ::fcntl(fd, F_GETFL);
+    if (fl == -1 || ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) == -1) {
+      const int err = -errno;
+      ::close(fd);
+      return err;
+    }
+  }
+  return fd;
+}
+
+bool ReadRegularFile(const std::string& path, std::string& out, int* err, struct stat* st) {
+  out.clear();
+  const int fd = OpenRegularFile(path, O_RDONLY);
+  if (fd < 0) {
+    if (err != nullptr)
+      *err = fd;
+    return false;
+  }
+  if (st != nullptr && ::fstat(fd, st) != 0) {
+    if (err != nullptr)
+      *err = -errno;
+    ::close(fd);
+    return false;
+  }
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0) {
+      if (err != nullptr)
+        *err = -errno;
+      ::close(fd);
+      out.clear();
+      return false;
+    }
+    if (n == 0)
+      break;
+    out.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return true;
+}
+
 uint64_t GetFileWriteTime(const std::string& path) {
   // Seconds between 1 January 1601 and 1 January 1970.
   constexpr int64_t kEpochDifference = 11644473600;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = OpenRegularFile(path, O_RDONLY);
   if (fd < 0)
     return 0;
   struct stat st;

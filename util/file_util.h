@@ -5,6 +5,8 @@
 // identity checks work on the local (Linux) file system.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -52,6 +54,21 @@ void MakeRelativePath(std::string& path, std::string_view base);
 // True when both paths name the same existing file or folder (same device
 // and inode).
 bool IsSameFile(const std::string& a, const std::string& b);
+
+// Opens `path` with `flags` (O_CLOEXEC and O_NOCTTY added; `mode` for
+// O_CREAT) only when it is a regular file: the name is opened without
+// waiting (O_NONBLOCK, so that a FIFO or a device never blocks the caller),
+// checked by fstat, and the flag cleared again. Returns the descriptor, or a
+// negative errno: -EISDIR for a folder, -ENXIO for anything else that is not
+// a regular file.
+int OpenRegularFile(const std::string& path, int flags, unsigned mode = 0666);
+
+// Reads the whole of the regular file at `path` (opened as OpenRegularFile
+// does) into `out`. False, with `err` (when not null) set to a negative
+// errno, when it is no regular file or cannot be read. `st`, when not null,
+// receives what fstat tells of the file that was read.
+bool ReadRegularFile(const std::string& path, std::string& out, int* err = nullptr,
+                     struct stat* st = nullptr);
 
 // The last-write time of the file at `path` as the records store it: 100 ns
 // units since 1 January 1601 (UTC), nanoseconds included. 0 when the file

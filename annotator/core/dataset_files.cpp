@@ -38,6 +38,7 @@
 #include "annotator/core/formatted_text.h"
 #include "annotator/core/local_path.h"
 #include "util/coding.h"
+#include "util/file_util.h"
 
 namespace kelvarn {
 
@@ -93,9 +94,11 @@ bool TRecordFile::Open(const std::string& path) {
 
 bool TRecordFile::Reopen() {
   Close();
-  fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0)
+  fd_ = nivra::OpenRegularFile(path_, O_RDONLY);
+  if (fd_ < 0) {
+    fd_ = -1;
     return false;
+  }
   struct stat st;
   if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
     Close();

@@ -10,11 +10,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "annotator/core/formatted_text.h"
 #include "annotator/core/local_path.h"
+#include "util/file_util.h"
 
 namespace kelvarn {
 
@@ -143,15 +142,9 @@ void TParse::CloseAll() {
 }
 
 bool TParse::PushFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
-    return false;
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-    return false;
   Level level;
-  level.data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad())
+  struct stat st;
+  if (!nivra::ReadRegularFile(path, level.data, nullptr, &st))
     return false;
   size_t eof = level.data.find(kEndOfFileByte);
   if (eof != std::string::npos)

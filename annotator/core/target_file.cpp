@@ -1,11 +1,8 @@
 #include "annotator/core/target_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <vector>
+#include "util/file_util.h"
 
 namespace kelvarn {
 
@@ -19,24 +16,9 @@ std::string BackupName(const std::string& target, const std::string& extension) 
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0)
-    return std::nullopt;
   std::string data;
-  std::vector<char> buf(65536);
-  for (;;) {
-    ssize_t n = ::read(fd, buf.data(), buf.size());
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n < 0) {
-      ::close(fd);
-      return std::nullopt;
-    }
-    if (n == 0)
-      break;
-    data.append(buf.data(), static_cast<size_t>(n));
-  }
-  ::close(fd);
+  if (!nivra::ReadRegularFile(path, data))
+    return std::nullopt;
   return data;
 }
 

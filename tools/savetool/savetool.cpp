@@ -17,6 +17,7 @@
 //   savetool actionset FILE EDITED TARGET [--notify FD]
 //       opens FILE and saves the edited action set EDITED as TARGET.
 //   savetool trials DIR [--random N] [--each-change] [--chars C] [--items I]
+//                       [--kinds save,saveas,actionset] [--seed S]
 //       runs the trials in DIR (made afresh) and prints, for each kind of
 //       save, how many trials left the old state, the new state, a mix, or
 //       nothing usable; then the files left behind. Answers 1 when a trial
@@ -606,6 +607,7 @@ int RunTrials(const std::string& self, const std::vector<std::string>& args) {
   bool eachChange = false;
   int chars = 80, items = 3000;
   unsigned seed = 17;
+  std::string kindList = "save,saveas,actionset";
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto next = [&]() { return i + 1 < args.size() ? std::atoi(args[++i].c_str()) : 0; };
@@ -619,6 +621,8 @@ int RunTrials(const std::string& self, const std::vector<std::string>& args) {
       items = next();
     else if (a == "--seed")
       seed = static_cast<unsigned>(next());
+    else if (a == "--kinds" && i + 1 < args.size())
+      kindList = args[++i];
     else
       return 2;
   }
@@ -632,7 +636,15 @@ int RunTrials(const std::string& self, const std::vector<std::string>& args) {
   if (!trials.Prepare(chars, items))
     return 1;
   std::mt19937 rng(seed);
-  const Kind kinds[] = {Kind::kSave, Kind::kSaveAs, Kind::kActionSet};
+  std::vector<Kind> kinds;
+  for (const auto& [word, kind] :
+       {std::pair{"save", Kind::kSave}, std::pair{"saveas", Kind::kSaveAs},
+        std::pair{"actionset", Kind::kActionSet}}) {
+    if (("," + kindList + ",").find(std::string(",") + word + ",") != std::string::npos)
+      kinds.push_back(kind);
+  }
+  if (kinds.empty())
+    return 2;
   for (Kind kind : kinds) {
     double total = 0, save = 0;
     int changes = 0;
@@ -646,7 +658,8 @@ int RunTrials(const std::string& self, const std::vector<std::string>& args) {
       for (int n = 1; n <= changes; ++n)
         trials.Run(kind, n, 0, false);
     }
-    const int count = random / 3 + (kind == Kind::kSave ? random % 3 : 0);
+    const int share = static_cast<int>(kinds.size());
+    const int count = random / share + (kind == kinds.front() ? random % share : 0);
     for (int i = 0; i < count; ++i) {
       // Half of the kills inside the save, half anywhere in the run.
       const bool inSave = i % 2 == 0;
