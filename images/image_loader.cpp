@@ -79,9 +79,12 @@ bool TImageLoader::Load(const char* name) {
     const bool open =
         stream_.Open(name, &cancel_, &host_, false, false, true) && stream_.State() >= 0;
     if (!open) {
-      if (cancel_ == 0)
-        host_.ShowMessage(rules_.openErrorText + ": " + MaskUrlPassword(name), kOpenErrorBoxCaption,
-                          MessageIcon::kError);
+      if (cancel_ == 0) {
+        std::string text = rules_.openErrorText + ": " + MaskUrlPassword(name);
+        if (!stream_.FailureReason().empty())
+          text += "\n\n" + stream_.FailureReason();
+        host_.ShowMessage(text, kOpenErrorBoxCaption, MessageIcon::kError);
+      }
     } else if (cancel_ == 0) {
       name_ = stream_.Name();
       decoderType_ = DecoderTypeOf(stream_.MimeType(), rules_.decoders);

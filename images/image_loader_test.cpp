@@ -145,8 +145,10 @@ TEST_P(Loader, AFailedLoadLeavesAnEmptyPicture) {
       EXPECT_EQ(host.messageCount, 1) << host.messages;
     }
     if (std::string(c.box) == "Open Error: ") {
+      // A URL's box says why it could not be opened, after the name.
+      const std::string reason = IsUrlName(c.name) ? "\n\nnot found" : "";
       EXPECT_EQ(host.messages, std::string("Open Error: ") + GetParam().rules.openErrorText + ": " +
-                                   MaskUrlPassword(c.name) + "\n");
+                                   MaskUrlPassword(c.name) + reason + "\n");
       EXPECT_EQ(host.messages.find("secret"), std::string::npos);
     } else if (*c.box) {
       EXPECT_EQ(host.messages, std::string(c.box) + "\n");

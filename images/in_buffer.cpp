@@ -29,6 +29,7 @@ constexpr int32_t kTempCopyBlock = 256;
 struct UrlAccess {
   bool urlsEnabled = true;
   bool transportTried = false;
+  bool transportMadeHere = false;
   std::shared_ptr<TUrlTransport> transport;
   TStreamSettings settings;
   TImageHost* defaultHost = nullptr;
@@ -128,13 +129,21 @@ std::string SniffMimeType(const uint8_t* b, size_t n, bool fromUrl) {
 }
 
 void SetStreamSettings(const TStreamSettings& settings) {
-  Access().settings = settings;
+  UrlAccess& a = Access();
+  a.settings = settings;
+  // A transport made here is made again with the new limits.
+  if (a.transportMadeHere) {
+    a.transport.reset();
+    a.transportTried = false;
+    a.transportMadeHere = false;
+  }
 }
 
 void SetUrlTransport(std::shared_ptr<TUrlTransport> transport) {
   UrlAccess& a = Access();
   a.transport = std::move(transport);
   a.transportTried = a.transport != nullptr;
+  a.transportMadeHere = false;
   a.urlsEnabled = true;
 }
 
@@ -157,6 +166,7 @@ void TInBuffer::ShowBox(TImageHost* window, const std::string& text, const char*
 bool TInBuffer::Open(const char* name, const int32_t* cancel, TImageHost* window,
                      bool closeAfterSniffing, bool acceptHtml, bool quiet) {
   message_.clear();
+  reason_.clear();
   cancel_ = cancel;
   Close();
   if (closeAfterSniffing)
@@ -238,7 +248,11 @@ bool TInBuffer::OpenUrl(TImageHost* window) {
   UrlAccess& a = Access();
   if (!a.transportTried) {
     a.transportTried = true;
-    a.transport = MakeCurlTransport();
+    TUrlTransportOptions options;
+    options.totalTimeoutSeconds = a.settings.urlTimeoutSeconds;
+    options.maxBytes = a.settings.urlMaxBytes;
+    a.transport = MakeCurlTransport(options);
+    a.transportMadeHere = a.transport != nullptr;
   }
   if (!a.transport) {
     a.urlsEnabled = false;
@@ -248,9 +262,8 @@ bool TInBuffer::OpenUrl(TImageHost* window) {
   std::vector<std::string> headers;
   if (a.settings.sendAcceptHeader)
     headers.push_back("Accept: */*");
-  std::string reason;
   url_ = a.transport->Open(
-      name_, headers, [this, window] { return PumpMessages(window); }, &reason);
+      name_, headers, [this, window] { return PumpMessages(window); }, &reason_);
   if (!url_)
     return false;
   state_ = kStreaming;
@@ -293,8 +306,13 @@ bool TInBuffer::PumpMessages(TImageHost* window) {
 
 int32_t TInBuffer::ReadError(TImageHost* window) {
   const std::string shown = DisplayName();
+  if (url_)
+    reason_ = url_->FailureReason();
   Close();
-  ShowBox(window, "Error accessing file '" + shown + "'", kReadErrorCaption);
+  std::string text = "Error accessing file '" + shown + "'";
+  if (!reason_.empty())
+    text += "\n\n" + reason_;
+  ShowBox(window, text, kReadErrorCaption);
   return kClosed;
 }
 

@@ -35,10 +35,16 @@ struct TStreamSettings {
   bool sendAcceptHeader = true;
   // Replace a local file's name by its full path after opening.
   bool resolveFullPath = true;
+  // Limits of one URL (the libcurl transport's): the whole transfer's time
+  // in seconds and its bytes (0: none). The default size is the decoders'
+  // cap on pixel bytes with room for headers.
+  long urlTimeoutSeconds = 300;
+  int64_t urlMaxBytes = kDefaultUrlMaxBytes;
 };
 void SetStreamSettings(const TStreamSettings& settings);
 // Installs the URL transport (tests use an in-memory one); null goes back to
-// making the libcurl transport on first use. Re-enables URLs.
+// making the libcurl transport, with the settings' limits, on first use.
+// Re-enables URLs.
 void SetUrlTransport(std::shared_ptr<TUrlTransport> transport);
 // The host that shows the stream's boxes when no window is given.
 void SetDefaultStreamHost(TImageHost* host);
@@ -106,6 +112,9 @@ class TInBuffer {
   uint64_t Size() const { return size_; }
   // The text of the last Open failure (also when it was not shown).
   const std::string& MessageText() const { return message_; }
+  // Why the last URL could not be opened or read (a certificate error, a
+  // time or size limit): the transport's short text, or empty.
+  const std::string& FailureReason() const { return reason_; }
 
  private:
   void DetectContentType();
@@ -125,6 +134,7 @@ class TInBuffer {
   size_t lookPos_ = 0;
   size_t lookCount_ = 0;
   std::string message_;
+  std::string reason_;
   uint64_t position_ = 0;
   uint64_t size_ = 0;
   std::string mime_;

@@ -15,7 +15,7 @@ namespace {
 using namespace testutil;
 
 // A JFIF file of |w| x |h| with a smooth colour pattern (or grey).
-Bytes EncodeJpeg(int w, int h, bool grey, int quality = 90) {
+Bytes EncodeJpeg(int w, int h, bool grey, int quality = 90, bool progressive = false) {
   jpeg_compress_struct c;
   jpeg_error_mgr err;
   c.err = jpeg_std_error(&err);
@@ -29,6 +29,8 @@ Bytes EncodeJpeg(int w, int h, bool grey, int quality = 90) {
   c.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
   jpeg_set_defaults(&c);
   jpeg_set_quality(&c, quality, TRUE);
+  if (progressive)
+    jpeg_simple_progression(&c);
   jpeg_start_compress(&c, TRUE);
   std::vector<uint8_t> row(static_cast<size_t>(w) * (grey ? 1 : 3));
   while (c.next_scanline < c.image_height) {
@@ -180,6 +182,48 @@ TEST(JpegDecoderTest, CorruptHeaderFailsWithMessage) {
   Decoded d = DecodeBytes(b, host);
   EXPECT_FALSE(d.decoded);
   EXPECT_NE(host.messages.find("KELVARON: "), std::string::npos);
+}
+
+// A progressive file whose last scan is repeated `copies` times before the
+// end-of-image marker: libjpeg accepts each repeat with a warning and passes
+// over the whole image again, so such a file could cost minutes.
+Bytes ScanBomb(int copies) {
+  const Bytes file = EncodeJpeg(128, 128, false, 90, true);
+  // The last start-of-scan marker and the scan's data up to the end marker.
+  size_t lastScan = 0;
+  for (size_t i = 2; i + 1 < file.size(); ++i) {
+    if (file[i] == 0xFF && file[i + 1] == 0xDA)
+      lastScan = i;
+  }
+  const size_t end = file.size() - 2;  // FF D9
+  Bytes out(file.begin(), file.begin() + static_cast<long>(end));
+  for (int i = 0; i < copies; ++i)
+    out.insert(out.end(), file.begin() + static_cast<long>(lastScan),
+               file.begin() + static_cast<long>(end));
+  out.insert(out.end(), file.begin() + static_cast<long>(end), file.end());
+  return out;
+}
+
+// A file with more scans than any real one is refused at the limit, with a
+// message, instead of being decoded pass after pass; an ordinary
+// progressive file (ten scans) and one just under the limit decode.
+TEST(JpegDecoderTest, ScanBombIsRefusedAtTheScanLimit) {
+  {
+    TRecordingHost host;
+    Decoded d = DecodeBytes(EncodeJpeg(128, 128, false, 90, true), host);
+    EXPECT_TRUE(d.decoded);
+    EXPECT_EQ(host.messages, "");
+  }
+  {
+    TRecordingHost host;
+    Decoded d = DecodeBytes(ScanBomb(kJpegMaxScans - 20), host);
+    EXPECT_TRUE(d.decoded);
+  }
+  TRecordingHost host;
+  Decoded d = DecodeBytes(ScanBomb(20000), host);
+  EXPECT_FALSE(d.decoded);
+  EXPECT_NE(host.messages.find(std::string("KELVARON: ") + kJpegTooManyScans), std::string::npos)
+      << host.messages;
 }
 
 TEST(JpegDecoderTest, HugeDimensionsAreRefused) {

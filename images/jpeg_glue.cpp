@@ -23,6 +23,7 @@ struct JpegGlue {
   jpeg_decompress_struct cinfo;
   jpeg_error_mgr err;
   jpeg_source_mgr src;
+  jpeg_progress_mgr progress;
   JOCTET* buffer;
   bool startOfFile;
   bool created;
@@ -49,6 +50,19 @@ void OutputMessage(j_common_ptr c) {
   if (c->err->msg_code != 0)
     (*c->err->output_message)(c);
   longjmp(GlueOf(c)->jump, 1);
+}
+
+// Called by libjpeg as it reads: stops a file with more scans than any
+// real progressive file has.
+void ProgressMonitor(j_common_ptr c) {
+  if (!c->is_decompressor)
+    return;
+  if (reinterpret_cast<j_decompress_ptr>(c)->input_scan_number > kJpegMaxScans) {
+    JpegGlue* g = GlueOf(c);
+    g->message(g->context, kJpegTooManyScans);
+    c->err->msg_code = 0;
+    (*c->err->error_exit)(c);
+  }
 }
 
 void InitSource(j_decompress_ptr c) {
@@ -151,6 +165,8 @@ int InitGlue(JpegGlue* g) {
   g->src.bytes_in_buffer = 0;
   g->src.next_input_byte = nullptr;
   g->cinfo.src = &g->src;
+  g->progress.progress_monitor = ProgressMonitor;
+  g->cinfo.progress = &g->progress;
   return 1;
 }
 

@@ -35,6 +35,13 @@ struct JpegOutputPlan {
 // deeper displays get 24-bit output without quantisation.
 JpegOutputPlan ChooseJpegOutput(int displayBits, bool greyFile);
 
+// A file is refused once it has more scans than this: a progressive file
+// has about ten, and each scan costs a pass over the whole image.
+inline constexpr int kJpegMaxScans = 500;
+// The message shown when a file has more scans.
+inline constexpr const char* kJpegTooManyScans =
+    "This JPEG file has more than 500 scans and is not shown.";
+
 struct JpegGlue;
 
 // Null when memory is short.

@@ -31,12 +31,6 @@ bool IsReadOnlyFile(const std::string& path, const struct stat& st) {
   return (st.st_mode & S_IWUSR) == 0 || ::access(path.c_str(), W_OK) != 0;
 }
 
-mode_t CurrentUmask() {
-  const mode_t m = ::umask(0);
-  ::umask(m);
-  return m;
-}
-
 int WriteAll(int fd, const char* p, size_t n) {
   while (n > 0) {
     const ssize_t w = ::write(fd, p, n);
@@ -250,7 +244,7 @@ int TReplaceFile::CommitWithBackup(const std::string& backup) {
 
   struct stat st;
   const bool exists = Stat(target_, &st) == 0;
-  mode_t mode = 0666 & ~CurrentUmask();
+  mode_t mode = static_cast<mode_t>(NewFileMode());
   if (exists) {
     if (S_ISDIR(st.st_mode))
       rc = -EISDIR;

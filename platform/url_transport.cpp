@@ -65,6 +65,10 @@ class CurlConnection : public TUrlConnection {
     curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT, o.connectTimeoutSeconds);
+    curl_easy_setopt(easy_, CURLOPT_TIMEOUT, o.totalTimeoutSeconds);
+    if (o.maxBytes > 0)
+      curl_easy_setopt(easy_, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(o.maxBytes));
+    maxBytes_ = o.maxBytes;
     curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_LIMIT, o.lowSpeedBytes);
     curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_TIME, o.lowSpeedSeconds);
     curl_easy_setopt(easy_, CURLOPT_USERAGENT, kUserAgent);
@@ -100,7 +104,7 @@ class CurlConnection : public TUrlConnection {
     }
     if (done_ && result_ != CURLE_OK) {
       if (error)
-        *error = errbuf_[0] ? errbuf_ : curl_easy_strerror(result_);
+        *error = FailureReason();
       return false;
     }
     char* scheme = nullptr;
@@ -138,12 +142,25 @@ class CurlConnection : public TUrlConnection {
     }
   }
 
+  std::string FailureReason() const override {
+    if (tooLarge_ || result_ == CURLE_FILESIZE_EXCEEDED)
+      return "the data is larger than " + std::to_string(maxBytes_) + " bytes";
+    if (errbuf_[0] != 0)
+      return errbuf_;
+    return result_ != CURLE_OK ? curl_easy_strerror(result_) : std::string();
+  }
+
  private:
   size_t Unread() const { return data_.size() - pos_; }
 
   static size_t OnData(char* p, size_t size, size_t n, void* self) {
     auto* c = static_cast<CurlConnection*>(self);
     const size_t bytes = size * n;
+    // A server that does not announce the size is stopped at the limit.
+    if (c->maxBytes_ > 0 && c->received_ + static_cast<int64_t>(bytes) > c->maxBytes_) {
+      c->tooLarge_ = true;
+      return 0;
+    }
     if (c->Unread() >= kHighWater && !c->resuming_) {
       c->paused_ = true;
       return CURL_WRITEFUNC_PAUSE;
@@ -153,6 +170,7 @@ class CurlConnection : public TUrlConnection {
       c->pos_ = 0;
     }
     c->data_.insert(c->data_.end(), p, p + bytes);
+    c->received_ += static_cast<int64_t>(bytes);
     return bytes;
   }
 
@@ -192,6 +210,9 @@ class CurlConnection : public TUrlConnection {
   bool done_ = false;
   bool paused_ = false;
   bool resuming_ = false;
+  bool tooLarge_ = false;
+  int64_t maxBytes_ = 0;
+  int64_t received_ = 0;
   CURLcode result_ = CURLE_OK;
 };
 

@@ -28,8 +28,11 @@ class TUrlConnection {
   // Receives between 1 and |size| bytes into |buffer|, waiting (and calling
   // |pump| between waits) until some arrive. Returns the count, kUrlEnd at
   // the end of the data, kUrlFailed on a transfer error (timeout, broken
-  // connection), kUrlAborted when |pump| asked to stop. REQUIRES: size > 0.
+  // connection, a size limit), kUrlAborted when |pump| asked to stop.
+  // REQUIRES: size > 0.
   virtual int Read(uint8_t* buffer, int size, const UrlPump& pump) = 0;
+  // Why the transfer failed (after kUrlFailed): a short text, or empty.
+  virtual std::string FailureReason() const { return {}; }
 };
 
 class TUrlTransport {
@@ -46,8 +49,17 @@ class TUrlTransport {
                                                const UrlPump& pump, std::string* error) = 0;
 };
 
+// The default limit on the bytes of one URL: the decoders' cap on a
+// picture's pixel bytes (2^28) and room for headers and colour tables.
+inline constexpr int64_t kDefaultUrlMaxBytes = (int64_t{1} << 28) + (int64_t{1} << 20);
+
 struct TUrlTransportOptions {
   long connectTimeoutSeconds = 30;
+  // The whole transfer, connecting included, may take this long (0: no
+  // limit): a server that trickles bytes just fast enough never ends.
+  long totalTimeoutSeconds = 300;
+  // A transfer that brings more bytes fails (0: no limit).
+  int64_t maxBytes = kDefaultUrlMaxBytes;
   // A transfer slower than |lowSpeedBytes| per second for |lowSpeedSeconds|
   // fails.
   long lowSpeedBytes = 1;
@@ -56,7 +68,8 @@ struct TUrlTransportOptions {
 };
 
 // The libcurl transport (user agent "KELVARON", certificate and host checks
-// on). Returns null when libcurl cannot be initialised.
+// on, the time and size limits of |options|). Returns null when libcurl
+// cannot be initialised.
 std::unique_ptr<TUrlTransport> MakeCurlTransport(const TUrlTransportOptions& options = {});
 
 // True when |scheme| (any case) is one that the URL transport serves:

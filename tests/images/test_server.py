@@ -9,6 +9,8 @@ special paths:
   /agent            the request's User-Agent as the body
   /slow             a GIF header, then one byte every 0.2 s for 60 s
   /stall            20 bytes, then nothing for 30 s
+  /endless          a GIF header, then bytes as fast as they go, without end
+                    and without a length
   /page             a small HTML page
   /big              3 MB of bytes i * 7 + i // 256 (mod 256)
 Prints "PORT n" on its first line. Stops by itself after 120 s.
@@ -57,6 +59,19 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             return self._send(200, make_big())
         if p == "/page":
             return self._send(200, b"<html><body>a page, not a picture</body></html>")
+        if p == "/endless":
+            self.send_response(200)
+            self.end_headers()
+            block = b"\0" * 65536
+            try:
+                self.wfile.write(b"GIF89a")
+                end = time.time() + 60
+                while time.time() < end:
+                    self.wfile.write(block)
+            except (BrokenPipeError, ConnectionResetError):
+                pass
+            self.close_connection = True
+            return
         if p in ("/slow", "/stall"):
             self.send_response(200)
             self.send_header("Content-Length", "100000")

@@ -135,7 +135,58 @@ TEST_F(UrlTest, StalledTransferFailsWithReadError) {
   ASSERT_TRUE(s.Open(Url("/stall").c_str(), nullptr, &host));
   uint8_t buf[1000];
   EXPECT_EQ(s.Read(buf, sizeof buf, sizeof buf, &host), TInBuffer::kClosed);
-  EXPECT_EQ(host.messages, "Read Error: Error accessing file '" + Url("/stall") + "'\n");
+  // The box gives the reason after the name.
+  EXPECT_EQ(host.messages.rfind("Read Error: Error accessing file '" + Url("/stall") + "'\n\n", 0),
+            0u)
+      << host.messages;
+  EXPECT_NE(s.FailureReason().find("slow"), std::string::npos) << s.FailureReason();
+}
+
+// Limits of one URL: a server that trickles its bytes just fast enough for
+// the low-speed check stops at the total time limit, one that sends without
+// end at the size limit (announced sizes are refused at once). The reason
+// reaches the message.
+TEST_F(UrlTest, TimeAndSizeLimitsStopEndlessTransfers) {
+  TUrlTransportOptions o;
+  o.connectTimeoutSeconds = 5;
+  o.lowSpeedSeconds = 2;
+  o.totalTimeoutSeconds = 2;
+  o.maxBytes = 1 << 20;
+  SetUrlTransport(std::shared_ptr<TUrlTransport>(MakeCurlTransport(o)));
+  struct Case {
+    std::string path;
+    std::string reason;
+  };
+  const Case cases[] = {{"/slow", "timed out"}, {"/endless", "larger than 1048576 bytes"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    TRecordingHost host;
+    TInBuffer s;
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(s.Open(Url(c.path).c_str(), nullptr, &host));
+    uint8_t buf[4096];
+    int32_t n;
+    while ((n = s.Read(buf, sizeof buf, 1, &host)) > 0) {
+    }
+    EXPECT_EQ(n, TInBuffer::kClosed);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    EXPECT_NE(host.messages.find(c.reason), std::string::npos) << host.messages;
+  }
+  TRecordingHost host;
+  TInBuffer s;
+  EXPECT_FALSE(s.Open(Url("/big").c_str(), nullptr, &host, false, true));
+  EXPECT_NE(s.FailureReason().find("larger than"), std::string::npos) << s.FailureReason();
+}
+
+// Why a URL could not be opened is kept for the caller's message.
+TEST_F(UrlTest, ReasonOfAFailedOpenIsKept) {
+  TRecordingHost host;
+  TInBuffer s;
+  EXPECT_FALSE(s.Open(Url("/no-such-file.gif").c_str(), nullptr, &host));
+  EXPECT_NE(s.FailureReason().find("404"), std::string::npos) << s.FailureReason();
+  EXPECT_FALSE(s.Open("http://127.0.0.1:1/closed-port", nullptr, &host));
+  EXPECT_FALSE(s.FailureReason().empty());
+  EXPECT_EQ(host.messageCount, 0);
 }
 
 TEST_F(UrlTest, LargeTransferReadInSmallPiecesArrivesWhole) {
