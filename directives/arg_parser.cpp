@@ -500,7 +500,7 @@ void TDirectivesInOut::ReadNumberedTexts(TDir& dir, int type) {
       if (type != kArgItemTextsBrackets && StartsWith(tok, '<')) {
         if (!text.empty() || !comment.empty())
           throw TDirInOutEx(kDirCommentPosition);
-        PushBack();
+        PushBack(tok);
         ReadBracketedText(comment);
         continue;
       }

@@ -25,10 +25,32 @@ constexpr int32_t kItemDescriptionsNumber = 135;
 constexpr int32_t kUseNumber = 105;
 // Files are read whole; a directives file larger than this is refused.
 constexpr int64_t kMaxFileSize = int64_t{1} << 31;
+// The log quotes at most this much of a text read from a file.
+constexpr size_t kLogQuote = 300;
+// A token this long is read into room for the rest of its file.
+constexpr size_t kLongToken = 64 * 1024;
+// No directive word of any vocabulary is nearly this long.
+constexpr size_t kLongestDirectiveToken = 256;
 
 std::string Escaped(std::string text) {
   EscapeRtf(text);
   return text;
+}
+
+// A text read from a file, for the log (in quotes when `quote`): at most
+// kLogQuote bytes of it, and when it is longer a mark of the cut with its
+// whole length. `size` is the whole text's length when `text` holds only
+// its start.
+std::string ExcerptOf(std::string_view text, size_t size, bool quote = true) {
+  const std::string q = quote ? "\"" : "";
+  if (size <= kLogQuote && text.size() == size)
+    return q + Escaped(std::string(text)) + q;
+  return q + Escaped(std::string(text.substr(0, kLogQuote))) + "..." + q + " (cut, " +
+         std::to_string(size) + " bytes in all)";
+}
+
+std::string Excerpt(const std::string& text, bool quote = true) {
+  return ExcerptOf(text, text.size(), quote);
 }
 
 std::string FileNamePart(const std::string& full) {
@@ -339,6 +361,10 @@ int TDirectivesInOut::ReadToken(std::string& token, int flags, char delimiter) {
       }
       if (buf_.size() == wsPrefix && ws)
         ++wsPrefix;
+      // A long token takes room for the rest of the file at once, instead
+      // of growing past it by doubling.
+      if (buf_.size() == buf_.capacity() && buf_.size() >= kLongToken && data_ != nullptr)
+        buf_.reserve(buf_.size() + (data_->size() - pos_) + 1);
       buf_.push_back(static_cast<char>(c));
       if (delimited && c == static_cast<unsigned char>(delimiter))
         break;
@@ -358,8 +384,15 @@ int TDirectivesInOut::ReadToken(std::string& token, int flags, char delimiter) {
       return kTokNone;
     }
   }
-  token = buf_;
+  NoteLastText(buf_);
+  token.swap(buf_);
+  buf_.clear();
   return static_cast<int>(std::min<size_t>(token.size(), INT32_MAX));
+}
+
+void TDirectivesInOut::NoteLastText(const std::string& text) {
+  lastText_.assign(text, 0, std::min(text.size(), kLogQuote + 1));
+  lastTextSize_ = text.size();
 }
 
 void TDirectivesInOut::AppendTextWord(std::string& text, std::string_view token) {
@@ -421,19 +454,26 @@ int TDirectivesInOut::MatchKeyword(std::string& text) {
   std::vector<char> cand(count, 1);
   std::string word = text;
   for (int j = 0; j < 4; ++j) {
+    std::string_view w = word;
     if (word.empty()) {
       if (ReadToken(word, kTokSameLine) <= 0)
         return 0;
       if (!text.empty() && text.back() != '\n')
         text.push_back(' ');
-      text += word;
+      // The word joins the text without a copy (it may be long text).
+      const size_t at = text.size();
+      if (text.empty())
+        text.swap(word);
+      else
+        text += word;
+      w = std::string_view(text).substr(at);
     }
     bool any = false;
     for (size_t r = 1; r < count; ++r) {
       if (!cand[r])
         continue;
       const TDirectiveDef& row = keywordTable[r];
-      if (!SameFirstThree(word, row.words[j])) {
+      if (!SameFirstThree(w, row.words[j])) {
         cand[r] = 0;
         continue;
       }
@@ -469,7 +509,8 @@ int TDirectivesInOut::MatchCommand(std::string& text) {
     if (j == 0 && cloc::IsDigit(static_cast<unsigned char>(word[0]))) {
       // A command that begins with a number is Use; the number is its
       // first operand.
-      pushedBack = true;
+      // The command's first word, read as a token, again.
+      PushBack(word);
       if (!buf_.empty() && buf_[0] == '*')
         buf_.erase(0, 1);
       return kUseNumber < static_cast<int>(count) ? kUseNumber : 0;
@@ -512,11 +553,15 @@ int TDirectivesInOut::ReadDirective(TDirectiveDef& row) {
     std::string dropped;
     while (ReadToken(dropped, 0) > 0) {
     }
-    buf_ = tok;
+    buf_.swap(tok);
+    NoteLastText(buf_);
     throw TDirInOutEx(kDirInvalidControlPhrase);
   }
   if (r < 0)
     return -1;
+  // A token longer than any directive's words names none.
+  if (tok.size() > kLongestDirectiveToken)
+    throw TDirInOutEx(kDirInvalidControlPhrase);
   const uint32_t start = bufStart_;
   std::string text = tok.substr(1);
   const int match = torvexRules ? MatchCommand(text) : MatchKeyword(text);
@@ -906,7 +951,7 @@ void TDirectivesInOut::ReportImportError(const ExceptionBase& ex) {
       log += "A data access error has occurred";
   } else if (s == 3) {
     if (dirEx && dirEx->type == kDirTaxonPresent)
-      log += "Taxon \"" + Escaped(errorItemName) + "\" was not imported";
+      log += "Taxon " + Excerpt(errorItemName) + " was not imported";
     else
       log += "A warning message has been issued";
   } else if (s == 5) {
@@ -923,7 +968,7 @@ void TDirectivesInOut::ReportImportError(const ExceptionBase& ex) {
       first = false;
     }
   } else {
-    log += "Error while reading attribute data for taxon \"" + Escaped(errorItemName) + "\"";
+    log += "Error while reading attribute data for taxon " + Excerpt(errorItemName);
   }
   if (!cancel) {
     if (s >= 3)
@@ -937,9 +982,9 @@ void TDirectivesInOut::ReportImportError(const ExceptionBase& ex) {
     if (n != 0)
       log += sep + "Character number: " + std::to_string(n);
     if (s == 4)
-      log += sep + "Attribute text: " + Escaped(errorAttributeText);
+      log += sep + "Attribute text: " + Excerpt(errorAttributeText, false);
     else if (s >= 5 && !pushedBack)
-      log += sep + "Last text read: \"" + Escaped(buf_) + "\"";
+      log += sep + "Last text read: " + ExcerptOf(lastText_, lastTextSize_);
     if ((s == 4 || s >= 6) && keywordTable.data() == BrisanDirectives().data() &&
         currentDef.number == kItemDescriptionsNumber) {
       if (dirEx && dirEx->type == kDirMandatoryNotCoded)

@@ -266,6 +266,30 @@ TEST(ReaderTest, ErrorReportInTheLog) {
   EXPECT_EQ(f.record->DirectiveCount(), 0);  // nothing stored
 }
 
+// A token of megabytes (a file of one line without a blank): the log
+// quotes only its start and marks the cut with its length; where a token
+// is what the file means (a comment), it is kept whole.
+TEST(ReaderTest, HugeTokensAreQuotedCutAndKeptWhole) {
+  const std::string huge(2 * 1024 * 1024, 'a');
+  Fixture f;
+  ASSERT_TRUE(f.Import("*NUMBER OF CHARACTERS 3\n", kProgramBrisan, "s.dir"));
+  EXPECT_FALSE(f.Import(huge));
+  const std::string& log = f.ui.log;
+  const std::string quote = "Last text read: \"" + std::string(300, 'a') + "...\" (cut, " +
+                            std::to_string(huge.size()) + " bytes in all)";
+  EXPECT_NE(log.find(quote), std::string::npos) << log.substr(0, 2000);
+  EXPECT_LT(log.size(), 4000u);
+  // A directive start of megabytes names no directive.
+  EXPECT_FALSE(f.Import("*" + huge + "\n"));
+  EXPECT_LT(f.ui.log.size(), 8000u);
+
+  Fixture g;
+  ASSERT_TRUE(g.Import("*COMMENT " + huge + "\n*COMMENT short " + huge + " end\n"));
+  ASSERT_EQ(g.Dirs().size(), 2u);
+  EXPECT_EQ(g.Dirs()[0].args[0].text, huge);
+  EXPECT_EQ(g.Dirs()[1].args[0].text, "short " + huge + " end");
+}
+
 TEST(ReaderTest, EndAndInputFile) {
   Fixture f;
   ASSERT_TRUE(f.Import("*INPUT FILE \"other dir.dir\"\n*END\n*NOTADIRECTIVE at all\n"));

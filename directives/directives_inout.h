@@ -141,7 +141,11 @@ class TDirectivesInOut {
   int32_t IncludeDepth() const { return includeDepth; }
   int ReadToken(std::string& token, int flags, char delimiter = 0);
   int ReadSequencedToken(std::string& token, double& sequence);
-  void PushBack() { pushedBack = true; }
+  // Makes `token` (the one just read) the next token read again.
+  void PushBack(const std::string& token) {
+    buf_ = token;
+    pushedBack = true;
+  }
   int32_t Line() const { return line; }
   int32_t TotalLines() const { return totalLines; }
   bool TokenAtLineStart() const { return tokenAtLineStart; }
@@ -306,8 +310,14 @@ class TDirectivesInOut {
   bool variantsForAll = false;
 
  private:
-  std::string buf_;                    // the token last read (kept for push-back)
-  uint32_t bufStart_ = 0;              // its raw offset
+  // The token being read, or the one pushed back. A token read is handed to
+  // the caller without a copy (a token may be as long as its file).
+  std::string buf_;
+  uint32_t bufStart_ = 0;  // its raw offset
+  // The start of the last text read and its whole length, for the log.
+  std::string lastText_;
+  size_t lastTextSize_ = 0;
+  void NoteLastText(const std::string& text);
   bool bufDelimited_ = false;          // it was a delimited token
   bool bufGuarded_ = false;            // it began with "{}": never a directive start
   int cur_ = -1;                       // the character that ended the last token

@@ -497,7 +497,7 @@ void TDirectivesInOut::ReadCharacterList() {
         if (StartsWith(tok, '#')) {
           if (ch->hdr.stateCount > 0)
             document.ResetStates(ch, 0);
-          PushBack();
+          PushBack(tok);
           state = 0;
           break;
         }

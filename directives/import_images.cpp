@@ -35,7 +35,7 @@ bool TDirectivesInOut::ReadImageEntries(std::vector<int32_t>& ids, int ownerKind
       continue;  // an empty quoted name
     }
     if (StartsWith(tok, '#')) {
-      PushBack();
+      PushBack(tok);
       if (depth > 0)
         throw TDirInOutEx(kDirNoClosingBracket);
       break;
@@ -179,7 +179,7 @@ void TDirectivesInOut::ReadOverlayFonts() {
       if (StartsWith(tok, '<')) {
         if (haveComment)
           throw TDirInOutEx(kDirCommentPosition);
-        PushBack();
+        PushBack(tok);
         ReadBracketedText(comment);
         haveComment = true;
         continue;

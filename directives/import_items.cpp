@@ -221,7 +221,7 @@ void TDirectivesInOut::ReadItemDescriptions() {
         }
         case 2: {
           if (StartsWith(t, '#')) {
-            PushBack();
+            PushBack(t);
             state = 0;
             const bool wasVariant = variant;
             const int32_t finished = itemId;
@@ -327,7 +327,7 @@ void TDirectivesInOut::ReadItemDescriptions() {
         throw;
       recover(ex);
       if (interruptsName) {
-        PushBack();
+        PushBack(tok);
       }
     } catch (const TAttributeParseEx& ex) {
       recover(ex);

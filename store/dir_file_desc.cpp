@@ -691,26 +691,28 @@ void TVODirFileDesc::WriteFixedHeader() {
 void TVODirFileDesc::WriteDirectives(const std::vector<TDir>& dirs) {
   PrepareWrite();
   SetKeywordTable(ProgramOfKind(hdr_.kind));
+  // Each directive is encoded once and written behind the index without
+  // being gathered into one buffer: a directive may be as long as its file.
   std::vector<IndexEntry> entries;
-  std::string blocks;
+  std::vector<std::string> encoded;
+  int64_t blocksSize = 0;
   for (const TDir& d : dirs) {
     const uint32_t n = d.Number();
     if (n == 0 || !TableRowOk(n)) {
       continue;
     }
-    const std::string enc = EncodeDirective(d);
-    entries.push_back({static_cast<int32_t>(blocks.size()), d.number});
-    PutFixed32(&blocks, static_cast<uint32_t>(enc.size()));
-    blocks += enc;
+    std::string enc = EncodeDirective(d);
+    entries.push_back({static_cast<int32_t>(blocksSize), d.number});
+    blocksSize += 4 + static_cast<int64_t>(enc.size());
+    encoded.push_back(std::move(enc));
   }
-  std::string data;
-  data.reserve(entries.size() * kIndexEntrySize + blocks.size());
+  std::string index;
+  index.reserve(entries.size() * kIndexEntrySize);
   for (const IndexEntry& e : entries) {
-    PutInt32(&data, e.offset);
-    PutFixed32(&data, e.word);
+    PutInt32(&index, e.offset);
+    PutFixed32(&index, e.word);
   }
-  data += blocks;
-  const int32_t size = static_cast<int32_t>(data.size());
+  const int32_t size = static_cast<int32_t>(static_cast<int64_t>(index.size()) + blocksSize);
 
   // Grow the slot once. A record with an older, shorter fixed header gets
   // the full header now: everything behind it is rewritten anyway.
@@ -726,9 +728,26 @@ void TVODirFileDesc::WriteDirectives(const std::vector<TDir>& dirs) {
   freeBlocks_.clear();
   WriteFixedHeader();
   Seek(0, 0);
-  if (size > 0) {
-    Write(data.data(), size);
+  // Short blocks are written in batches, long ones as they are.
+  constexpr size_t kBatch = 64 * 1024;
+  std::string batch = std::move(index);
+  auto flush = [&] {
+    if (!batch.empty())
+      Write(batch.data(), static_cast<int32_t>(batch.size()));
+    batch.clear();
+  };
+  for (const std::string& enc : encoded) {
+    PutFixed32(&batch, static_cast<uint32_t>(enc.size()));
+    if (enc.size() >= kBatch) {
+      flush();
+      Write(enc.data(), static_cast<int32_t>(enc.size()));
+    } else {
+      batch += enc;
+      if (batch.size() >= kBatch)
+        flush();
+    }
   }
+  flush();
   Truncate();
   SetChanged(false);
 }
