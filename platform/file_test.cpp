@@ -119,6 +119,16 @@ TEST(FileTest, OnlyRegularFilesOpen) {
   ::close(fd);
 }
 
+// What another program does: a whole-file write lock by fcntl on the open
+// file `fd`; true when it got it.
+bool OtherProgramLocks(int fd) {
+  struct flock fl;
+  std::memset(&fl, 0, sizeof fl);
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  return ::fcntl(fd, F_SETLK, &fl) == 0;
+}
+
 // Another program's POSIX record lock (fcntl) or flock refuses our opener,
 // and our lock refuses theirs.
 TEST(FileTest, RecordLocksOfOtherProgramsAreHonoured) {
@@ -134,11 +144,7 @@ TEST(FileTest, RecordLocksOfOtherProgramsAreHonoured) {
     const pid_t child = ::fork();
     if (child == 0) {
       const int fd = ::open(path.c_str(), O_RDWR);
-      struct flock fl;
-      std::memset(&fl, 0, sizeof fl);
-      fl.l_type = F_WRLCK;
-      fl.l_whence = SEEK_SET;
-      const bool locked = useFlock ? ::flock(fd, LOCK_EX) == 0 : ::fcntl(fd, F_SETLK, &fl) == 0;
+      const bool locked = useFlock ? ::flock(fd, LOCK_EX) == 0 : OtherProgramLocks(fd);
       char b = locked ? 1 : 0;
       (void)!::write(ready[1], &b, 1);
       (void)!::read(done[0], &b, 1);
@@ -163,12 +169,7 @@ TEST(FileTest, RecordLocksOfOtherProgramsAreHonoured) {
   ASSERT_NE(mine, nullptr);
   const pid_t child = ::fork();
   if (child == 0) {
-    const int fd = ::open(path.c_str(), O_RDWR);
-    struct flock fl;
-    std::memset(&fl, 0, sizeof fl);
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    ::_exit(::fcntl(fd, F_SETLK, &fl) == 0 ? 0 : 1);
+    ::_exit(OtherProgramLocks(::open(path.c_str(), O_RDWR)) ? 0 : 1);
   }
   int status = 0;
   ::waitpid(child, &status, 0);

@@ -31,99 +31,91 @@ bool IsReadOnlyFile(const std::string& path, const struct stat& st) {
   return (st.st_mode & S_IWUSR) == 0 || ::access(path.c_str(), W_OK) != 0;
 }
 
-int WriteAll(int fd, const char* p, size_t n) {
-  while (n > 0) {
-    const ssize_t w = ::write(fd, p, n);
-    if (w < 0) {
-      if (errno == EINTR)
-        continue;
-      return -errno;
-    }
-    p += w;
-    n -= static_cast<size_t>(w);
-  }
-  return 0;
-}
-
-// Copies `from` into the new file `to` (which must not exist) and forces it
-// to disk. Removes `to` on failure.
-int CopyFile(const std::string& from, const std::string& to, mode_t mode) {
-  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0)
-    return -errno;
-  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode & 07777);
-  if (out < 0) {
-    const int err = -errno;
-    ::close(in);
-    return err;
-  }
+// Copies the target's bytes into the new file `out` with `mode`, and forces
+// it to disk.
+int CopyInto(FileHandle& out, const TFileReader& read, uint32_t mode) {
   std::vector<char> buf(kWriteChunk);
-  int rc = 0;
-  for (;;) {
-    const ssize_t r = ::read(in, buf.data(), buf.size());
-    if (r < 0) {
-      if (errno == EINTR)
-        continue;
-      rc = -errno;
+  for (int64_t done = 0;;) {
+    const int64_t got = read(done, buf.data(), buf.size());
+    if (got < 0)
+      return static_cast<int>(got);
+    if (got == 0)
       break;
+    for (int64_t written = 0; written < got;) {
+      const int64_t n =
+          out.WriteAt(done + written, buf.data() + written, static_cast<size_t>(got - written));
+      if (n < 0)
+        return static_cast<int>(n);
+      if (n == 0)
+        return -EIO;
+      written += n;
     }
-    if (r == 0)
-      break;
-    rc = WriteAll(out, buf.data(), static_cast<size_t>(r));
-    if (rc != 0)
-      break;
+    done += got;
   }
-  if (rc == 0 && ::fsync(out) != 0)
-    rc = -errno;
-  if (::close(out) != 0 && rc == 0)
-    rc = -errno;
-  ::close(in);
-  if (rc != 0)
-    ::unlink(to.c_str());
+  int rc = out.ChangeMode(mode);
+  if (rc == 0)
+    rc = out.Sync();
   return rc;
 }
 
-// A name for a new file in `folder` that does not exist at this moment.
-int FreshName(const std::string& folder, const std::string& prefix, std::string* path) {
-  const int fd = MakeTempFile(folder, prefix, path);
-  if (fd < 0)
-    return fd;
-  ::close(fd);
-  ::unlink(path->c_str());
-  return 0;
-}
+}  // namespace
 
-// Makes `backup` hold the current content of `target`: a hard link (or,
-// where links are refused, a copy) under a fresh name, renamed over the old
-// backup. The target is never moved or removed.
-int MakeBackup(const std::string& target, const std::string& backup, const struct stat& st) {
+int KeepAsBackup(FileSystem& fs, const std::string& target, const std::string& backup,
+                 const std::string& tempPrefix, const TFileReader& readTarget) {
+  // A repeated attempt finds the backup made already: it is the very file
+  // (and renaming a second name of a file over another one does nothing).
+  if (IsSameFile(target, backup))
+    return 0;
   const std::string folder = FolderOf(target);
   std::string fresh;
-  int rc = FreshName(folder, "NVB", &fresh);
-  if (rc != 0)
+  // A second name of the file as it is: nothing to copy, and the backup is
+  // exactly what is on disk. The name is new (a taken one is refused).
+  int rc = -EEXIST;
+  for (int tries = 0; rc == -EEXIST && tries < 100; ++tries) {
+    fresh = folder + "/" + tempPrefix + RandomTempSuffix();
+    rc = fs.Link(target, fresh);
+  }
+  if (rc == -EEXIST)
     return rc;
-  if (::link(target.c_str(), fresh.c_str()) != 0) {
-    rc = CopyFile(target, fresh, st.st_mode);
+  if (rc != 0) {
+    // A file system without hard links: a copy of the file as it is.
+    TFileStat st;
+    rc = fs.Stat(target, &st);
     if (rc != 0)
       return rc;
+    int err = 0;
+    std::unique_ptr<FileHandle> out = fs.CreateTemp(folder, tempPrefix, &fresh, &err);
+    if (out == nullptr)
+      return err != 0 ? err : -EIO;
+    if (readTarget) {
+      rc = CopyInto(*out, readTarget, st.mode);
+    } else {
+      const int in = OpenRegularFile(target, O_RDONLY);
+      rc = in;
+      if (in >= 0) {
+        rc = CopyInto(
+            *out,
+            [in](int64_t offset, void* buf, size_t n) -> int64_t {
+              const ssize_t r = ::pread(in, buf, n, offset);
+              return r < 0 ? -errno : r;
+            },
+            st.mode);
+        ::close(in);
+      }
+    }
+    out.reset();
+    if (rc == 0)
+      fs.SetModTime(fresh, st.modified);
   }
-  if (::rename(fresh.c_str(), backup.c_str()) != 0) {
-    rc = -errno;
-    ::unlink(fresh.c_str());
+  if (rc == 0)
+    rc = fs.Rename(fresh, backup);
+  if (rc != 0) {
+    fs.Remove(fresh);
     return rc;
   }
+  fs.SyncFolder(folder);
   return 0;
 }
-
-void SyncFolder(const std::string& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    ::fsync(fd);
-    ::close(fd);
-  }
-}
-
-}  // namespace
 
 std::string BackupNameOf(const std::string& path) {
   std::string out = path;
@@ -163,12 +155,16 @@ int TReplaceFile::Open(const std::string& target, const std::string& tempPrefix)
     return -ENOTDIR;
   if (Stat(target, &st) == 0 && S_ISDIR(st.st_mode))
     return -EISDIR;
+  const std::string prefix = tempPrefix.empty() ? SideTempPrefix(target) : tempPrefix;
+  if (tempPrefix.empty())
+    RemoveOrphanSideFiles(folder);
   int err = 0;
-  file_ = fs_.CreateTemp(folder, tempPrefix, &tempPath_, &err);
+  file_ = fs_.CreateTemp(folder, prefix, &tempPath_, &err);
   if (file_ == nullptr) {
     tempPath_.clear();
     return err != 0 ? err : -EIO;
   }
+  prefix_ = prefix;
   return 0;
 }
 
@@ -211,9 +207,9 @@ int TReplaceFile::Write(std::string_view bytes) {
 int TReplaceFile::WriteFileOf(const std::string& source) {
   if (error_ != 0)
     return error_;
-  const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  const int in = OpenRegularFile(source, O_RDONLY);
   if (in < 0)
-    return Fail(-errno);
+    return Fail(in);
   std::vector<char> buf(kWriteChunk);
   int rc = 0;
   for (;;) {
@@ -234,41 +230,39 @@ int TReplaceFile::WriteFileOf(const std::string& source) {
 
 int TReplaceFile::CommitWithBackup(const std::string& backup) {
   int rc = FlushBuffer();
+  struct stat st;
+  const bool exists = Stat(target_, &st) == 0;
+  if (rc == 0 && exists) {
+    if (S_ISDIR(st.st_mode))
+      rc = -EISDIR;
+    else if (IsReadOnlyFile(target_, st))
+      rc = -EACCES;
+  }
+  // The new file gets the permission bits of the one it replaces.
+  if (rc == 0)
+    rc = file_->ChangeMode(exists ? (st.st_mode & 07777) : NewFileMode());
   if (rc == 0)
     rc = file_->Sync();
+  if (rc == 0 && exists && !backup.empty()) {
+    struct stat bst;
+    if (Stat(backup, &bst) == 0 && (S_ISDIR(bst.st_mode) || IsReadOnlyFile(backup, bst)))
+      rc = -EACCES;
+    if (rc == 0)
+      rc = KeepAsBackup(fs_, target_, backup, prefix_);
+  }
   if (rc != 0) {
     Discard();
     return rc;
   }
   file_.reset();
-
-  struct stat st;
-  const bool exists = Stat(target_, &st) == 0;
-  mode_t mode = static_cast<mode_t>(NewFileMode());
-  if (exists) {
-    if (S_ISDIR(st.st_mode))
-      rc = -EISDIR;
-    else if (IsReadOnlyFile(target_, st))
-      rc = -EACCES;
-    mode = st.st_mode & 07777;
-    if (rc == 0 && !backup.empty()) {
-      struct stat bst;
-      if (Stat(backup, &bst) == 0 && (S_ISDIR(bst.st_mode) || IsReadOnlyFile(backup, bst)))
-        rc = -EACCES;
-      if (rc == 0)
-        rc = MakeBackup(target_, backup, st);
-    }
-  }
-  if (rc == 0 && ::chmod(tempPath_.c_str(), mode) != 0)
-    rc = -errno;
-  if (rc == 0)
-    rc = fs_.Rename(tempPath_, target_);
+  rc = fs_.Rename(tempPath_, target_);
   if (rc != 0) {
     Discard();
     return rc;
   }
   tempPath_.clear();
-  SyncFolder(FolderOf(target_));
+  // The rename stands whether or not the folder can be forced to disk.
+  fs_.SyncFolder(FolderOf(target_));
   return 0;
 }
 
@@ -308,7 +302,7 @@ int ReplaceFileContents(const std::string& target, std::string_view bytes,
 
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error) {
   TReplaceFile file;
-  int rc = file.Open(path, ".nivra-");
+  int rc = file.Open(path);
   if (rc != 0) {
     if (error != nullptr)
       *error = "cannot create a temporary file in " + FolderOf(path) + ": " + std::strerror(-rc);

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,22 +33,40 @@ std::string BackupNameOf(const std::string& path);
 // root).
 std::string FolderOf(const std::string& path);
 
+// Reads the bytes of a file at an offset: the count (0 at the end) or a
+// negative errno.
+using TFileReader = std::function<int64_t(int64_t offset, void* buf, size_t n)>;
+
+// Makes `backup` hold `target` exactly as it is on disk, in one step: a
+// second name of the file (a hard link under a new name beginning with
+// `tempPrefix`) or, where the file system has no such names, a copy with
+// the target's permission bits and time, forced to disk; either is then
+// renamed over the backup and the folder forced to disk. A backup that is
+// the target itself already (a repeated attempt) stays as it is. The copy
+// reads through `readTarget` when given (a file held open and locked),
+// else the target opened by name. Everything goes through `fs`. 0 or a
+// negative errno; on failure the old backup is as it was and no new file
+// is left.
+int KeepAsBackup(FileSystem& fs, const std::string& target, const std::string& backup,
+                 const std::string& tempPrefix, const TFileReader& readTarget = {});
+
 class TReplaceFile {
  public:
-  // Files are made, written, renamed and removed through `fs` (tests pass a
-  // file system that fails on purpose); links, copies and permission bits
-  // go to the operating system directly.
+  // Files are made, written, linked, renamed and removed through `fs`
+  // (tests pass a file system that fails on purpose).
   explicit TReplaceFile(FileSystem& fs = FileSystem::Default());
   TReplaceFile(const TReplaceFile&) = delete;
   TReplaceFile& operator=(const TReplaceFile&) = delete;
   // Removes the temporary file unless it was committed or kept.
   ~TReplaceFile();
 
-  // Creates the temporary file, whose name starts with `tempPrefix`, in the
-  // folder of `target`. Returns 0 or a negative errno; a missing folder fails
-  // with -ENOENT, a target that is a folder with -EISDIR. Nothing on disk
-  // changes on failure.
-  int Open(const std::string& target, const std::string& tempPrefix = "NVR");
+  // Creates the temporary file in the folder of `target`, its name starting
+  // with `tempPrefix`; by default "." the target's name "~" the process id
+  // "-", so that files left by killed programs are recognised and removed
+  // (those of the folder go here). Returns 0 or a negative errno; a missing
+  // folder fails with -ENOENT, a target that is a folder with -EISDIR.
+  // Nothing on disk changes on failure.
+  int Open(const std::string& target, const std::string& tempPrefix = {});
   // Appends bytes (buffered). 0 or a negative errno; after a failure every
   // further write and the commit fail with the same error.
   int Write(std::string_view bytes);
@@ -82,6 +101,7 @@ class TReplaceFile {
   std::unique_ptr<FileHandle> file_;
   std::string target_;
   std::string tempPath_;
+  std::string prefix_;
   std::string buffer_;
   int64_t written_ = 0;
   int error_ = 0;
@@ -91,7 +111,7 @@ class TReplaceFile {
 // kept as `backup` unless that is empty; the temporary file's name starts
 // with `tempPrefix`. 0 or a negative errno; on failure nothing changed.
 int ReplaceFileContents(const std::string& target, std::string_view bytes,
-                        const std::string& backup = {}, const std::string& tempPrefix = "NVR",
+                        const std::string& backup = {}, const std::string& tempPrefix = {},
                         FileSystem& fs = FileSystem::Default());
 
 // Replaces a small file of the user's own (settings, file association, a

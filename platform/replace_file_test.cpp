@@ -132,6 +132,75 @@ TEST(ReplaceFileTest, FailingWritesAndSyncLeaveTargetAsItWas) {
   }
 }
 
+// Every change a replacement makes to the disk (the new file, its writes,
+// permission bits and sync, the backup's link or copy and rename, the
+// rename over the target) fails in turn, once or as a full disk: the target
+// exists at every moment with its old content, the backup holds the state
+// before or the old content, and no file is left. A second attempt then
+// replaces the target and keeps exactly the old content as backup, with the
+// target's permission bits on both.
+TEST(ReplaceFileTest, FaultAtEveryChangeLeavesTargetAndBackup) {
+  for (bool noLinks : {false, true}) {
+    for (bool diskFull : {false, true}) {
+      int failures = 0;
+      for (int n = 1;; ++n) {
+        ScopedDir dir;
+        const std::string target = dir.File("tvx");
+        Put(target, "old");
+        ::chmod(target.c_str(), 0640);
+        Put(dir.File("tvx.bak"), "older");
+        FaultFileSystem fs;
+        fs.failLink = noLinks;
+        fs.failChangeAt = n;
+        fs.diskFull = diskFull;
+        fs.writeError = diskFull ? -ENOSPC : -EIO;
+        // The target is read back before each change: it is there, whole,
+        // with the old content or (after the rename) the new one.
+        const std::string written(100 * 1024, 'n');
+        fs.onChange = [&](int) {
+          const std::string now = Slurp(target);
+          EXPECT_TRUE(now == "old" || now == written || now == "new") << n;
+        };
+        int rc = 0;
+        {
+          TReplaceFile f(fs);
+          rc = f.Open(target);
+          if (rc == 0)
+            rc = f.Write(written);
+          if (rc == 0)
+            rc = f.Commit(true);
+        }
+        if (!fs.failedOnce) {
+          ASSERT_EQ(rc, 0);
+          break;
+        }
+        SCOPED_TRACE(std::string(noLinks ? "no links, " : "") + (diskFull ? "full, " : "") +
+                     "change " + std::to_string(n));
+        if (rc == 0)
+          continue;  // the fault came after the rename (forcing the folder)
+        ++failures;
+        EXPECT_EQ(Slurp(target), "old");
+        const std::string bak = Slurp(dir.File("tvx.bak"));
+        EXPECT_TRUE(bak == "older" || bak == "old") << bak;
+        EXPECT_EQ(CountFiles(dir.path()), 2);
+        fs.Reset();
+        fs.failLink = noLinks;
+        ASSERT_EQ(ReplaceFileContents(target, "new", dir.File("tvx.bak"), {}, fs), 0);
+        EXPECT_EQ(Slurp(target), "new");
+        EXPECT_EQ(Slurp(dir.File("tvx.bak")), "old");
+        EXPECT_EQ(CountFiles(dir.path()), 2);
+        for (const std::string& name : {target, dir.File("tvx.bak")}) {
+          struct stat st;
+          ASSERT_EQ(::stat(name.c_str(), &st), 0);
+          EXPECT_EQ(st.st_mode & 07777, 0640u) << name;
+        }
+        ASSERT_LT(n, 100);
+      }
+      EXPECT_GE(failures, 4);
+    }
+  }
+}
+
 // The callers' own forms: a backup named by the caller, a temporary name of
 // the caller's, a copied file, and the small-file form without backup. Each
 // keeps the old file's permission bits and leaves no temporary file.

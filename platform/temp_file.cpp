@@ -99,6 +99,15 @@ std::string RandomTempSuffix() {
   return out;
 }
 
+std::string SideTempPrefix(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return OwnedTempPrefix("." + (slash == std::string::npos ? path : path.substr(slash + 1)) + "~");
+}
+
+void RemoveOrphanSideFiles(const std::string& folder) {
+  RemoveOrphanTempFiles(folder, ".", "~");
+}
+
 std::string OwnedTempPrefix(const std::string& prefix) {
   return prefix + std::to_string(::getpid()) + "-";
 }

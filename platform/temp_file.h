@@ -22,6 +22,13 @@ std::string OwnedTempPrefix(const std::string& prefix);
 int RemoveOrphanTempFiles(const std::string& dir, const std::string& lead, const std::string& mark,
                           const std::string& legacyMagic = {});
 
+// The start of the name of a new file written beside `path` to replace it:
+// "." the name "~" the process id "-" (mkstemp adds six characters).
+std::string SideTempPrefix(const std::string& path);
+// Removes the new files of that form in `folder` that killed processes
+// left (RemoveOrphanTempFiles with "." and "~").
+void RemoveOrphanSideFiles(const std::string& folder);
+
 // Six random letters and digits, as mkstemp puts into a name.
 std::string RandomTempSuffix();
 

@@ -26,7 +26,6 @@ namespace {
 constexpr const char* kBackupQuestion =
     "Error creating backup of data file.\n\nSave the data file without a backup?";
 constexpr const char* kBackupCaption = "File Error";
-constexpr size_t kCopyChunk = 64 * 1024;
 
 // The current time rounded down to the file system's 2-second resolution
 // that the data-set file's time has always had.
@@ -55,12 +54,6 @@ void RegisterStoreRecordClasses() {
   RegisterRecordClass(kClassImageInfo, &MakeRecord<TVOImageInfoDesc>);
 }
 
-std::string BackupPathOf(const std::string& fullPath) {
-  if (!fullPath.empty() && fullPath.back() == '.')
-    return fullPath + "bak";
-  return fullPath + ".bak";
-}
-
 TNivraVop::TNivraVop(bool noScratch, FileSystem& fs) : TVop(noScratch, fs) {
   RegisterStoreRecordClasses();
 }
@@ -78,69 +71,12 @@ void TNivraVop::ForgetIndex() {
 }
 
 bool TNivraVop::MakeBackup(const std::string& path, TBinFile& current) {
-  FileSystem& fs = current.file_system();
-  const std::string folder = FolderOf(path);
-  const std::string prefix = SideFilePrefix(path);
-  const std::string backup = BackupPathOf(path);
-  // A retried save finds the backup made already: it is the very file.
-  // (Renaming a second name of a file over another one does nothing.)
-  if (IsSameFile(path, backup))
-    return true;
-  std::string tmpPath;
-  try {
-    // A second name of the file as it is: nothing to copy, and the backup
-    // is exactly what is on disk. The name is new (a taken one is refused).
-    int rc = -EEXIST;
-    for (int tries = 0; rc == -EEXIST && tries < 100; ++tries) {
-      tmpPath = folder + "/" + prefix + RandomTempSuffix();
-      rc = fs.Link(path, tmpPath);
-    }
-    if (rc != 0) {
-      tmpPath.clear();
-      if (rc == -EEXIST)
-        return false;
-      // A file system without hard links: copy the file as it is on disk.
-      int err = 0;
-      std::unique_ptr<FileHandle> out = fs.CreateTemp(folder, prefix, &tmpPath, &err);
-      if (out == nullptr) {
-        tmpPath.clear();
-        return false;
-      }
-      std::vector<char> buf(kCopyChunk);
-      for (int64_t done = 0;;) {
-        const int64_t got = current.ReadFromDisk(done, buf.data(), buf.size());
-        if (got < 0)
-          throw TBinFileEx(TBinFileEx::kReadFailed, path);
-        if (got == 0)
-          break;
-        for (int64_t written = 0; written < got;) {
-          const int64_t n = out->WriteAt(done + written, buf.data() + written,
-                                         static_cast<size_t>(got - written));
-          if (n <= 0)
-            throw TBinFileEx(TBinFileEx::kWriteFailed, tmpPath);
-          written += n;
-        }
-        done += got;
-      }
-      TFileStat st;
-      if (fs.Stat(path, &st) == 0 && out->ChangeMode(st.mode) != 0)
-        throw TBinFileEx(TBinFileEx::kNotPermitted, tmpPath);
-      if (out->Sync() != 0)
-        throw TBinFileEx(TBinFileEx::kWriteFailed, tmpPath);
-      out.reset();
-      time_t modified = 0;
-      if (fs.GetModTime(path, &modified) == 0)
-        fs.SetModTime(tmpPath, modified);
-    }
-    if (fs.Rename(tmpPath, backup) != 0)
-      throw TBinFileEx(TBinFileEx::kCantRename, tmpPath);
-    fs.SyncFolder(folder);
-    return true;
-  } catch (const TBinFileEx&) {
-    if (!tmpPath.empty())
-      fs.Remove(tmpPath);
-    return false;
-  }
+  // The file is held open (and locked) by the store: a copy reads it
+  // through that handle, as it is on disk.
+  return KeepAsBackup(current.file_system(), path, BackupNameOf(path), SideTempPrefix(path),
+                      [&current](int64_t offset, void* buf, size_t n) {
+                        return current.ReadFromDisk(offset, buf, n);
+                      }) == 0;
 }
 
 bool TNivraVop::BeforeReplace(const std::string& path, TBinFile& current) {

@@ -22,10 +22,6 @@ class TVOImageInfoDesc;
 // file, image, image settings). Safe to call more than once.
 void RegisterStoreRecordClasses();
 
-// The backup path of a data-set file: its full path followed by ".bak"
-// (only "bak" when the path ends with ".").
-std::string BackupPathOf(const std::string& fullPath);
-
 class TNivraVop : public TVop {
  public:
   using ItemIndex = std::multiset<TNameHolder*, ItemNameCompare>;
@@ -40,11 +36,10 @@ class TNivraVop : public TVop {
   bool Commit(TSlotFile* target) override;
   // Saves as the file at `path` (TVop::CommitTo). An existing file there
   // (the data-set file itself when saving in place) is first kept as its
-  // backup: BackupPathOf(path) becomes a second name of the file as it is
-  // on disk (or, where the file system has no such names, a copy forced to
-  // disk), taking the place of an older backup in one step. When the backup
-  // cannot be made the user is asked, through the current prompt, whether
-  // to save without one; "No" returns false with nothing written.
+  // backup: BackupNameOf(path) (its full path and ".bak") becomes a second name of the file as it
+  // is on disk (or, where the file system has no such names, a copy forced to disk), taking the
+  // place of an older backup in one step. When the backup cannot be made the user is asked, through
+  // the current prompt, whether to save without one; "No" returns false with nothing written.
   // Afterwards the file's time is set to now.
   bool CommitTo(const std::string& path) override;
   // Registers the record and notes a master, image-settings or item record.

@@ -25,20 +25,7 @@ namespace {
 // The first bytes of every data-set file, scratch files included.
 const std::string kSlotFileMagic("\x06\x22NIVRA-Datafile", 16);
 
-std::string NameOfPath(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-void RemoveOrphanSideFiles(const std::string& folder) {
-  RemoveOrphanTempFiles(folder, ".", "~");
-}
-
 }  // namespace
-
-std::string SideFilePrefix(const std::string& path) {
-  return OwnedTempPrefix("." + NameOfPath(path) + "~");
-}
 
 TVop::TVop(bool noScratch, FileSystem& fs) : fs_(&fs) {
   if (!noScratch)
@@ -402,7 +389,9 @@ bool TVop::CommitTo(const std::string& path) {
     std::string folder;
     if (fs.RealPath(FolderOf(path), &folder) != 0)
       throw TBinFileEx(TBinFileEx::kNotExist, path);
-    full = (folder == "/" ? folder : folder + "/") + NameOfPath(path);
+    const size_t slash = path.rfind('/');
+    full = (folder == "/" ? folder : folder + "/") +
+           (slash == std::string::npos ? path : path.substr(slash + 1));
   }
   const std::string folder = FolderOf(full);
   if (inPlace && mainFile_->mode() == TBinFile::kReadOnly)
@@ -429,7 +418,7 @@ bool TVop::CommitTo(const std::string& path) {
   const bool made = side == nullptr;
   if (made) {
     RemoveOrphanSideFiles(folder);
-    auto file = std::make_unique<TSlotFile>(TTempSpec{folder, SideFilePrefix(full)}, fs);
+    auto file = std::make_unique<TSlotFile>(TTempSpec{folder, SideTempPrefix(full)}, fs);
     side = file.get();
     AddPendingTarget(file.release(), full);
   }

@@ -33,12 +33,6 @@ namespace nivra {
 
 class TVONivraMasterDesc;
 
-// The start of the name of a new file written beside `path` by a save: "."
-// the name "~" the process id "-"; mkstemp adds six characters. Those that
-// killed processes left are removed when a data set of that folder is
-// opened or saved.
-std::string SideFilePrefix(const std::string& path);
-
 class TVop {
  public:
   using RecordMap = std::map<int32_t, std::unique_ptr<TVOAnyDesc>>;

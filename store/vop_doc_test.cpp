@@ -107,6 +107,14 @@ class VopDocTest : public ::testing::Test {
  protected:
   void SetUp() override { RegisterStoreRecordClasses(); }
 
+  // Saves a new small data set as `file`.
+  void SaveNewDataSet(const std::string& file) {
+    TVopDoc doc(&ui);
+    NewDataSet(doc);
+    doc.SetDocPath(file);
+    ASSERT_TRUE(doc.Commit(false));
+  }
+
   ScopedDir dir;
   ScriptedPrompt prompt;
   ScopedPrompt promptScope{prompt};
@@ -252,12 +260,7 @@ class ReadOnlyFileSystem : public FaultFileSystem {
 
 TEST_F(VopDocTest, ReadOnlyFileOpensReadOnlyAndCannotBeSavedInPlace) {
   const std::string file = dir.File("x.nvr");
-  {
-    TVopDoc doc(&ui);
-    NewDataSet(doc);
-    doc.SetDocPath(file);
-    ASSERT_TRUE(doc.Commit(false));
-  }
+  SaveNewDataSet(file);
   const std::string bytes = ReadWholeFile(file);
   ReadOnlyFileSystem fs;
   TVopDoc doc(&ui, fs);
@@ -292,12 +295,7 @@ TEST_F(VopDocTest, OpenFailureIsReportedAndLeavesNothingOpen) {
 // like a file failure; it must not escape the open.
 TEST_F(VopDocTest, RecordFailureOnOpenIsReported) {
   const std::string file = dir.File("cls.nvr");
-  {
-    TVopDoc doc(&ui);
-    NewDataSet(doc);
-    doc.SetDocPath(file);
-    ASSERT_TRUE(doc.Commit(false));
-  }
+  SaveNewDataSet(file);
   std::string bytes = ReadWholeFile(file);
   EncodeInt32(&bytes[72 + 16], 10000);
   WriteWholeFile(file, bytes);
@@ -542,12 +540,7 @@ TEST_F(VopDocTest, SaveAsRefusesTargetsItMayNotReplace) {
 // written). The file stays as it is.
 TEST_F(VopDocTest, FileLeftHalfWayThroughASaveIsRefused) {
   const std::string file = dir.File("x.nvr");
-  {
-    TVopDoc doc(&ui);
-    NewDataSet(doc);
-    doc.SetDocPath(file);
-    ASSERT_TRUE(doc.Commit(false));
-  }
+  SaveNewDataSet(file);
   const std::string good = ReadWholeFile(file);
   std::string appended = good;
   appended.append(16 + 40, '\0');
