@@ -17,12 +17,13 @@
 //   savetool actionset FILE EDITED TARGET [--notify FD]
 //       opens FILE and saves the edited action set EDITED as TARGET.
 //   savetool trials DIR [--random N] [--each-change] [--chars C] [--items I]
-//                       [--kinds save,saveas,actionset] [--seed S]
+//                       [--kinds save,saveas,actionset] [--seed S] [--seconds T]
 //       runs the trials in DIR (made afresh) and prints, for each kind of
 //       save, how many trials left the old state, the new state, a mix, or
 //       nothing usable; then the files left behind. Answers 1 when a trial
 //       left a mix, lost the data, broke a backup, or files were left after
-//       the next start.
+//       the next start. --seconds T: the random kills of all kinds together
+//       stop after about T seconds (a slow machine runs fewer).
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -85,7 +86,6 @@ int Make(const std::string& file, int chars, int items) {
   TNivraDocument doc;
   if (!doc.SetUpDataset())
     return 1;
-  std::vector<TVOCharBaseDesc*> cs;
   for (int c = 1; c <= chars; ++c) {
     const int32_t id = doc.InsertCharacter(0);
     TVOCharBaseDesc* ch = doc.Character(id);
@@ -607,6 +607,7 @@ int RunTrials(const std::string& self, const std::vector<std::string>& args) {
   bool eachChange = false;
   int chars = 80, items = 3000;
   unsigned seed = 17;
+  double seconds = 0;
   std::string kindList = "save,saveas,actionset";
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -621,6 +622,8 @@ int RunTrials(const std::string& self, const std::vector<std::string>& args) {
       items = next();
     else if (a == "--seed")
       seed = static_cast<unsigned>(next());
+    else if (a == "--seconds")
+      seconds = next();
     else if (a == "--kinds" && i + 1 < args.size())
       kindList = args[++i];
     else
@@ -660,7 +663,9 @@ int RunTrials(const std::string& self, const std::vector<std::string>& args) {
     }
     const int share = static_cast<int>(kinds.size());
     const int count = random / share + (kind == kinds.front() ? random % share : 0);
-    for (int i = 0; i < count; ++i) {
+    const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                             std::chrono::duration<double>(seconds / share));
+    for (int i = 0; i < count && (seconds <= 0 || Clock::now() < deadline); ++i) {
       // Half of the kills inside the save, half anywhere in the run.
       const bool inSave = i % 2 == 0;
       const double span = inSave ? save : total;
