@@ -1,10 +1,12 @@
-// An action set edited in its text view as a user edits it: opened with
-// "E&dit" from the sample's action-sets window, changed, saved with the
-// File menu's text commands, saved under another name, deleted while open,
-// and saved under the title of another action set.
+// The editor as a user meets it, on a copy of the sample: an action set
+// edited in its text view (opened with "E&dit", changed, saved with the File
+// menu's text commands, saved under another name, deleted while open, saved
+// under the title of another action set); views closed from their tabs and
+// with Ctrl+W; the captions and menus that must follow what is open.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <wx/menu.h>
+#include <wx/uiaction.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,6 +16,7 @@
 #include "directives/directives_app_wx.h"
 #include "directives/dirfile_select_dialog_wx.h"
 #include "document/nivra_document.h"
+#include "platform/notebook_tab_wx.h"
 #include "platform/scripted_prompt.h"
 #include "shell/command_ids.h"
 #include "shell/doc_manager_wx.h"
@@ -24,6 +27,7 @@
 #include "shell/nivra_document_wx.h"
 #include "shell/rich_edit_view_wx.h"
 #include "shell/rich_edit_wx.h"
+#include "shell/template_table.h"
 #include "store/dir_file_desc.h"
 #include "tests/support/scoped_dir.h"
 #include "vocabulary/vocabulary.h"
@@ -265,6 +269,94 @@ TEST_F(ActionSetEditTest, SavingUnderAnotherActionSetsTitleAsksFirst) {
   EXPECT_EQ(prompt.Shown().back().text.find("An different action set with the title \"timages\""),
             0u);
   prompt.Expect("", PromptAnswer::kNo);
+}
+
+TEST_F(ActionSetEditTest, ViewsCloseFromTheirTabsAndWithCtrlWAskingAsUsual) {
+  TDirFileEditView* view = Edit("cnotes");
+  ASSERT_NE(view, nullptr);
+  auto* child = dynamic_cast<TNivraMDIChild*>(view->GetFrame());
+  ASSERT_NE(child, nullptr);
+  Replace(view, "Character notes.", "Notes.");
+  // The tab's close button asks about the changed text; Cancel keeps it.
+  prompt.Expect("NIVRA", PromptAnswer::kCancel);
+  ASSERT_TRUE(PressTabCloseButton(child));
+  Pump();
+  ASSERT_EQ(FindView<TDirFileEditView>(wxDoc), view);
+  EXPECT_EQ(prompt.Shown().back().text, "The text in the " + work +
+                                            "/cnotes file has changed.\n\nDo you want to save the "
+                                            "changes?");
+  // Ctrl+W closes the active view the same way; No drops the text.
+  view->Control()->SetFocus();
+  Pump();
+  prompt.Expect("NIVRA", PromptAnswer::kNo);
+  wxUIActionSimulator().Char('w', wxMOD_CONTROL);
+  Pump();
+  EXPECT_EQ(FindView<TDirFileEditView>(wxDoc), nullptr);
+  EXPECT_EQ(prompt.Shown().size(), 2u);
+  // The last view of the data set closes with the data set.
+  ASSERT_EQ(shell->Frame()->ActiveChild(), dynamic_cast<TNivraMDIChild*>(actions->GetFrame()));
+  Menu(cmd::kCloseView);
+  EXPECT_EQ(shell->Manager()->GetDocuments().GetCount(), 0u);
+  EXPECT_EQ(prompt.Shown().size(), 2u);
+  // Nothing open: the text commands are not offered.
+  EXPECT_FALSE(MenuEnabled(cmd::kSaveText));
+  EXPECT_FALSE(MenuEnabled(cmd::kSaveTextAs));
+}
+
+TEST_F(ActionSetEditTest, TheViewMenuOffersOnlyTheViewsThatAreBuilt) {
+  // The data set opens in its action-sets window, which stands in for the
+  // attribute trees; the trees themselves are not offered.
+  EXPECT_FALSE(MenuEnabled(cmd::kViewAttrTrees));
+  EXPECT_TRUE(MenuEnabled(cmd::kViewActionSets));
+  const size_t views = wxDoc->GetViews().GetCount();
+  Menu(cmd::kViewAttrTrees);
+  EXPECT_EQ(wxDoc->GetViews().GetCount(), views);
+  Menu(cmd::kViewActionSets);
+  EXPECT_EQ(wxDoc->GetViews().GetCount(), views + 1);
+}
+
+TEST_F(ActionSetEditTest, RunOnATabWithNothingToExportSaysSo) {
+  const char* oldPath = ::getenv("PATH");
+  const std::string savedPath = oldPath != nullptr ? oldPath : "";
+  ::setenv("PATH", "/nonexistent", 1);
+  ::unsetenv("NIVRA");
+  actions->Panel()->SelectProgram(kProgramMerl);
+  prompt.Expect("Query Export", PromptAnswer::kYes);
+  prompt.Expect("Export directives", PromptAnswer::kOk);
+  prompt.Expect("MERLQW", PromptAnswer::kOk);
+  actions->Panel()->CmRun();
+  ASSERT_EQ(prompt.Shown().size(), 3u);
+  EXPECT_EQ(prompt.Shown()[1].text, "There are no MERL action sets in this data set to export.");
+  EXPECT_NE(prompt.Shown()[2].text.find("the folders of PATH: /nonexistent"), std::string::npos);
+  ::setenv("PATH", savedPath.c_str(), 1);
+}
+
+TEST_F(ActionSetEditTest, ReadOnlyTextOffersNothingThatChangesIt) {
+  prompt.Expect("CAN'T EDIT", PromptAnswer::kYes);  // the specifications, read-only
+  TDirFileEditView* view = Edit("specs");
+  ASSERT_NE(view, nullptr);
+  EXPECT_FALSE(view->Control()->IsEditable());
+  EXPECT_TRUE(MenuEnabled(cmd::kEditFind));
+  EXPECT_FALSE(MenuEnabled(cmd::kEditReplace));
+  EXPECT_FALSE(MenuEnabled(cmd::kEditClearAll));
+}
+
+TEST_F(ActionSetEditTest, ANewDataSetsTabsTakeTheNameItIsSavedUnder) {
+  TNivraWxDocument* fresh = shell->Manager()->NewDataSet();
+  ASSERT_NE(fresh, nullptr);
+  shell->Manager()->SetCurrentDataSet(fresh);
+  ASSERT_NE(shell->Manager()->OpenViewByName(std::string(kViewRichEdit)), nullptr);
+  auto captions = [&] {
+    std::vector<std::string> out;
+    for (auto node = fresh->GetViews().GetFirst(); node != nullptr; node = node->GetNext()) {
+      auto* v = static_cast<wxView*>(node->GetData());
+      out.push_back(dynamic_cast<TNivraMDIChild*>(v->GetFrame())->Caption().utf8_string());
+    }
+    return out;
+  };
+  EXPECT_EQ(captions(), (std::vector<std::string>{"Untitled [1]", "Untitled [2] (*UNSAVED*)"}));
+  ASSERT_TRUE(shell->Manager()->SaveDocumentAs(fresh, work + "/second", true));
+  EXPECT_EQ(captions(), (std::vector<std::string>{"second.nvr [1]", "second.nvr [2] (*UNSAVED*)"}));
 }
 
 TEST_F(ActionSetEditTest, TheSampleOpensAndClosesWithoutAQuestion) {

@@ -266,6 +266,9 @@ int TActionSetLists::Insert(const TDirFileInfo& row) {
   while (i < l.size() && order_.Before(l[i], row))
     ++i;
   l.insert(l.begin() + static_cast<std::ptrdiff_t>(i), row);
+  // The remembered selection stays on its row (or on "[empty]").
+  if (selection_[program] >= static_cast<int>(i))
+    ++selection_[program];
   return static_cast<int>(i);
 }
 

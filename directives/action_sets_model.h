@@ -114,7 +114,8 @@ class TActionSetLists {
   // selection follows its record.
   void ClickColumn(int column);
   // Puts a new row at the first place where the ordering puts no existing
-  // row before it. Returns its index, or -1 when its program is not listed.
+  // row before it; the remembered selection moves with the row it names.
+  // Returns its index, or -1 when its program is not listed.
   int Insert(const TDirFileInfo& row);
   // Removes the row of record `id` from its program's list; returns its old
   // index or -1 when not found.

@@ -164,9 +164,15 @@ TEST_F(ListsTest, InsertKeepsOrderAndRemoveFindsById) {
   TActionSetLists lists(Order());
   lists.ClickColumn(ActionSetOrder::kColumnName);
   lists.Build({{"b", 1, 0}, {"d", 3, 0}});
+  lists.SetSelection(0, 1);  // "d"
   EXPECT_EQ(lists.Insert({"C", 2, 0}), 1);
   EXPECT_EQ(lists.Insert({"a", 4, 0}), 0);
   EXPECT_EQ(Names(lists.List(0)), (std::vector<std::string>{"a", "b", "C", "d"}));
+  // The selection stayed on "d"; a row added after it leaves it.
+  EXPECT_EQ(lists.Selection(0), 3);
+  EXPECT_EQ(lists.Insert({"e", 5, 0}), 4);
+  EXPECT_EQ(lists.Selection(0), 3);
+  EXPECT_EQ(lists.Remove(0, 5), 4);
   EXPECT_EQ(lists.Remove(0, 2), 2);
   EXPECT_EQ(lists.Remove(0, 2), -1);
   EXPECT_EQ(lists.Remove(kProgramZuk, 1), -1);

@@ -1,7 +1,6 @@
 #include "directives/action_sets_window_wx.h"
 
 #include <wx/button.h>
-#include <wx/datetime.h>
 #include <wx/listctrl.h>
 #include <wx/notebook.h>
 #include <wx/sizer.h>
@@ -11,6 +10,7 @@
 #include "platform/process.h"
 #include "platform/prompt.h"
 #include "store/master_desc.h"
+#include "util/local_time.h"
 #include "vocabulary/vocabulary.h"
 
 namespace nivra {
@@ -28,8 +28,7 @@ std::string FileTimeText(uint64_t fileTime) {
   if ((fileTime >> 32) == 0 || (fileTime & 0xFFFFFFFFu) == 0 || fileTime < kUnixEpochInFileTime)
     return {};
   const time_t t = static_cast<time_t>((fileTime - kUnixEpochInFileTime) / 10000000u);
-  wxDateTime dt(t);
-  return std::string((dt.FormatDate() + " " + dt.Format("%H:%M")).utf8_str());
+  return LocalDateTimeText(t, false);
 }
 
 }  // namespace
@@ -106,7 +105,8 @@ TActionSetsPanel::TActionSetsPanel(wxWindow* parent, TNivraDocument& doc, Hooks 
   buttons->Add(new wxButton(this, kAsRun, "&Run"), 0, wxEXPAND | wxALL, 4);
   buttons->Add(new wxButton(this, kAsDone, "Do&ne"), 0, wxEXPAND | wxALL, 4);
   buttons->Add(new wxButton(this, kAsEdit, "E&dit"), 0, wxEXPAND | wxALL, 4);
-  buttons->Add(new wxButton(this, kAsDelete, "&Delete"), 0, wxEXPAND | wxALL, 4);
+  // "E&dit" and "&Delete" would share Alt+D.
+  buttons->Add(new wxButton(this, kAsDelete, "De&lete"), 0, wxEXPAND | wxALL, 4);
   top->Add(buttons, 0, wxTOP, 6);
   SetSizer(top);
 
@@ -124,6 +124,17 @@ TActionSetsPanel::TActionSetsPanel(wxWindow* parent, TNivraDocument& doc, Hooks 
   Bind(
       wxEVT_BUTTON, [this](wxCommandEvent&) { CmDelete(); }, kAsDelete);
   tabs_->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &TActionSetsPanel::OnTab, this);
+  // Ctrl+PgUp and Ctrl+PgDn step through the programs' tabs wherever the
+  // focus is in the window.
+  Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
+    const int key = e.GetKeyCode();
+    if (e.GetModifiers() != wxMOD_CONTROL || (key != WXK_PAGEUP && key != WXK_PAGEDOWN)) {
+      e.Skip();
+      return;
+    }
+    const uint32_t n = kListedProgramCount;
+    SelectProgram(key == WXK_PAGEDOWN ? (program_ + 1) % n : (program_ + n - 1) % n);
+  });
 
   doc_.AddView(this);
   for (uint32_t p = 0; p < kListedProgramCount; ++p)
@@ -254,6 +265,9 @@ void TActionSetsPanel::VnNotify(int32_t code, const TViewNotifyArg&) {
       return;
     lists_.Insert({StoredFileName(r->FileName()), id, r->Kind()});
     Refresh(program);
+    // The selected row keeps its selection where the new row pushed it.
+    if (program == program_)
+      SelectRow(lists_.Selection(program));
   } else if (code == vnDirFileDeleted) {
     const int old = lists_.Remove(program, id);
     if (old < 0)
@@ -304,9 +318,16 @@ void TActionSetsPanel::CmRun() {
   doc_.GetDataDirectory(folder, true);
   const std::string configured =
       hooks_.configuredProgram ? hooks_.configuredProgram(exe) : std::string();
-  const std::string path = FindProgram(exe, ProgramSearchFromEnvironment(configured));
-  if (path.empty() || !StartDetached(ProgramArguments(path, argument), folder)) {
-    AskUser(kAsUnableToRun, exe, PromptButtons::kOk, PromptIcon::kError, this);
+  const TProgramSearch search = ProgramSearchFromEnvironment(configured);
+  const std::string path = FindProgram(exe, search);
+  std::string why;
+  if (path.empty()) {
+    // The box says where the program was looked for.
+    AskUser(std::string(kAsUnableToRun) + "\n\n" + DescribeProgramSearch(exe, search), exe,
+            PromptButtons::kOk, PromptIcon::kError, this);
+  } else if (!StartDetached(ProgramArguments(path, argument), folder, &why)) {
+    AskUser(std::string(kAsUnableToRun) + "\n\n" + path + ": " + why, exe, PromptButtons::kOk,
+            PromptIcon::kError, this);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <wx/frame.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
+#include <wx/radiobut.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
@@ -91,6 +92,33 @@ TEST_F(ActionSetsWindowTest, ListsTheStandardActionSetsPerProgram) {
   panel->SelectRow(3);
   EXPECT_EQ(panel->RoleLabel(), "Directives for program BRISAN");
 
+  // An action set added before the selected row leaves the selection and
+  // its role on that row.
+  panel->SelectRow(2);  // items
+  EXPECT_EQ(panel->RoleLabel(), "(Item descriptions)");
+  doc.CreateDirectivesFile("cimages", 0, MakeKindWord(kProgramBrisan, 0), true);
+  EXPECT_EQ(Names(kProgramBrisan),
+            (std::vector<std::string>{"cimages", "chars", "specs", "items"}));
+  EXPECT_EQ(panel->Lists().Selection(kProgramBrisan), 3);
+  EXPECT_EQ(panel->List(kProgramBrisan)->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED),
+            3);
+  EXPECT_EQ(panel->RoleLabel(), "(Item descriptions)");
+  doc.DeleteDirectivesFile(doc.FindDirectivesFile("cimages")->UniqueId(), true);
+  panel->SelectRow(0);
+
+  // Ctrl+PgDn and Ctrl+PgUp step through the programs' tabs.
+  for (auto [key, program] :
+       {std::pair{WXK_PAGEDOWN, kProgramTorvex}, std::pair{WXK_PAGEUP, kProgramBrisan},
+        std::pair{WXK_PAGEUP, kProgramZuk}}) {
+    wxKeyEvent k(wxEVT_CHAR_HOOK);
+    k.m_keyCode = key;
+    k.m_controlDown = true;
+    k.SetEventObject(panel->List(panel->CurrentProgram()));
+    panel->GetEventHandler()->ProcessEvent(k);
+    EXPECT_EQ(panel->CurrentProgram(), program);
+  }
+  panel->SelectProgram(kProgramBrisan);
+
   // A record of a program beyond the four is listed nowhere.
   doc.CreateDirectivesFile("far", 0, MakeKindWord(6, 0), true);
   doc.CreateDirectivesFile("zukset", 0, MakeKindWord(kProgramZuk, 0), true);
@@ -151,7 +179,10 @@ TEST_F(ActionSetsWindowTest, RunStartsTheProgramOnTheSelectedFile) {
   prompt.Expect("Query Export", PromptAnswer::kNo);
   prompt.Expect("MERLQW", PromptAnswer::kOk);
   panel->CmRun();
-  EXPECT_EQ(prompt.Shown().back().text, kAsUnableToRun);
+  EXPECT_EQ(prompt.Shown().back().text, std::string(kAsUnableToRun) +
+                                            "\n\nLooked for MERLQW in:\n  (NIVRA names no "
+                                            "folder)\n  the folders of PATH: " +
+                                            bin + ", /usr/bin, /bin");
 
   // A failed export lets the user stop.
   prompt.Expect("Query Export", PromptAnswer::kYes);
@@ -213,10 +244,41 @@ TEST_F(SelectionDialogTest, ImportPicksRolesAndOthers) {
     auto* list = dynamic_cast<wxListBox*>(d->FindWindow(kSelRightList));
     list->SetSelection(list->FindString("zukkey"));
     // Zuk, then ">>" (the import's "<<" button 116 moves to the others).
-    wxCommandEvent radio(wxEVT_CHECKBOX, kSelRadioZuk);
+    wxCommandEvent radio(wxEVT_RADIOBUTTON, kSelRadioZuk);
     d->GetEventHandler()->ProcessEvent(radio);
     Click(d, kSelLeftButton);
     EXPECT_EQ(Entries(d, kSelOthersList), (std::vector<std::string>{"zukkey (Z)"}));
+    // The program choices are radio buttons: one program, or none for rows
+    // of several programs.
+    auto* zuk = dynamic_cast<wxRadioButton*>(d->FindWindow(kSelRadioZuk));
+    auto* brisan = dynamic_cast<wxRadioButton*>(d->FindWindow(kSelRadioBrisan));
+    ASSERT_NE(zuk, nullptr);
+    ASSERT_NE(brisan, nullptr);
+    EXPECT_TRUE(zuk->GetValue());
+    list->SetSelection(list->FindString("cnotes"));
+    brisan->SetValue(true);
+    wxCommandEvent toBrisan(wxEVT_RADIOBUTTON, kSelRadioBrisan);
+    d->GetEventHandler()->ProcessEvent(toBrisan);
+    Click(d, kSelLeftButton);
+    auto* others = dynamic_cast<wxListBox*>(d->FindWindow(kSelOthersList));
+    others->SetSelection(0);
+    others->SetSelection(1);
+    wxCommandEvent picked(wxEVT_LISTBOX, kSelOthersList);
+    d->GetEventHandler()->ProcessEvent(picked);
+    for (int id : {kSelRadioBrisan, kSelRadioTorvex, kSelRadioMerl, kSelRadioZuk})
+      EXPECT_FALSE(dynamic_cast<wxRadioButton*>(d->FindWindow(id))->GetValue()) << id;
+    others->DeselectAll();
+    others->SetSelection(others->FindString("zukkey (Z)"));
+    d->GetEventHandler()->ProcessEvent(picked);
+    EXPECT_TRUE(zuk->GetValue());
+    // No label or button is narrower than its text.
+    auto* more = d->FindWindow(kSelChangeFilter);
+    EXPECT_GE(more->GetSize().x, more->GetBestSize().x);
+    wxWindow* typeBox = zuk->GetParent();
+    EXPECT_GT(typeBox->GetSize().x, typeBox->GetTextExtent("Directive type").x);
+    others->DeselectAll();
+    others->SetSelection(others->FindString("cnotes (B)"));
+    Click(d, kSelRightButton);  // cnotes goes back
     Click(d, wxID_OK);
   });
   ASSERT_EQ(dlg.Run(), wxID_OK);  // an untitled data set asks for the folder first

@@ -14,6 +14,7 @@
 #include "platform/file.h"
 #include "store/char_base_desc.h"
 #include "store/master_desc.h"
+#include "util/local_time.h"
 #include "util/text_util.h"
 
 namespace nivra {
@@ -64,12 +65,7 @@ std::string FolderPart(const std::string& full) {
 }
 
 std::string NowText() {
-  std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  char buf[64];
-  std::strftime(buf, sizeof buf, "%d/%m/%Y %H:%M:%S", &tm);
-  return buf;
+  return LocalDateTimeText(std::time(nullptr), true);
 }
 
 // C strncmp(a, b, 3) == 0 on texts that end at their first 0 byte.

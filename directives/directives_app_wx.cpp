@@ -7,6 +7,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <fstream>
 #include <memory>
 
 #include "directives/action_sets_window_wx.h"
@@ -177,7 +179,7 @@ void InstallDirectivesWindows() {
   // Until the attribute-tree view exists a data set opens in its
   // action-sets window.
   if (!ViewKindRegistered(kViewAttrTrees))
-    RegisterViewKind(kViewAttrTrees, [] { return new TDirFileView(); });
+    RegisterStandInViewKind(kViewAttrTrees, [] { return new TDirFileView(); });
 }
 
 bool DirectivesCommandEnabled(int commandId, wxDocument* doc) {
@@ -203,6 +205,14 @@ void RunDirectivesCommand(int commandId, wxDocument* doc) {
 
 bool RunExportCommand(wxWindow* parent, wxDocument* wxDoc, TNivraDocument& doc, int32_t program) {
   std::vector<TDirFileInfo> rows = ExportSelectionRows(doc, program);
+  if (std::none_of(rows.begin(), rows.end(), [](const TDirFileInfo& r) { return r.id != 0; })) {
+    // Nothing of this program's to write: said, and not a failure.
+    const std::string which =
+        program >= 0 ? std::string(ProgramName(static_cast<uint32_t>(program))) + " " : "";
+    AskUser("There are no " + which + "action sets in this data set to export.",
+            "Export directives", PromptButtons::kOk, PromptIcon::kInformation, parent);
+    return true;
+  }
   TNivraDocument::TBusyScope busy(doc);
   std::string folder;
   {

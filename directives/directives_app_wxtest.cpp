@@ -172,7 +172,7 @@ TEST_F(DirectivesAppTest, ImportSampleThenExportForZuk) {
     Click(d, kSelLeftButton);
     possible->DeselectAll();
     possible->SetSelection(possible->FindString("zukkey"));
-    wxCommandEvent zuk(wxEVT_CHECKBOX, kSelRadioZuk);
+    wxCommandEvent zuk(wxEVT_RADIOBUTTON, kSelRadioZuk);
     d->GetEventHandler()->ProcessEvent(zuk);
     Click(d, kSelLeftButton);
     Click(d, wxID_OK);

@@ -4,6 +4,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/listbox.h>
+#include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
@@ -108,12 +109,20 @@ TSelectionDialogBase::TSelectionDialogBase(wxWindow* parent, TNivraDocument& doc
                         wxDefaultPosition, wxSize(40, -1)),
            0, wxBOTTOM, 6);
   auto* typeBox = new wxStaticBoxSizer(wxVERTICAL, othersBox->GetStaticBox(), "Di&rective type");
+  // The box is as wide as its label, which it would otherwise cut.
+  wxStaticBox* typeFrame = typeBox->GetStaticBox();
+  typeFrame->SetMinSize(wxSize(typeFrame->GetTextExtent("Directive type").x + FromDIP(24), -1));
   const char* radioLabels[4] = {"&Brisan", "T&orvex", "&Merl", "&Zuk"};
   for (int p = 0; p < 4; ++p) {
-    // Check boxes: a mixed selection of other files ticks several programs.
-    radios_[p] = new wxCheckBox(typeBox->GetStaticBox(), kRadios[p], radioLabels[p]);
+    radios_[p] =
+        new wxRadioButton(typeFrame, kRadios[p], radioLabels[p], wxDefaultPosition,
+                          wxDefaultSize, p == 0 ? wxRB_GROUP : 0);
     typeBox->Add(radios_[p], 0, wxALL, 1);
   }
+  // A radio group always has one button ticked: a hidden fifth one stands
+  // for "no program" (nothing selected, or rows of several programs).
+  noProgram_ = new wxRadioButton(typeFrame, wxID_ANY, "");
+  noProgram_->Hide();
   mid->Add(typeBox, 0, wxEXPAND);
   othersBox->Add(mid, 0, wxALL, 3);
   left->Add(othersBox, 1, wxEXPAND);
@@ -130,8 +139,10 @@ TSelectionDialogBase::TSelectionDialogBase(wxWindow* parent, TNivraDocument& doc
   filter_ = new wxTextCtrl(rightBox->GetStaticBox(), kSelFilter, "", wxDefaultPosition,
                            wxDefaultSize, wxTE_READONLY);
   filterRow->Add(filter_, 1);
+  // As small as its text allows: a fixed width leaves no room for the
+  // text within the theme's padding.
   auto* filterButton = new wxButton(rightBox->GetStaticBox(), kSelChangeFilter, "...",
-                                    wxDefaultPosition, wxSize(30, -1));
+                                    wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
   filterRow->Add(filterButton, 0);
   rightBox->Add(filterRow, 0, wxEXPAND | wxALL, 3);
   if (!import) {
@@ -193,8 +204,24 @@ void TSelectionDialogBase::Fill(wxListBox* list, const std::vector<std::string>&
 }
 
 void TSelectionDialogBase::TickPrograms(const std::vector<bool>& ticks) {
-  for (int p = 0; p < 4; ++p)
-    radios_[p]->SetValue(p < static_cast<int>(ticks.size()) && ticks[p]);
+  int ticked = -1;
+  for (int p = 0; p < 4 && p < static_cast<int>(ticks.size()); ++p) {
+    if (!ticks[p])
+      continue;
+    ticked = ticked == -1 ? p : -2;
+  }
+  if (ticked >= 0)
+    radios_[ticked]->SetValue(true);
+  else
+    noProgram_->SetValue(true);
+}
+
+int TSelectionDialogBase::TickedProgram() const {
+  for (int p = 0; p < 4; ++p) {
+    if (radios_[p]->GetValue())
+      return p;
+  }
+  return -1;
 }
 
 int TSelectionDialogBase::RoleOfControl(int id) {
@@ -225,7 +252,7 @@ TImportDialog::TImportDialog(wxWindow* parent, TNivraDocument& doc, std::string&
   Bind(wxEVT_LISTBOX_DCLICK, &TImportDialog::OnAddOthers, this, kSelRightList);
   Bind(wxEVT_BUTTON, &TImportDialog::OnRemoveOthers, this, kSelRightButton);
   Bind(wxEVT_LISTBOX_DCLICK, &TImportDialog::OnRemoveOthers, this, kSelOthersList);
-  Bind(wxEVT_CHECKBOX, &TImportDialog::OnProgram, this, kSelRadioBrisan, kSelRadioZuk);
+  Bind(wxEVT_RADIOBUTTON, &TImportDialog::OnProgram, this, kSelRadioBrisan, kSelRadioZuk);
   Bind(wxEVT_LISTBOX, &TImportDialog::OnOthersSelected, this, kSelOthersList);
   Bind(wxEVT_BUTTON, &TImportDialog::OnChangeFilter, this, kSelChangeFilter);
   Bind(wxEVT_BUTTON, &TImportDialog::OnChangeFolder, this, kSelChangeFolder);
@@ -373,9 +400,9 @@ TExportDialog::TExportDialog(wxWindow* parent, TNivraDocument& doc, std::string&
   Bind(wxEVT_BUTTON, &TExportDialog::OnExcludeOthers, this, kSelLeftButton);
   Bind(wxEVT_LISTBOX_DCLICK, &TExportDialog::OnExcludeOthers, this, kSelOthersList);
   Bind(wxEVT_LISTBOX, &TExportDialog::OnOthersSelected, this, kSelOthersList);
-  // The radios only show the programs of the selected rows.
+  // The radios only show the program of the selected rows.
   Bind(
-      wxEVT_CHECKBOX, [this](wxCommandEvent& e) { OnOthersSelected(e); }, kSelRadioBrisan,
+      wxEVT_RADIOBUTTON, [this](wxCommandEvent& e) { OnOthersSelected(e); }, kSelRadioBrisan,
       kSelRadioZuk);
   Bind(wxEVT_BUTTON, &TExportDialog::OnChangeFolder, this, kSelChangeFolder);
   Bind(wxEVT_BUTTON, &TExportDialog::OnOk, this, wxID_OK);

@@ -16,6 +16,7 @@
 class wxButton;
 class wxListBox;
 class wxCheckBox;
+class wxRadioButton;
 class wxStaticText;
 class wxTextCtrl;
 
@@ -64,7 +65,11 @@ class TSelectionDialogBase : public wxDialog {
   std::vector<std::string> Selected(wxListBox* list) const;
   void Fill(wxListBox* list, const std::vector<std::string>& entries,
             const std::vector<std::string>& select = {});
+  // Ticks the radio button of the one program that `ticks` holds; none when
+  // it holds none or several (a mixed selection).
   void TickPrograms(const std::vector<bool>& ticks);
+  // The program whose radio button is ticked, or -1.
+  int TickedProgram() const;
   wxTextCtrl* RoleEdit(size_t k) const { return edits_[k]; }
   static int RoleOfControl(int id);
 
@@ -75,7 +80,8 @@ class TSelectionDialogBase : public wxDialog {
   wxButton* roleButtons_[kRoleRowCount] = {};
   wxListBox* others_ = nullptr;
   wxListBox* right_ = nullptr;
-  wxCheckBox* radios_[4] = {};
+  wxRadioButton* radios_[4] = {};
+  wxRadioButton* noProgram_ = nullptr;  // hidden: ticked when none is
   wxTextCtrl* filter_ = nullptr;
 };
 

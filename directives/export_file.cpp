@@ -8,6 +8,7 @@
 #include "document/nivra_document.h"
 #include "platform/replace_file.h"
 #include "store/master_desc.h"
+#include "util/local_time.h"
 #include "util/text_util.h"
 #include "vocabulary/dir_inout_ex.h"
 
@@ -18,12 +19,7 @@ namespace {
 const char* const kLogSeparator = "\\par \\tab \\tab ";
 
 std::string Now() {
-  const time_t t = ::time(nullptr);
-  struct tm tm;
-  ::localtime_r(&t, &tm);
-  char buf[64];
-  ::strftime(buf, sizeof buf, "%d %b %Y %H:%M:%S", &tm);
-  return buf;
+  return LocalDateTimeText(::time(nullptr), true);
 }
 
 std::string Escaped(std::string text) {

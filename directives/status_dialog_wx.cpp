@@ -12,6 +12,7 @@
 #include <wx/utils.h>
 
 #include "platform/prompt.h"
+#include "shell/vop_doc_ui_wx.h"
 
 namespace nivra {
 
@@ -340,6 +341,8 @@ TWxDirectivesUi::TWxDirectivesUi(wxWindow* parent, TStatusDialog::Kind kind,
 
 TWxDirectivesUi::~TWxDirectivesUi() {
   CloseDialog();
+  // The progress texts ("Adding character: ...") end with the run.
+  SetMainStatusText(std::string());
 }
 
 void TWxDirectivesUi::CloseDialog() {
@@ -415,9 +418,7 @@ void TWxDirectivesUi::Finished() {
 }
 
 void TWxDirectivesUi::StatusBarText(const std::string& text) {
-  auto* frame = wxTheApp != nullptr ? dynamic_cast<wxFrame*>(wxTheApp->GetTopWindow()) : nullptr;
-  if (frame != nullptr && frame->GetStatusBar() != nullptr)
-    frame->SetStatusText(Wx(text), 0);
+  SetMainStatusText(text);
 }
 
 bool TWxDirectivesUi::AskSkipCharactersFile() {
@@ -448,6 +449,7 @@ TWxExportUi::TWxExportUi(wxWindow* parent, std::function<TExportLogSink*()> open
 
 TWxExportUi::~TWxExportUi() {
   CloseDialog();
+  SetMainStatusText(std::string());
 }
 
 void TWxExportUi::CloseDialog() {
@@ -526,9 +528,7 @@ void TWxExportUi::Finished() {
 }
 
 void TWxExportUi::StatusBarText(const std::string& text) {
-  auto* frame = wxTheApp != nullptr ? dynamic_cast<wxFrame*>(wxTheApp->GetTopWindow()) : nullptr;
-  if (frame != nullptr && frame->GetStatusBar() != nullptr)
-    frame->SetStatusText(Wx(text), 0);
+  SetMainStatusText(text);
 }
 
 void TWxExportUi::LongLineWarning(const std::string& text) {

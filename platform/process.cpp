@@ -52,6 +52,29 @@ TProgramSearch ProgramSearchFromEnvironment(std::string configured) {
   return s;
 }
 
+std::string DescribeProgramSearch(const std::string& name, const TProgramSearch& search) {
+  if (!search.configured.empty())
+    return "Looked for " + name + " at the path set for it in the settings: " + search.configured;
+  std::string text = "Looked for " + name + " in:\n";
+  if (IsAbsolute(search.suiteFolder))
+    text += "  the folder named by NIVRA: " + search.suiteFolder + "\n";
+  else
+    text += "  (NIVRA names no folder)\n";
+  std::string folders;
+  size_t start = 0;
+  while (start <= search.searchPath.size()) {
+    size_t end = search.searchPath.find(':', start);
+    if (end == std::string::npos)
+      end = search.searchPath.size();
+    const std::string dir = search.searchPath.substr(start, end - start);
+    if (IsAbsolute(dir))
+      folders += (folders.empty() ? "" : ", ") + dir;
+    start = end + 1;
+  }
+  text += folders.empty() ? "  (PATH names no folder)" : "  the folders of PATH: " + folders;
+  return text;
+}
+
 std::string FindProgram(const std::string& name, const TProgramSearch& search,
                         const std::function<bool(const std::string&)>& isExecutable) {
   auto ok = [&](const std::string& p) {

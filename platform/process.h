@@ -31,6 +31,11 @@ TProgramSearch ProgramSearchFromEnvironment(std::string configured);
 std::string FindProgram(const std::string& name, const TProgramSearch& search,
                         const std::function<bool(const std::string&)>& isExecutable = nullptr);
 
+// Where FindProgram looked for `name`, in words for the user: the
+// configured path alone when one is set, else the NIVRA folder (or that it
+// is not set) and the absolute folders of the search path, one per line.
+std::string DescribeProgramSearch(const std::string& name, const TProgramSearch& search);
+
 // The argument vector for starting `programPath` on one file: the program,
 // then the file as one argument ("./" before a name beginning with '-', so
 // that it is never read as an option); nothing after the program when the

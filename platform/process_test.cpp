@@ -46,6 +46,16 @@ TEST(FindProgram, SearchOrderAndUnsafeEntries) {
         << c.name << " " << c.search.suiteFolder << " " << c.search.searchPath;
 }
 
+TEST(FindProgram, TheSearchIsDescribedAsItWasMade) {
+  EXPECT_EQ(DescribeProgramSearch("ZUKQW", {"/cfg/zuk", "/suite", "/usr/bin"}),
+            "Looked for ZUKQW at the path set for it in the settings: /cfg/zuk");
+  EXPECT_EQ(DescribeProgramSearch("ZUKQW", {"", "/suite", "/opt/bin:.:bin::/usr/bin"}),
+            "Looked for ZUKQW in:\n  the folder named by NIVRA: /suite\n"
+            "  the folders of PATH: /opt/bin, /usr/bin");
+  EXPECT_EQ(DescribeProgramSearch("MERLQW", {"", "", ""}),
+            "Looked for MERLQW in:\n  (NIVRA names no folder)\n  (PATH names no folder)");
+}
+
 TEST(ProgramArguments, FileIsOneArgument) {
   using V = std::vector<std::string>;
   EXPECT_EQ(ProgramArguments("/p/ZUKQW", "zuk set; rm -rf x"),

@@ -23,6 +23,8 @@ PACKAGES=(
   # synthesiser of the "bad" plugins and a General MIDI soundfont)
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-plugins-base
   gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav timgm6mb-soundfont
+  # the close buttons on the main window's tabs (GTK notebook tabs)
+  libgtk-3-dev
   # window tests without a display, screenshots, image comparison, window states
   xvfb xauth x11-apps x11-utils imagemagick
 )

@@ -15,11 +15,9 @@ std::string NivraErrorText(const std::string& messageText) {
 }
 
 std::string RichTextSaveName(const std::string& description, const std::string& fileName) {
-  std::string name;
-  if (!description.empty())
-    name = description + " ";
+  std::string name = description;
   if (!fileName.empty())
-    name += "(" + fileName + ")";
+    name += (name.empty() ? "(" : " (") + fileName + ")";
   if (name.empty())
     name = "Untitled";
   return name;

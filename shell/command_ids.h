@@ -72,6 +72,8 @@ inline constexpr int kTileHorizontal = 24363;
 inline constexpr int kArrangeIcons = 24364;
 inline constexpr int kCloseAll = 24365;
 inline constexpr int kSetFont = 18873;
+// Closes the active view with its usual questions (keys only: Ctrl+W, Ctrl+F4).
+inline constexpr int kCloseView = 24366;
 // Help
 inline constexpr int kHelpAbout = 2009;
 // Recent files: the entries of the File menu get these ids and the next three.

@@ -281,7 +281,11 @@ void TNivraDocManager::CmFileSaveAs(wxCommandEvent&) {
 
 void TNivraDocManager::CmView(wxCommandEvent& e) {
   for (const ViewCommand& v : kViewCommands) {
-    if (v.id == e.GetId())
+    if (v.id != e.GetId())
+      continue;
+    // A stand-in is not what the command names (also when a key sends it).
+    auto* tpl = dynamic_cast<TNivraDocTemplate*>(FindTemplateByViewName(std::string(v.viewName)));
+    if (tpl != nullptr && tpl->ViewKindOffered())
       OpenViewByName(std::string(v.viewName));
   }
 }
@@ -335,7 +339,7 @@ void TNivraDocManager::CeView(wxUpdateUIEvent& e) {
       if (v.id != e.GetId())
         continue;
       auto* tpl = dynamic_cast<TNivraDocTemplate*>(FindTemplateByViewName(std::string(v.viewName)));
-      enable = tpl != nullptr && tpl->ViewKindExists();
+      enable = tpl != nullptr && tpl->ViewKindOffered();
     }
   }
   e.Enable(enable);

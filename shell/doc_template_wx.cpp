@@ -11,8 +11,13 @@ namespace nivra {
 
 namespace {
 
-std::map<std::string, ViewFactory, std::less<>>& Factories() {
-  static std::map<std::string, ViewFactory, std::less<>> f;
+struct ViewKind {
+  ViewFactory factory;
+  bool standIn = false;
+};
+
+std::map<std::string, ViewKind, std::less<>>& Factories() {
+  static std::map<std::string, ViewKind, std::less<>> f;
   return f;
 }
 
@@ -23,7 +28,11 @@ wxString Wx(std::string_view s) {
 }  // namespace
 
 void RegisterViewKind(std::string_view viewName, ViewFactory factory) {
-  Factories()[std::string(viewName)] = std::move(factory);
+  Factories()[std::string(viewName)] = ViewKind{std::move(factory), false};
+}
+
+void RegisterStandInViewKind(std::string_view viewName, ViewFactory factory) {
+  Factories()[std::string(viewName)] = ViewKind{std::move(factory), true};
 }
 
 void UnregisterViewKind(std::string_view viewName) {
@@ -36,14 +45,16 @@ bool ViewKindRegistered(std::string_view viewName) {
   return Factories().find(viewName) != Factories().end();
 }
 
-TNivraDocTemplate::TNivraDocTemplate(wxDocManager* manager, int tableIndex, ViewFactory factory)
+TNivraDocTemplate::TNivraDocTemplate(wxDocManager* manager, int tableIndex, ViewFactory factory,
+                                     bool standIn)
     : wxDocTemplate(
           manager, Wx(kTemplateDescription), Wx(kTemplateFilter), wxString(),
           Wx(kTemplateExtension), "TNivraDocument", Wx(TemplateTable()[tableIndex].viewName),
           nullptr, nullptr,
           TemplateTable()[tableIndex].Visible() ? wxTEMPLATE_VISIBLE : wxTEMPLATE_INVISIBLE),
       tableIndex_(tableIndex),
-      factory_(std::move(factory)) {}
+      factory_(std::move(factory)),
+      standIn_(standIn) {}
 
 bool TNivraDocTemplate::IsHidden() const {
   return !TemplateTable()[tableIndex_].Visible();
@@ -65,12 +76,12 @@ void RegisterTemplates(wxDocManager* manager) {
   auto table = TemplateTable();
   for (size_t i = 0; i < table.size(); ++i) {
     auto it = Factories().find(table[i].viewName);
-    ViewFactory f = it != Factories().end() ? it->second : ViewFactory();
+    ViewKind kind = it != Factories().end() ? it->second : ViewKind{};
     // A hidden view kind that is not built gets no template at all, so that
     // nothing can ask for it; the visible one always exists.
-    if (!f && !table[i].Visible())
+    if (!kind.factory && !table[i].Visible())
       continue;
-    new TNivraDocTemplate(manager, static_cast<int>(i), std::move(f));
+    new TNivraDocTemplate(manager, static_cast<int>(i), std::move(kind.factory), kind.standIn);
   }
 }
 

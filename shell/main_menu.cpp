@@ -97,13 +97,28 @@ constexpr std::array<Hint, 20> kHints = {{
     {cmd::kCloseAll, "Closes all open windows"},
 }};
 
-constexpr std::array<AccelDef, 6> kAccels = {{
+constexpr Accel Ctrl(char letter) {
+  return Accel{false, true, false, MenuKey::kLetter, letter};
+}
+
+constexpr std::array<AccelDef, 17> kAccels = {{
     {{true, false, false, MenuKey::kDelete}, cmd::kEditCut},
     {{false, true, false, MenuKey::kInsert}, cmd::kEditCopy},
     {{true, false, false, MenuKey::kInsert}, cmd::kEditPaste},
     {{false, true, false, MenuKey::kDelete}, cmd::kEditClearAll},
     {{false, false, true, MenuKey::kBackspace}, cmd::kEditUndo},
     {{false, false, false, MenuKey::kF3}, cmd::kEditFindNext},
+    {Ctrl('X'), cmd::kEditCut},
+    {Ctrl('C'), cmd::kEditCopy},
+    {Ctrl('V'), cmd::kEditPaste},
+    {Ctrl('Z'), cmd::kEditUndo},
+    {Ctrl('S'), cmd::kFileSave},
+    {Ctrl('O'), cmd::kFileOpen},
+    {Ctrl('N'), cmd::kFileNew},
+    {Ctrl('P'), cmd::kPrint},
+    {Ctrl('Q'), cmd::kExit},
+    {Ctrl('W'), cmd::kCloseView},
+    {{false, true, false, MenuKey::kF4}, cmd::kCloseView},
 }};
 
 }  // namespace

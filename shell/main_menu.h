@@ -7,14 +7,16 @@
 
 namespace nivra {
 
-enum class MenuKey { kNone, kF3, kF4, kDelete, kInsert, kBackspace };
+enum class MenuKey { kNone, kF3, kF4, kDelete, kInsert, kBackspace, kLetter };
 
-// One keyboard accelerator: modifiers and key.
+// One keyboard accelerator: modifiers and key (`letter`, upper case, for
+// MenuKey::kLetter).
 struct Accel {
   bool shift = false;
   bool ctrl = false;
   bool alt = false;
   MenuKey key = MenuKey::kNone;
+  char letter = 0;
 };
 
 struct MenuItemDef {
@@ -38,7 +40,9 @@ struct AccelDef {
   Accel accel;
   int id;
 };
-// Accelerator table 100.
+// Accelerator table 100, then the keys this platform's users expect for
+// the same commands (Ctrl+X, Ctrl+C, Ctrl+V, Ctrl+Z, Ctrl+S, Ctrl+O, Ctrl+N,
+// Ctrl+P, Ctrl+Q) and Ctrl+W and Ctrl+F4 for closing the active view.
 std::span<const AccelDef> MainAccelerators();
 
 }  // namespace nivra

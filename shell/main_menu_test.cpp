@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <tuple>
 
 #include "shell/app_texts.h"
 #include "shell/command_ids.h"
@@ -29,7 +30,26 @@ TEST(MainMenuTest, ItemsAreUniqueAndSeparatorsStandWhereTheMenuHasThem) {
   EXPECT_EQ(ids.size(), 30u);
   EXPECT_EQ(MenuHint(cmd::kFileSaveAs), "Saves the active document with a new name");
   EXPECT_EQ(MenuHint(cmd::kViewAttrTrees), "");
-  EXPECT_EQ(MainAccelerators().size(), 6u);
+}
+
+TEST(MainMenuTest, AcceleratorsKeepTheMenusKeysAndAddThePlatformsOwn) {
+  std::set<std::tuple<bool, bool, bool, MenuKey, char>> keys;
+  std::multiset<int> ids;
+  for (const AccelDef& a : MainAccelerators()) {
+    EXPECT_TRUE(keys.insert({a.accel.shift, a.accel.ctrl, a.accel.alt, a.accel.key, a.accel.letter})
+                    .second)
+        << "key given twice, command " << a.id;
+    EXPECT_EQ(a.accel.key == MenuKey::kLetter, a.accel.letter != 0) << a.id;
+    ids.insert(a.id);
+  }
+  // The six keys of the menu's own table, and for each of these commands a
+  // second key of the platform; closing a view has two.
+  for (int id : {cmd::kEditCut, cmd::kEditCopy, cmd::kEditPaste, cmd::kEditUndo, cmd::kCloseView})
+    EXPECT_EQ(ids.count(id), 2u) << id;
+  for (int id : {cmd::kFileSave, cmd::kFileOpen, cmd::kFileNew, cmd::kPrint, cmd::kExit,
+                 cmd::kEditClearAll, cmd::kEditFindNext})
+    EXPECT_EQ(ids.count(id), 1u) << id;
+  EXPECT_EQ(MainAccelerators().size(), 17u);
 }
 
 TEST(AppTextsTest, ErrorAndQuestionTexts) {
@@ -39,6 +59,10 @@ TEST(AppTextsTest, ErrorAndQuestionTexts) {
   EXPECT_NE(t.find("Press CANCEL to exit the program immediately."), std::string::npos);
   EXPECT_EQ(RichTextSaveName("Import log", "/d/import.rtf"), "Import log (/d/import.rtf)");
   EXPECT_EQ(RichTextSaveName("", ""), "Untitled");
+  // A log without a file is named by its description alone: one blank
+  // before "file" in the question, not two.
+  EXPECT_EQ(RichTextSaveName("Import Log", ""), "Import Log");
+  EXPECT_EQ(RichTextSaveName("", "/d/log.txt"), "(/d/log.txt)");
   EXPECT_EQ(TextChangedQuestion("Untitled"),
             "The text in the Untitled file has changed.\n\nDo you want to save the changes?");
 }

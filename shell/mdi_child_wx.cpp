@@ -1,13 +1,29 @@
 #include "shell/mdi_child_wx.h"
 
+#include "platform/notebook_tab_wx.h"
 #include "shell/doc_manager_wx.h"
 #include "shell/doc_rules.h"
 #include "shell/nivra_document_wx.h"
 
 namespace nivra {
 
+namespace {
+
+// A child starts as large as the area it will fill, so that its content is
+// never laid out in a few pixels first.
+wxSize InitialSize(wxMDIParentFrame* parent) {
+  wxWindow* client = parent != nullptr ? parent->GetClientWindow() : nullptr;
+  wxSize size = client != nullptr ? client->GetClientSize() : wxSize();
+  if (size.x < 200 || size.y < 150)
+    size = parent != nullptr ? parent->GetClientSize() : wxSize(800, 600);
+  return size.x < 200 || size.y < 150 ? wxSize(800, 600) : size;
+}
+
+}  // namespace
+
 TNivraMDIChild::TNivraMDIChild(wxDocument* doc, wxView* view, wxMDIParentFrame* parent)
-    : wxDocMDIChildFrame(doc, view, parent, wxID_ANY, wxString()) {
+    : wxDocMDIChildFrame(doc, view, parent, wxID_ANY, wxString(), wxDefaultPosition,
+                         InitialSize(parent)) {
   Bind(wxEVT_ACTIVATE, &TNivraMDIChild::OnActivate, this);
 }
 
@@ -21,6 +37,12 @@ bool TNivraMDIChild::SetDocTitle(const std::string& docName, int index) {
   if (c)
     SetTitle(wxString::FromUTF8(c->c_str()));
   return true;
+}
+
+void TNivraMDIChild::SetTitle(const wxString& title) {
+  wxDocMDIChildFrame::SetTitle(title);
+  // The close runs once the button's click is over.
+  SetTabWithCloseButton(this, title, [this] { CallAfter([this] { Close(); }); });
 }
 
 void TNivraMDIChild::OnActivate(wxActivateEvent& e) {

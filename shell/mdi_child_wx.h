@@ -20,6 +20,9 @@ class TNivraMDIChild : public wxDocMDIChildFrame {
 
   // The text of the last caption set.
   wxString Caption() const { return GetTitle(); }
+  // The caption, shown on the child's tab with a close button that closes
+  // the view with its usual questions.
+  void SetTitle(const wxString& title) override;
 
  private:
   void OnActivate(wxActivateEvent& e);

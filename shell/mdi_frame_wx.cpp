@@ -4,6 +4,7 @@
 #include <wx/fontdlg.h>
 #include <wx/menu.h>
 #include <wx/printdlg.h>
+#include <wx/textentry.h>
 #include <wx/richtext/richtextctrl.h>
 #include <wx/utils.h>
 
@@ -47,8 +48,10 @@ wxString LabelOf(const MenuItemDef& item) {
   return label;
 }
 
-int KeyCodeOf(MenuKey k) {
-  switch (k) {
+int KeyCodeOf(const Accel& a) {
+  switch (a.key) {
+    case MenuKey::kLetter:
+      return a.letter;
     case MenuKey::kF3:
       return WXK_F3;
     case MenuKey::kF4:
@@ -105,9 +108,12 @@ wxBEGIN_EVENT_TABLE(TNivraMDIFrame, wxDocMDIParentFrame)
   EVT_MENU(cmd::kTile, TNivraMDIFrame::CmTile)
   EVT_MENU(cmd::kCloseAll, TNivraMDIFrame::CmCloseAll)
   EVT_MENU(cmd::kSetFont, TNivraMDIFrame::CmSetFont)
-  EVT_UPDATE_UI(cmd::kCascade, TNivraMDIFrame::CeTabsMeaningless)
-  EVT_UPDATE_UI(cmd::kTileHorizontal, TNivraMDIFrame::CeTabsMeaningless)
-  EVT_UPDATE_UI(cmd::kArrangeIcons, TNivraMDIFrame::CeTabsMeaningless)
+  EVT_MENU(cmd::kCloseView, TNivraMDIFrame::CmCloseView)
+  // Reached only when no text view is active to answer them.
+  EVT_UPDATE_UI_RANGE(cmd::kSaveText, cmd::kSaveTextAs, TNivraMDIFrame::CeDisabled)
+  EVT_UPDATE_UI(cmd::kCascade, TNivraMDIFrame::CeDisabled)
+  EVT_UPDATE_UI(cmd::kTileHorizontal, TNivraMDIFrame::CeDisabled)
+  EVT_UPDATE_UI(cmd::kArrangeIcons, TNivraMDIFrame::CeDisabled)
   EVT_MENU_RANGE(cmd::kEditUndo, cmd::kEditClearAll, TNivraMDIFrame::CmEdit)
   EVT_UPDATE_UI_RANGE(cmd::kEditUndo, cmd::kEditClearAll, TNivraMDIFrame::CeEdit)
   EVT_MENU_RANGE(cmd::kEditFind, cmd::kEditFindNext, TNivraMDIFrame::CmEdit)
@@ -167,7 +173,7 @@ void TNivraMDIFrame::BuildMenuBar() {
   for (const AccelDef& a : MainAccelerators()) {
     int flags = (a.accel.shift ? wxACCEL_SHIFT : 0) | (a.accel.ctrl ? wxACCEL_CTRL : 0) |
                 (a.accel.alt ? wxACCEL_ALT : 0);
-    entries.emplace_back(flags, KeyCodeOf(a.accel.key), a.id);
+    entries.emplace_back(flags, KeyCodeOf(a.accel), a.id);
   }
   SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(entries.size()), entries.data()));
 }
@@ -319,6 +325,13 @@ void TNivraMDIFrame::CmCloseAll(wxCommandEvent&) {
   CloseChildren();
 }
 
+void TNivraMDIFrame::CmCloseView(wxCommandEvent&) {
+  // The view's own close check asks what it must (a changed text, the data
+  // set's changes when it is the last view).
+  if (wxMDIChildFrame* child = GetActiveChild())
+    child->Close();
+}
+
 void TNivraMDIFrame::CmSetFont(wxCommandEvent&) {
   wxFontData data;
   data.SetInitialFont(SharedWindowFont());
@@ -343,11 +356,42 @@ void TNivraMDIFrame::ApplySharedFont(const wxFont& font) {
   }
 }
 
-void TNivraMDIFrame::CeTabsMeaningless(wxUpdateUIEvent& e) {
+void TNivraMDIFrame::CeDisabled(wxUpdateUIEvent& e) {
   e.Enable(false);
 }
 
+namespace {
+
+// A text field of a view other than a text view's own control: the edit
+// commands (and their keys) act on it.
+wxTextEntry* FocusedTextField(const TNivraMDIFrame* frame) {
+  wxWindow* focus = wxWindow::FindFocus();
+  TRichEditView* v = ActiveTextView(frame);
+  if (focus == nullptr || (v != nullptr && focus == v->Control()))
+    return nullptr;
+  return dynamic_cast<wxTextEntry*>(focus);
+}
+
+}  // namespace
+
 void TNivraMDIFrame::CmEdit(wxCommandEvent& e) {
+  if (wxTextEntry* field = FocusedTextField(this)) {
+    switch (e.GetId()) {
+      case cmd::kEditUndo:
+        field->Undo();
+        break;
+      case cmd::kEditCut:
+        field->Cut();
+        break;
+      case cmd::kEditCopy:
+        field->Copy();
+        break;
+      case cmd::kEditPaste:
+        field->Paste();
+        break;
+    }
+    return;
+  }
   TRichEditView* v = ActiveTextView(this);
   if (v == nullptr)
     return;
@@ -369,7 +413,8 @@ void TNivraMDIFrame::CmEdit(wxCommandEvent& e) {
       c->DeleteSelection();
       break;
     case cmd::kEditClearAll:
-      c->Clear();
+      if (c->IsEditable())
+        c->Clear();
       break;
     case cmd::kEditFind:
       c->CmEditFind();
@@ -387,6 +432,22 @@ void TNivraMDIFrame::CmEdit(wxCommandEvent& e) {
 }
 
 void TNivraMDIFrame::CeEdit(wxUpdateUIEvent& e) {
+  if (wxTextEntry* field = FocusedTextField(this)) {
+    switch (e.GetId()) {
+      case cmd::kEditUndo:
+        e.Enable(field->CanUndo());
+        return;
+      case cmd::kEditCut:
+        e.Enable(field->CanCut());
+        return;
+      case cmd::kEditCopy:
+        e.Enable(field->CanCopy());
+        return;
+      case cmd::kEditPaste:
+        e.Enable(field->CanPaste());
+        return;
+    }
+  }
   TRichEditView* v = ActiveTextView(this);
   if (v == nullptr) {
     e.Enable(false);
@@ -410,10 +471,11 @@ void TNivraMDIFrame::CeEdit(wxUpdateUIEvent& e) {
       e.Enable(c->CanDeleteSelection());
       break;
     case cmd::kEditClearAll:
-      e.Enable(!c->IsEmpty());
+    case cmd::kEditReplace:
+      // Nothing changes the text of a view that is read-only.
+      e.Enable(c->IsEditable() && !c->IsEmpty());
       break;
     case cmd::kEditFind:
-    case cmd::kEditReplace:
       e.Enable(!c->IsEmpty());
       break;
     case cmd::kEditFindNext:

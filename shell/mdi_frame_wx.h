@@ -46,8 +46,9 @@ class TNivraMDIFrame : public wxDocMDIParentFrame {
   void CePrint(wxUpdateUIEvent& e);
   void CmTile(wxCommandEvent&);
   void CmCloseAll(wxCommandEvent&);
+  void CmCloseView(wxCommandEvent&);
   void CmSetFont(wxCommandEvent&);
-  void CeTabsMeaningless(wxUpdateUIEvent& e);
+  void CeDisabled(wxUpdateUIEvent& e);
   void CmEdit(wxCommandEvent& e);
   void CeEdit(wxUpdateUIEvent& e);
 

@@ -4,6 +4,7 @@
 
 #include <wx/utils.h>
 
+#include <clocale>
 #include <cstdio>
 
 #include "platform/automation_server.h"
@@ -140,6 +141,9 @@ bool TNivraApp::OnInit() {
   if (WindowLayersInstaller())
     WindowLayersInstaller()();
   SetAppName("nivra");
+  // Dates and times are shown as the user's locale writes them; numbers in
+  // files are read and written in the C locale whatever this is.
+  std::setlocale(LC_TIME, "");
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i)
     args.emplace_back(argv[i].utf8_str());

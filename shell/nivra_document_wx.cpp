@@ -27,6 +27,8 @@ std::string TNivraWxDocument::Path() const {
 void TNivraWxDocument::SetTitleFromPath() {
   std::string name = FileNamePart(Path());
   SetTitle(wxString::FromUTF8(name.empty() ? "Untitled" : name.c_str()));
+  // The views' captions carry the name ("Untitled [2]" becomes "set.nvr [2]").
+  UpdateViewTitles(this);
 }
 
 bool TNivraWxDocument::OnCreate(const wxString&, long flags) {

@@ -234,6 +234,13 @@ void TRichEdit20::OpenSearchDialog(bool replace) {
   searchData_.SetFlags(searchData_.GetFlags() | wxFR_DOWN);
   searchDialog_ = new wxFindReplaceDialog(this, &searchData_, replace ? _("Replace") : _("Find"),
                                           replace ? wxFR_REPLACEDIALOG : 0);
+  // The dialog's requests are taken where it sends them; they do not reach
+  // the control by themselves.
+  searchDialog_->Bind(wxEVT_FIND, &TRichEdit20::HandleFindEvent, this);
+  searchDialog_->Bind(wxEVT_FIND_NEXT, &TRichEdit20::HandleFindEvent, this);
+  searchDialog_->Bind(wxEVT_FIND_REPLACE, &TRichEdit20::HandleFindEvent, this);
+  searchDialog_->Bind(wxEVT_FIND_REPLACE_ALL, &TRichEdit20::HandleFindEvent, this);
+  searchDialog_->Bind(wxEVT_FIND_CLOSE, &TRichEdit20::HandleFindEvent, this);
   searchDialog_->Show();
 }
 

@@ -4,7 +4,9 @@
 #include <wx/app.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
+#include <wx/fdrepdlg.h>
 #include <wx/frame.h>
+#include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
 #include "platform/rtf/rtf_reader.h"
@@ -173,6 +175,37 @@ TEST_F(RichEdit20, FindDialogOpensOnce) {
   wxFindDialogEvent close(wxEVT_FIND_CLOSE, edit->GetId());
   edit->HandleFindEvent(close);
   EXPECT_EQ(edit->GetSearchDialog(), nullptr);
+}
+
+TEST_F(RichEdit20, TheFindDialogsFindButtonSelectsTheNextMatchOrSaysThereIsNone) {
+  edit->SetValue("one two one");
+  edit->SetInsertionPoint(0);
+  edit->CmEditFind();
+  wxFindReplaceDialog* dlg = edit->GetSearchDialog();
+  ASSERT_NE(dlg, nullptr);
+  Pump();
+  auto* text = dynamic_cast<wxTextCtrl*>(dlg->FindWindow(wxID_ANY));
+  for (wxWindow* w : dlg->GetChildren()) {
+    if (auto* t = dynamic_cast<wxTextCtrl*>(w))
+      text = t;
+  }
+  ASSERT_NE(text, nullptr);
+  text->SetValue("one");
+  // The Find button, as clicked.
+  wxCommandEvent click(wxEVT_BUTTON, wxID_FIND);
+  click.SetEventObject(dlg->FindWindow(wxID_FIND));
+  dlg->GetEventHandler()->ProcessEvent(click);
+  long from = -1, to = -1;
+  edit->GetSelection(&from, &to);
+  EXPECT_EQ(from, 0);
+  EXPECT_EQ(to, 3);
+  dlg->GetEventHandler()->ProcessEvent(click);
+  edit->GetSelection(&from, &to);
+  EXPECT_EQ(from, 8);
+  prompt.Expect("", PromptAnswer::kOk);
+  dlg->GetEventHandler()->ProcessEvent(click);
+  ASSERT_EQ(prompt.Shown().size(), 1u);
+  EXPECT_EQ(prompt.Shown()[0].text, "Cannot find \"one\".");
 }
 
 TEST_F(RichEdit20, AnOpenSearchDialogGoesWithTheControl) {

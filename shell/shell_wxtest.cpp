@@ -495,7 +495,7 @@ TEST_F(ShellTest, CloseAllKeepsWhatTheUserKeepsAndDropsOpenTheOthers) {
   EXPECT_EQ(Manager()->GetDocuments().GetCount(), 1u);
   EXPECT_TRUE(a->IsModified());
   EXPECT_EQ(prompt_.Shown().back().text,
-            "The text in the Import log  file has changed.\n\nDo you want to save the changes?");
+            "The text in the Import log file has changed.\n\nDo you want to save the changes?");
   prompt_.Expect("NIVRA", PromptAnswer::kNo);  // the log
   prompt_.Expect("NIVRA", PromptAnswer::kNo);  // the data set
   EXPECT_TRUE(Manager()->CloseDataSet(a));

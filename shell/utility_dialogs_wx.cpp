@@ -7,6 +7,7 @@
 #include <wx/toplevel.h>
 #include <wx/xrc/xmlres.h>
 
+#include "platform/prompt_wx.h"
 #include "shell/resources_wx.h"
 #include "shell/window_utils_wx.h"
 
@@ -38,6 +39,7 @@ TResizeWndDialog::TResizeWndDialog(wxTopLevelWindow* target) : target_(target) {
   XRCCTRL(*this, "ID_MAXIMIZE", wxCheckBox)->SetValue(target->IsMaximized());
   Bind(wxEVT_BUTTON, &TResizeWndDialog::OnOk, this, wxID_OK);
   Fit();
+  FitCaption(this);
   CentreWindow(this, target);
 }
 

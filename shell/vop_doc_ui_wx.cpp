@@ -18,12 +18,16 @@ void TWxVopDocUi::EndWait() {
   wxEndBusyCursor();
 }
 
-void TWxVopDocUi::SetStatusText(const std::string& text) {
+void SetMainStatusText(const std::string& text) {
   auto* frame = wxTheApp != nullptr ? dynamic_cast<wxFrame*>(wxTheApp->GetTopWindow()) : nullptr;
   if (frame == nullptr || frame->GetStatusBar() == nullptr)
     return;
   frame->SetStatusText(wxString::FromUTF8(text.c_str()), 0);
   frame->GetStatusBar()->Update();
+}
+
+void TWxVopDocUi::SetStatusText(const std::string& text) {
+  SetMainStatusText(text);
 }
 
 void TWxVopDocUi::ReportError(const ExceptionBase& ex) {

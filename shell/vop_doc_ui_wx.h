@@ -10,6 +10,10 @@
 
 namespace nivra {
 
+// Puts `text` into the first field of the main window's status bar and
+// repaints it at once; nothing without a main window or status bar.
+void SetMainStatusText(const std::string& text);
+
 class TWxVopDocUi : public TVopDocUi {
  public:
   void BeginWait() override;
