@@ -336,6 +336,9 @@ TEST_F(ActionSetEditTest, ReadOnlyTextOffersNothingThatChangesIt) {
   TDirFileEditView* view = Edit("specs");
   ASSERT_NE(view, nullptr);
   EXPECT_FALSE(view->Control()->IsEditable());
+  // The text opens at its start: a search from there finds the first match.
+  EXPECT_EQ(view->Control()->GetInsertionPoint(), 0);
+  EXPECT_GE(view->Control()->Search(-1, "CHARACTER", false, false, false), 0);
   EXPECT_TRUE(MenuEnabled(cmd::kEditFind));
   EXPECT_FALSE(MenuEnabled(cmd::kEditReplace));
   EXPECT_FALSE(MenuEnabled(cmd::kEditClearAll));

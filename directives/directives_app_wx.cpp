@@ -144,6 +144,9 @@ void EditActionSet(wxDocument* wxDoc, TNivraDocument& doc, const TDirFileInfo* r
   if (!path.empty()) {
     view->AppendFileText(ReadWholeFile(path));
     view->Control()->DiscardEdits();
+    // The text opens at its start, where a search begins.
+    view->Control()->SetInsertionPoint(0);
+    view->Control()->ShowPosition(0);
     // An action set's text was written into a private folder of its own.
     view->SetWorkingFile(path, record != nullptr);
   }

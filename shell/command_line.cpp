@@ -96,4 +96,30 @@ RegistrarPlan PlanRegistrar(const std::vector<CmdToken>& tokens) {
   return plan;
 }
 
+const char kUsageText[] =
+    "Usage: nivra [FILE.nvr ...] [-regext | -unregext]\n"
+    "       nivra -RegServer | -UnregServer\n"
+    "       nivra --help\n"
+    "\n"
+    "Opens the named data sets in the editor.\n"
+    "\n"
+    "  -regext       write the per-user association of .nvr files with this program\n"
+    "                (a MIME package and a desktop entry under $XDG_DATA_HOME), then exit\n"
+    "  -unregext     remove that association, then exit\n"
+    "  -RegServer    write the per-user D-Bus service file of the automation server,\n"
+    "                then exit\n"
+    "  -UnregServer  remove that service file, then exit\n"
+    "  --help, -h    print this text, then exit\n"
+    "\n"
+    "Every start rewrites the association and the service file when they name\n"
+    "another program. The options need no display.\n";
+
+bool AsksForUsage(const std::vector<std::string>& args) {
+  for (const std::string& a : args) {
+    if (a == "--help" || a == "-h")
+      return true;
+  }
+  return false;
+}
+
 }  // namespace nivra

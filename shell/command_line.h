@@ -65,4 +65,11 @@ struct RegistrarPlan {
 };
 RegistrarPlan PlanRegistrar(const std::vector<CmdToken>& tokens);
 
+// What "nivra --help" prints on standard output.
+extern const char kUsageText[];
+
+// Whether an argument (argv[1..]) is "--help" or "-h": the program then
+// prints the usage and ends before anything else happens.
+bool AsksForUsage(const std::vector<std::string>& args);
+
 }  // namespace nivra

@@ -85,5 +85,13 @@ TEST(CommandLineTest, RegistrarOptionsAreWholeWordsInAnyCaseAndComeFirst) {
   EXPECT_EQ(plan.filesToOpen, std::vector<std::string>({"Automation"}));
 }
 
+TEST(CommandLineTest, UsageIsAskedByHelpOptionsOnly) {
+  EXPECT_TRUE(AsksForUsage({"--help"}));
+  EXPECT_TRUE(AsksForUsage({"set.nvr", "-h"}));
+  // Only those two spellings: other options and names are not a request.
+  EXPECT_FALSE(AsksForUsage({"-help", "-regext", "help", "./--help"}));
+  EXPECT_NE(std::string(kUsageText).find("-regext"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace nivra

@@ -5,7 +5,9 @@
 #include <string_view>
 
 #include "platform/bus_service_file.h"
+#include "platform/process.h"
 #include "platform/replace_file.h"
+#include "shell/command_line.h"
 
 namespace nivra {
 
@@ -94,6 +96,26 @@ bool UnregisterFileTypes(const std::string& dataDir) {
   bool a = unlink(MimePackagePath(dataDir).c_str()) == 0;
   bool b = unlink(DesktopEntryPath(dataDir).c_str()) == 0;
   return a || b;
+}
+
+void RefreshDesktopCaches(const std::string& dataDir) {
+  const std::string tool =
+      FindProgram("update-mime-database", ProgramSearchFromEnvironment(std::string()));
+  if (!tool.empty())
+    StartDetached({tool, dataDir + "/mime"}, "/");
+}
+
+std::optional<int> RunAssociationOptions(const std::vector<std::string>& args,
+                                         const std::string& dataDir, const std::string& exePath,
+                                         const std::function<void(const std::string&)>& refresh) {
+  const CommandLinePlan plan = PlanCommandLine(TokenizeArguments(args));
+  if (plan.action == CmdOption::kNone || !plan.filesToOpen.empty())
+    return std::nullopt;
+  const bool changed = plan.action == CmdOption::kRegext ? RegisterFileTypes(dataDir, exePath)
+                                                         : UnregisterFileTypes(dataDir);
+  if (changed && refresh)
+    refresh(dataDir);
+  return 0;
 }
 
 }  // namespace nivra

@@ -5,8 +5,10 @@
 // Desktop Entry rules require and passes the file as %f.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace nivra {
 
@@ -40,5 +42,20 @@ bool RegisterFileTypes(const std::string& dataDir, const std::string& exePath);
 
 // Removes both files; returns true when either existed.
 bool UnregisterFileTypes(const std::string& dataDir);
+
+// Refreshes the desktop's caches after the association changed: starts
+// update-mime-database on the user's MIME folder, detached, with an
+// argument vector. A missing tool is fine.
+void RefreshDesktopCaches(const std::string& dataDir);
+
+// The association options of a command line (argv[1..]) that names no file
+// before them: "-regext" writes the association, "-unregext" removes it,
+// `refresh` runs when either changed anything, and the exit code (0) is
+// returned, all before any window or display is needed. Nothing when the
+// command line has no such option or names files to open first (the
+// program then starts and opens them before it ends).
+std::optional<int> RunAssociationOptions(const std::vector<std::string>& args,
+                                         const std::string& dataDir, const std::string& exePath,
+                                         const std::function<void(const std::string&)>& refresh);
 
 }  // namespace nivra

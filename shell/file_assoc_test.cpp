@@ -51,5 +51,26 @@ TEST(FileAssocTest, RegisterWritesOnceAndUnregisterRemoves) {
   EXPECT_FALSE(UnregisterFileTypes(t));
 }
 
+TEST(FileAssocTest, AssociationOptionsRunBeforeAnyWindowUnlessFilesComeFirst) {
+  std::string t = testing::TempDir() + "assocopt_XXXXXX";
+  ASSERT_NE(mkdtemp(t.data()), nullptr);
+  int refreshed = 0;
+  auto refresh = [&refreshed](const std::string&) { ++refreshed; };
+  struct stat st;
+  // Files to open first, or no option: the program starts as usual.
+  EXPECT_FALSE(RunAssociationOptions({"set.nvr", "-regext"}, t, "/usr/bin/nivra", refresh));
+  EXPECT_FALSE(RunAssociationOptions({}, t, "/usr/bin/nivra", refresh));
+  EXPECT_FALSE(RunAssociationOptions({"-Automation"}, t, "/usr/bin/nivra", refresh));
+  EXPECT_NE(stat(DesktopEntryPath(t).c_str(), &st), 0);
+  EXPECT_EQ(refreshed, 0);
+  EXPECT_EQ(RunAssociationOptions({"-regext"}, t, "/usr/bin/nivra", refresh), 0);
+  EXPECT_EQ(stat(DesktopEntryPath(t).c_str(), &st), 0);
+  EXPECT_EQ(RunAssociationOptions({"-REG"}, t, "/usr/bin/nivra", refresh), 0);  // unchanged
+  EXPECT_EQ(refreshed, 1);
+  EXPECT_EQ(RunAssociationOptions({"-unregext", "set.nvr"}, t, "/usr/bin/nivra", refresh), 0);
+  EXPECT_NE(stat(MimePackagePath(t).c_str(), &st), 0);
+  EXPECT_EQ(refreshed, 2);
+}
+
 }  // namespace
 }  // namespace nivra

@@ -41,14 +41,6 @@ class PromptStoreMessages : public TStoreMessages {
 
 PromptStoreMessages g_storeMessages;
 
-// Refreshes the desktop's caches after the association changed. The tools
-// get an argument vector; no shell is involved. Missing tools are fine.
-void RefreshDesktopCaches(const std::string& dataDir) {
-  std::string mime = dataDir + "/mime";
-  const char* argv[] = {"update-mime-database", mime.c_str(), nullptr};
-  wxExecute(argv, wxEXEC_ASYNC | wxEXEC_HIDE_CONSOLE);
-}
-
 }  // namespace
 
 TNivraShell::TNivraShell(bool show) : refreshDesktopCaches(RefreshDesktopCaches) {

@@ -3,6 +3,7 @@
 #include <wx/app.h>
 #include <wx/init.h>
 
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,7 +13,9 @@
 #include "directives/directives_app_wx.h"
 #include "platform/user_dirs.h"
 #include "shell/automation_registrar.h"
+#include "shell/command_line.h"
 #include "shell/doc_manager_wx.h"
+#include "shell/file_assoc.h"
 #include "shell/nivra_app_wx.h"
 
 namespace {
@@ -40,8 +43,16 @@ int main(int argc, char** argv) {
   // The registrar's options end the program before the toolkit starts, so
   // they need no display and show no window.
   std::vector<std::string> args(argv + 1, argv + argc);
+  if (nivra::AsksForUsage(args)) {
+    std::fputs(nivra::kUsageText, stdout);
+    return 0;
+  }
   if (std::optional<int> rc =
           nivra::RunAutomationRegistrar(args, nivra::UserDataDir(), nivra::ProgramPath()))
+    return *rc;
+  // So do the association's options when no file is to be opened first.
+  if (std::optional<int> rc = nivra::RunAssociationOptions(
+          args, nivra::UserDataDir(), nivra::ProgramPath(), nivra::RefreshDesktopCaches))
     return *rc;
   return wxEntry(argc, argv);
 }
