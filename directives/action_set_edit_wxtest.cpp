@@ -315,6 +315,33 @@ TEST_F(ActionSetEditTest, TheViewMenuOffersOnlyTheViewsThatAreBuilt) {
   EXPECT_EQ(wxDoc->GetViews().GetCount(), views + 1);
 }
 
+TEST_F(ActionSetEditTest, ANewViewIsPickedFromTheViewKindsThatAreBuilt) {
+  std::vector<std::string> offered;
+  int pick = -1;
+  shell->Manager()->pickViewType = [&](const std::vector<std::string>& choices) {
+    offered = choices;
+    return pick;
+  };
+  const size_t views = wxDoc->GetViews().GetCount();
+  Menu(cmd::kFileNewView);  // cancelled
+  EXPECT_EQ(wxDoc->GetViews().GetCount(), views);
+  // Neither the text views (nor what follows them) nor a stand-in for a
+  // kind that is not built is offered.
+  const auto has = [&](std::string_view name) {
+    return std::find(offered.begin(), offered.end(), std::string(name)) != offered.end();
+  };
+  EXPECT_TRUE(has(kViewDirFile));
+  EXPECT_FALSE(has(kViewAttrTrees));
+  EXPECT_FALSE(has(kViewRichEdit));
+  EXPECT_FALSE(has(kViewDirFileEdit));
+  pick = static_cast<int>(std::find(offered.begin(), offered.end(), std::string(kViewDirFile)) -
+                          offered.begin());
+  Menu(cmd::kFileNewView);
+  ASSERT_EQ(wxDoc->GetViews().GetCount(), views + 1);
+  auto* added = static_cast<wxView*>(wxDoc->GetViews().GetLast()->GetData());
+  EXPECT_NE(dynamic_cast<TDirFileView*>(added), nullptr);
+}
+
 TEST_F(ActionSetEditTest, RunOnATabWithNothingToExportSaysSo) {
   const char* oldPath = ::getenv("PATH");
   const std::string savedPath = oldPath != nullptr ? oldPath : "";

@@ -8,6 +8,7 @@
 #include <wx/listctrl.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
+#include <wx/textdlg.h>
 #include <wx/timer.h>
 
 #include <chrono>
@@ -292,6 +293,47 @@ TEST_F(SelectionDialogTest, ImportPicksRolesAndOthers) {
   EXPECT_EQ(rows[2].name, "items");
   EXPECT_EQ(rows[3].name, "zukkey");
   EXPECT_EQ(rows[3].kind, MakeKindWord(kProgramZuk, 0));
+}
+
+TEST_F(SelectionDialogTest, ChangeFileFilterAsksForPatternsAndAppliesThem) {
+  const std::string savedFilter = ImportExcludeFilter();
+  std::string folder;
+  std::vector<TDirFileInfo> rows;
+  TImportDialog dlg(frame, doc, folder, rows);
+  std::vector<std::string> before, after;
+  std::string caption, offeredText, shownFilter;
+  Later act(100, [&] {
+    wxDialog* d = Shown("DIRFILESELDLG");
+    ASSERT_NE(d, nullptr);
+    before = Entries(d, kSelRightList);
+    // The input dialog is answered as a user would: the filter typed, OK.
+    Later answer(100, [&] {
+      for (wxWindow* w : wxTopLevelWindows) {
+        auto* input = dynamic_cast<wxTextEntryDialog*>(w);
+        if (input == nullptr || !input->IsShown())
+          continue;
+        caption = input->GetTitle().utf8_string();
+        offeredText = input->GetValue().utf8_string();
+        input->SetValue("zuk*");
+        input->EndModal(wxID_OK);
+      }
+    });
+    Click(d, kSelChangeFilter);
+    after = Entries(d, kSelRightList);
+    shownFilter = dynamic_cast<wxTextCtrl*>(d->FindWindow(kSelFilter))->GetValue().utf8_string();
+    Click(d, wxID_CANCEL);
+  });
+  dlg.Run();
+  const std::string changedFilter = ImportExcludeFilter();
+  ImportExcludeFilter() = savedFilter;
+  EXPECT_EQ(caption, "Change File Filter");
+  EXPECT_EQ(offeredText, savedFilter);
+  EXPECT_EQ(before, (std::vector<std::string>{"cnotes", "zukkey"}));
+  // The new filter hides zukkey and no longer hides specs.bak; it is shown
+  // and kept for the later import dialogs.
+  EXPECT_EQ(after, (std::vector<std::string>{"cnotes", "specs.bak"}));
+  EXPECT_EQ(shownFilter, "zuk*");
+  EXPECT_EQ(changedFilter, "zuk*");
 }
 
 TEST_F(SelectionDialogTest, ImportIsCancelledWithoutAFolder) {

@@ -74,6 +74,9 @@ inline constexpr int kCloseAll = 24365;
 inline constexpr int kSetFont = 18873;
 // Closes the active view with its usual questions (keys only: Ctrl+W, Ctrl+F4).
 inline constexpr int kCloseView = 24366;
+// A further view of the current data set, its kind picked from a list (no
+// menu entry of its own).
+inline constexpr int kFileNewView = 24341;
 // Help
 inline constexpr int kHelpAbout = 2009;
 // Recent files: the entries of the File menu get these ids and the next three.

@@ -1,9 +1,12 @@
 #include "shell/doc_manager_wx.h"
 
 #include <wx/app.h>
+#include <wx/choicdlg.h>
 
 #include <filesystem>
 
+#include "document/doc_properties.h"
+#include "document/nivra_document.h"
 #include "platform/prompt.h"
 #include "shell/app_settings.h"
 #include "shell/app_texts.h"
@@ -12,6 +15,7 @@
 #include "shell/doc_template_wx.h"
 #include "shell/file_dialogs_wx.h"
 #include "shell/mdi_child_wx.h"
+#include "shell/nivra_data_set_core.h"
 #include "shell/nivra_document_wx.h"
 #include "shell/template_table.h"
 #include "store/vop_doc.h"
@@ -44,11 +48,13 @@ wxBEGIN_EVENT_TABLE(TNivraDocManager, wxDocManager)
   EVT_MENU(cmd::kFileSave, TNivraDocManager::CmFileSave)
   EVT_MENU(cmd::kFileSaveAs, TNivraDocManager::CmFileSaveAs)
   EVT_MENU_RANGE(cmd::kViewAttrTrees, cmd::kViewImageSettings, TNivraDocManager::CmView)
+  EVT_MENU(cmd::kFileNewView, TNivraDocManager::CmFileNewView)
   EVT_MENU_RANGE(cmd::kImportDirectives, cmd::kExportDirectives, TNivraDocManager::CmImportExport)
   EVT_MENU_RANGE(cmd::kRecentFileFirst, cmd::kRecentFileFirst + kRecentFilesMax - 1,
                  TNivraDocManager::CmRecentFile)
   EVT_UPDATE_UI(cmd::kFileClose, TNivraDocManager::CeNeedsDataSet)
   EVT_UPDATE_UI(cmd::kFileSaveAs, TNivraDocManager::CeNeedsDataSet)
+  EVT_UPDATE_UI(cmd::kFileNewView, TNivraDocManager::CeNeedsDataSet)
   EVT_UPDATE_UI(cmd::kFileSave, TNivraDocManager::CeFileSave)
   EVT_UPDATE_UI_RANGE(cmd::kViewAttrTrees, cmd::kViewImageSettings, TNivraDocManager::CeView)
   EVT_UPDATE_UI_RANGE(cmd::kImportDirectives, cmd::kExportDirectives,
@@ -222,6 +228,54 @@ wxView* OpenViewByName(wxDocument* doc, std::string_view viewName) {
 
 wxView* TNivraDocManager::OpenViewByName(const std::string& viewName) {
   return nivra::OpenViewByName(CurrentDataSet(), viewName);
+}
+
+std::vector<std::string> TNivraDocManager::NewViewChoices() {
+  return ViewTypeChoices([this](int index) {
+    for (auto node = GetTemplates().GetFirst(); node != nullptr; node = node->GetNext()) {
+      auto* tpl = dynamic_cast<TNivraDocTemplate*>(static_cast<wxDocTemplate*>(node->GetData()));
+      if (tpl != nullptr && tpl->TableIndex() == index)
+        return tpl->ViewKindOffered();
+    }
+    return false;
+  });
+}
+
+wxView* TNivraDocManager::NewView() {
+  TNivraWxDocument* doc = CurrentDataSet();
+  if (doc == nullptr)
+    return nullptr;
+  const std::vector<std::string> choices = NewViewChoices();
+  if (choices.empty())
+    return nullptr;
+  int picked = -1;
+  if (pickViewType) {
+    picked = pickViewType(choices);
+  } else {
+    wxArrayString names;
+    for (const std::string& c : choices)
+      names.Add(wxString::FromUTF8(c.c_str()));
+    wxSingleChoiceDialog dlg(wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr, "",
+                             "--View Type--", names);
+    if (dlg.ShowModal() == wxID_OK)
+      picked = dlg.GetSelection();
+  }
+  if (picked < 0 || picked >= static_cast<int>(choices.size()))
+    return nullptr;
+  const std::string& name = choices[static_cast<size_t>(picked)];
+  if (TNivraDocument* data = NivraDocumentOf(doc->Core())) {
+    if (name == kViewCharEdit) {
+      data->SetProperty(kPropCharId, 0);
+      data->SetProperty(kPropStateId, -1);
+    } else if (name == kViewItemEdit) {
+      data->SetProperty(kPropItemId, 0);
+    }
+  }
+  return nivra::OpenViewByName(doc, name);
+}
+
+void TNivraDocManager::CmFileNewView(wxCommandEvent&) {
+  NewView();
 }
 
 TNivraDocManager::CloseResult TNivraDocManager::CloseAllDataSets(bool stopAtRefusal) {

@@ -69,6 +69,19 @@ class TNivraDocManager : public wxDocManager {
   // view name; null when there is none.
   wxView* OpenViewByName(const std::string& viewName);
 
+  // The kinds of view a new view of a data set may be: the view names of
+  // the templates whose kind is built (no stand-in), in template order,
+  // up to the text views.
+  std::vector<std::string> NewViewChoices();
+  // The new-view command: the user picks one of NewViewChoices from the
+  // list "--View Type--" and it opens for the current data set (a new
+  // character or taxon editor starts without a particular character or
+  // taxon). Null when there is no data set or the pick is cancelled.
+  wxView* NewView();
+  // The pick list: the index of the name picked, or -1 when cancelled.
+  // Tests replace it; by default it is a modal choice dialog.
+  std::function<int(const std::vector<std::string>&)> pickViewType;
+
   // Closes the data sets in order, asking for each changed one. On the way
   // out (`stopAtRefusal`) the first Cancel stops and keeps the rest open;
   // the window command "C&lose All" goes on with the next data set. Returns
@@ -93,6 +106,7 @@ class TNivraDocManager : public wxDocManager {
   void CmFileSave(wxCommandEvent&);
   void CmFileSaveAs(wxCommandEvent&);
   void CmView(wxCommandEvent& e);
+  void CmFileNewView(wxCommandEvent&);
   void CmImportExport(wxCommandEvent&);
   void CmRecentFile(wxCommandEvent& e);
   void CeNeedsDataSet(wxUpdateUIEvent& e);
