@@ -15,6 +15,7 @@
 #include "chareditors/char_editors_install_wx.h"
 #include "chareditors/char_lists_wx.h"
 #include "document/item_desc.h"
+#include "shell/mdi_child_wx.h"
 #include "shell/nivra_rich_edit_wx.h"
 #include "shell/template_table.h"
 #include "store/char_base_desc.h"
@@ -414,6 +415,15 @@ TEST_F(CharEditor, FollowsDeletionsElsewhereAndClosesOnRevert) {
   PumpEvents();
   EXPECT_FALSE(EditorOpen());
   EXPECT_EQ(Count(), 8u);
+}
+
+TEST_F(CharEditor, KeepsItsCaptionWhenTheDataSetTakesANewName) {
+  Open(CharacterNamed("body length"));
+  auto* child = dynamic_cast<TNivraMDIChild*>(view->GetFrame());
+  ASSERT_NE(child, nullptr);
+  // A save gives the views the data set's name; the editor's tab keeps its own.
+  UpdateViewTitles(WxDoc());
+  EXPECT_EQ(child->Caption(), "Character Edit");
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ bool TCharEditView::OnCreate(wxDocument* doc, long) {
   if (data_ == nullptr || parent == nullptr)
     return false;
   auto* child = new TNivraMDIChild(doc, this, parent);
-  child->SetTitle(kCaption);
+  child->SetFixedTitle(kCaption);
   SetFrame(child);
   child->Show();
   Activate(true);

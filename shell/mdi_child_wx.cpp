@@ -28,6 +28,8 @@ TNivraMDIChild::TNivraMDIChild(wxDocument* doc, wxView* view, wxMDIParentFrame* 
 }
 
 bool TNivraMDIChild::SetDocTitle(const std::string& docName, int index) {
+  if (fixedTitle_)
+    return true;
   CaptionParts parts;
   parts.documentName = docName;
   parts.index = index;
@@ -43,6 +45,11 @@ void TNivraMDIChild::SetTitle(const wxString& title) {
   wxDocMDIChildFrame::SetTitle(title);
   // The close runs once the button's click is over.
   SetTabWithCloseButton(this, title, [this] { CallAfter([this] { Close(); }); });
+}
+
+void TNivraMDIChild::SetFixedTitle(const wxString& title) {
+  fixedTitle_ = true;
+  SetTitle(title);
 }
 
 void TNivraMDIChild::OnActivate(wxActivateEvent& e) {
@@ -63,7 +70,8 @@ void UpdateViewTitles(wxDocument* doc, wxView* leaving) {
   int count = 0;
   for (auto node = views.GetFirst(); node != nullptr; node = node->GetNext()) {
     auto* v = static_cast<wxView*>(node->GetData());
-    if (v != leaving && dynamic_cast<TNivraMDIChild*>(v->GetFrame()) != nullptr)
+    auto* child = dynamic_cast<TNivraMDIChild*>(v->GetFrame());
+    if (v != leaving && child != nullptr && !child->HasFixedTitle())
       ++count;
   }
   int n = 0;
@@ -71,7 +79,7 @@ void UpdateViewTitles(wxDocument* doc, wxView* leaving) {
   for (auto node = views.GetFirst(); node != nullptr; node = node->GetNext()) {
     auto* v = static_cast<wxView*>(node->GetData());
     auto* child = dynamic_cast<TNivraMDIChild*>(v->GetFrame());
-    if (v == leaving || child == nullptr)
+    if (v == leaving || child == nullptr || child->HasFixedTitle())
       continue;
     ++n;
     child->SetDocTitle(name, count >= 2 ? n : 0);

@@ -23,9 +23,14 @@ class TNivraMDIChild : public wxDocMDIChildFrame {
   // The caption, shown on the child's tab with a close button that closes
   // the view with its usual questions.
   void SetTitle(const wxString& title) override;
+  // A caption of the view's own (an editor's name): the document's name
+  // and the views' numbering leave it alone.
+  void SetFixedTitle(const wxString& title);
+  bool HasFixedTitle() const { return fixedTitle_; }
 
  private:
   void OnActivate(wxActivateEvent& e);
+  bool fixedTitle_ = false;
 };
 
 // Interface of views that add a file label to their child's caption.
