@@ -19,6 +19,8 @@
 
 #include "chareditors/char_edit_rules.h"
 #include "chareditors/char_lists_wx.h"
+#include "chareditors/cont_attr_lists_wx.h"
+#include "chareditors/controls_page_wx.h"
 #include "document/nivra_document.h"
 #include "platform/prompt.h"
 #include "shell/comment_validator_wx.h"
@@ -526,18 +528,24 @@ TCharEditDialog::TCharEditDialog(wxWindow* parent, TNivraDocument* doc)
   tabs_ = new wxNotebook(this, kTabsId);
   states_ = new TStatesPage(tabs_, this, doc_);
   notes_ = new TNotesPage(tabs_, this, doc_);
+  controls_ = new TControlsPage(tabs_, this, doc_);
+  controlling_ = new TControllingPage(tabs_, this, doc_);
   // The notebook hands the focus to the first page it gets; the pages are
   // disabled meanwhile, so that no list takes the focus before it has a size.
   states_->Disable();
   notes_->Disable();
+  controls_->Disable();
+  controlling_->Disable();
   tabs_->AddPage(states_, "States");
   tabs_->AddPage(notes_, "Notes");
-  // The images, controls and controlled-by pages are not built yet.
+  // The images page is not built yet.
   tabs_->AddPage(new wxPanel(tabs_), "Images");
-  tabs_->AddPage(new wxPanel(tabs_), "Controls");
-  tabs_->AddPage(new wxPanel(tabs_), "Controlled by");
+  tabs_->AddPage(controls_, "Controls");
+  tabs_->AddPage(controlling_, "Controlled by");
   states_->Enable();
   notes_->Enable();
+  controls_->Enable();
+  controlling_->Enable();
 
   auto* done = new wxButton(this, wxID_OK, "D&one");
   done_ = done;
@@ -703,6 +711,8 @@ bool TCharEditDialog::ShowCharacter(int32_t id, int32_t stateId) {
   feature_->TextToRtf(feature, false);
   states_->SetCharacter(stateId);
   notes_->LoadNotes(false);
+  controls_->SetCharacter();
+  controlling_->SetCharacter();
   charList_->SetItemCount(count + 1);
   charList_->SetSelection(static_cast<int>(number) - 1);
   charList_->RefreshAll();
@@ -734,6 +744,7 @@ void TCharEditDialog::UpdateForType() {
   exclusive_->Enable(multistate);
   if (multistate)
     exclusive_->SetValue((ch->hdr.flags & kCharExclusive) != 0);
+  controls_->ShowContents(multistate);
   if (TabRefreshNeeded(previousType_, type_)) {
     tabs_->SetPageText(0, StatesTabLabel(type_));
     states_->UpdateForType(type_);
@@ -1139,6 +1150,10 @@ void TCharEditDialog::OnNotify(int32_t code, const TViewNotifyArg& arg) {
   const int32_t charProp = doc_->GetProperty(9).value_or(0);
   const bool current = charProp == charId_;
   const uint32_t count = static_cast<uint32_t>(doc_->Master()->chars().size());
+  const auto prop = [this](int index, int32_t fallback) {
+    return doc_->GetProperty(index).value_or(fallback);
+  };
+  const auto number = [&prop](int index) { return static_cast<uint32_t>(prop(index, 0)); };
   switch (code) {
     case vnCharInserted:
     case vnCharMoved:
@@ -1146,11 +1161,16 @@ void TCharEditDialog::OnNotify(int32_t code, const TViewNotifyArg& arg) {
       SetSpinRange();
       charList_->SetItemCount(count + 1);
       SelectCharacterRow(static_cast<int>(CurrentNumber()) - 1);
+      if (code == vnCharInserted)
+        controls_->OnCharacterInserted(number(10));
+      else
+        controls_->OnCharacterMoved(number(10), doc_->CharacterNumber(charProp));
       break;
     case vnCharDeleted: {
       ResyncNumber();
       SetSpinRange();
       charList_->SetItemCount(count + 1);
+      controls_->OnCharacterDeleted(number(10), charProp);
       if (current || doc_->CharacterNumber(charId_) == 0) {
         const uint32_t n = static_cast<uint32_t>(doc_->GetProperty(10).value_or(1));
         const int32_t next = count > 0 ? doc_->CharacterIdAt(std::min(std::max(n, 1u), count)) : 0;
@@ -1168,6 +1188,8 @@ void TCharEditDialog::OnNotify(int32_t code, const TViewNotifyArg& arg) {
       break;
     case vnFeatureChanged:
       charList_->RefreshAll();
+      controls_->RefreshTexts();
+      controlling_->RefreshTexts();
       if (current && arg.sender != this) {
         std::string feature;
         if (TVOCharTextDesc* tr = TextRecord())
@@ -1180,26 +1202,70 @@ void TCharEditDialog::OnNotify(int32_t code, const TViewNotifyArg& arg) {
         notes_->LoadNotes(true);
       break;
     case vnStateAdded:
-      if (current)
-        states_->OnStateAdded(static_cast<uint32_t>(doc_->GetProperty(12).value_or(1)));
+      if (current) {
+        states_->OnStateAdded(static_cast<uint32_t>(prop(12, 1)));
+        controls_->OnStateAdded(static_cast<uint32_t>(prop(12, 1)));
+      }
       break;
     case vnStateDeleted:
-      if (current)
-        states_->OnStateDeleted(static_cast<uint32_t>(doc_->GetProperty(12).value_or(1)));
+      if (current) {
+        states_->OnStateDeleted(static_cast<uint32_t>(prop(12, 1)));
+        controls_->OnStateDeleted(static_cast<uint32_t>(prop(12, 1)));
+      }
       break;
     case vnStateMoved:
-      if (current)
+      if (current) {
         states_->OnStateMoved();
+        if (TVOCharBaseDesc* ch = Character())
+          controls_->OnStateMoved(number(12), ch->StateNumber(prop(11, -1)));
+      }
       break;
     case vnStateTextChanged:
+      if (current)
+        controls_->RefreshTexts();
       if (current)
         states_->OnStateTextChanged(doc_->GetProperty(11).value_or(-1),
                                     static_cast<uint32_t>(doc_->GetProperty(12).value_or(0)),
                                     arg.sender);
       break;
     case vnImplicitStateChanged:
-      if (current)
+      if (current) {
         states_->OnImplicitChanged();
+        controls_->RefreshTexts();
+      }
+      break;
+    case vnContAttrCreated:
+      controlling_->OnAttributeCreated(number(14));
+      if (current)
+        controls_->OnAttributesChanged(code, prop(13, 0));
+      break;
+    case vnContAttrDeleted:
+      controlling_->OnAttributeDeleted();
+      if (current)
+        controls_->OnAttributesChanged(code, prop(13, 0));
+      break;
+    case vnContAttrMoved:
+      controlling_->OnAttributeMoved(number(14), doc_->ControllingNumber(prop(13, 0)));
+      if (current)
+        controls_->OnAttributesChanged(code, prop(13, 0));
+      break;
+    case vnContAttrStatesChanged:
+      if (current)
+        controls_->OnAttributesChanged(code, prop(13, 0));
+      break;
+    case vnContAttrLabelChanged:
+      controlling_->RefreshTexts();
+      if (current)
+        controls_->RefreshTexts();
+      break;
+    case vnDependencyAdded:
+    case vnDependencyRemoved:
+      if (current)
+        controlling_->OnDependencyChanged();
+      else
+        controlling_->RefreshTexts();
+      if (prop(13, 0) == controls_->CurrentAttributeId())
+        controls_->OnDependencyChanged(number(10));
       break;
     default:
       break;

@@ -1,10 +1,10 @@
 // The character editor: one character of the open data set at a time, its
 // number, type, mandatory and exclusive flags and feature description, with
 // the pages "States" (or "Units"), "Notes", "Images", "Controls" and
-// "Controlled by" in a notebook. Every change goes through the data-set
-// document; the editor follows the document's notifications, its own
-// included (OnNotify). Before it leaves a character or closes it runs the
-// completeness check of chareditors/char_edit_rules.h.
+// "Controlled by" (chareditors/controls_page_wx.h) in a notebook. Every change goes through the
+// data-set document; the editor follows the document's notifications, its own included (OnNotify).
+// Before it leaves a character or closes it runs the completeness check of
+// chareditors/char_edit_rules.h.
 //
 // The feature, state-text and notes fields announce every change to the
 // other views at once (the document's open-editor record makes readers take
@@ -32,6 +32,8 @@ class wxToggleButton;
 namespace nivra {
 
 class TCharEditDialog;
+class TControllingPage;
+class TControlsPage;
 class TFormatBar;
 class TNivraCharList;
 class TNivraDocument;
@@ -204,6 +206,8 @@ class TCharEditDialog : public wxPanel {
   wxNotebook* Tabs() const { return tabs_; }
   TStatesPage* StatesPage() const { return states_; }
   TNotesPage* NotesPage() const { return notes_; }
+  TControlsPage* ControlsPage() const { return controls_; }
+  TControllingPage* ControllingPage() const { return controlling_; }
   wxWindow* DoneButton() const { return done_; }
 
   // The type box's choice is taken (the list closed, or the box lost the
@@ -255,6 +259,8 @@ class TCharEditDialog : public wxPanel {
   wxNotebook* tabs_ = nullptr;
   TStatesPage* states_ = nullptr;
   TNotesPage* notes_ = nullptr;
+  TControlsPage* controls_ = nullptr;
+  TControllingPage* controlling_ = nullptr;
   TFormatBar* bar_ = nullptr;
   wxWindow* done_ = nullptr;
   TFieldEditorRef featureRef_;

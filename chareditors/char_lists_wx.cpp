@@ -4,9 +4,11 @@
 #include <wx/settings.h>
 
 #include <algorithm>
+#include <set>
 
 #include "chareditors/char_edit_dialog_wx.h"
 #include "chareditors/char_edit_rules.h"
+#include "chareditors/cont_attr_rules.h"
 #include "document/nivra_document.h"
 #include "shell/drag_list_rules.h"
 #include "shell/pending_invalid_wx.h"
@@ -20,25 +22,33 @@ namespace {
 
 constexpr int kTextLeft = 3;
 
-void DrawRowText(wxDC& dc, const wxRect& rect, const wxString& text, const wxColour& colour) {
-  dc.SetTextForeground(colour);
-  dc.DrawText(text, rect.x + kTextLeft, rect.y + (rect.height - dc.GetCharHeight()) / 2);
-}
-
 std::string FeatureOf(TNivraDocument& doc, int32_t charId) {
   std::string feature;
   doc.GetCharacterText(feature, charId, -1, 0, kTextUtf8);
   return feature;
 }
 
+}  // namespace
+
+void DrawListRowText(wxDC& dc, const wxRect& rect, const wxString& text, const wxColour& colour) {
+  dc.SetTextForeground(colour);
+  dc.DrawText(text, rect.x + kTextLeft, rect.y + (rect.height - dc.GetCharHeight()) / 2);
+}
+
 // Rows are measured once, when the list is made: asking the toolkit for the
 // list's default font while it hands the focus around can block.
-int MeasureRow(wxWindow* list) {
+int MeasureListRow(wxWindow* list) {
   list->SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
   return list->GetCharHeight() + 4;
 }
 
-}  // namespace
+void DrawPairRowBackground(const wxVListBox& list, wxDC& dc, const wxRect& rect, bool highlight) {
+  const wxColour back =
+      highlight ? wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT) : list.GetBackgroundColour();
+  dc.SetBrush(wxBrush(back));
+  dc.SetPen(*wxTRANSPARENT_PEN);
+  dc.DrawRectangle(rect);
+}
 
 wxCoord TNivraCharList::OnMeasureItem(size_t) const {
   return rowHeight_;
@@ -53,13 +63,64 @@ wxCoord TNivraStateDragList::OnMeasureItem(size_t) const {
 TNivraCharList::TNivraCharList(wxWindow* parent, wxWindowID id, TCharEditDialog* dialog,
                                TNivraDocument* doc)
     : TDragList(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN),
+      TActiveFlag(true),
       dialog_(dialog),
       doc_(doc),
-      rowHeight_(MeasureRow(this)) {}
+      rowHeight_(MeasureListRow(this)) {}
+
+TNivraCharList::TNivraCharList(wxWindow* parent, wxWindowID id, TCharEditDialog* dialog,
+                               TNivraDocument* doc, const std::vector<int32_t>* ids, bool ownList,
+                               TDependencyPair* pair)
+    : TDragList(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN | wxHSCROLL),
+      TActiveFlag(!ownList),
+      dialog_(dialog),
+      doc_(doc),
+      ids_(ids),
+      own_(ownList),
+      pair_(pair),
+      rowHeight_(MeasureListRow(this)) {}
 
 uint32_t TNivraCharList::Count() const {
   TVONivraMasterDesc* m = doc_ != nullptr ? doc_->Master() : nullptr;
   return m != nullptr ? static_cast<uint32_t>(m->chars().size()) : 0;
+}
+
+int32_t TNivraCharList::IdAt(int row) const {
+  if (row < 0 || doc_ == nullptr)
+    return 0;
+  if (own_)
+    return static_cast<size_t>(row) < ids_->size() ? (*ids_)[static_cast<size_t>(row)] : 0;
+  return doc_->CharacterIdAt(static_cast<uint32_t>(row + 1));
+}
+
+bool TNivraCharList::IsGreyRow(int row) const {
+  if (IsSelector() || own_ || dialog_ == nullptr)
+    return false;
+  const int32_t id = IdAt(row);
+  return id != 0 && !CanAddControlledChar(id, dialog_->CharacterId(), *ids_);
+}
+
+void TNivraCharList::Reload() {
+  if (own_)
+    SetItemCount(ids_->size());
+  RefreshAll();
+}
+
+bool TNivraCharList::SetActive(bool active) {
+  const bool old = active_;
+  active_ = active;
+  if (old != active)
+    RefreshAll();
+  return old;
+}
+
+void TNivraCharList::OnDrawBackground(wxDC& dc, const wxRect& rect, size_t n) const {
+  if (IsSelector()) {
+    TDragList::OnDrawBackground(dc, rect, n);
+    return;
+  }
+  DrawPairRowBackground(*this, dc, rect,
+                        IsSelected(n) && active_ && !IsGreyRow(static_cast<int>(n)));
 }
 
 std::string TNivraCharList::RowText(int row, bool* isNew) const {
@@ -67,6 +128,15 @@ std::string TNivraCharList::RowText(int row, bool* isNew) const {
     *isNew = false;
   if (row < 0 || dialog_ == nullptr || dialog_->IsClosing())
     return {};
+  if (!IsSelector()) {
+    // A row whose character is missing draws nothing and makes no text
+    // record.
+    const int32_t id = IdAt(row);
+    const uint32_t number = id != 0 ? doc_->CharacterNumber(id) : 0;
+    if (number == 0)
+      return {};
+    return std::to_string(number) + ". " + FeatureOf(*doc_, id);
+  }
   const TSelectorRowText r =
       SelectorRowText(static_cast<uint32_t>(row), Count(), dialog_->CurrentNumber(),
                       dialog_->CurrentType() == kCharUndefined, dialog_->IsNewCharacter());
@@ -88,17 +158,19 @@ void TNivraCharList::DrawRow(wxDC& dc, const wxRect& rect, size_t n) const {
     return;
   }
   dc.SetFont(GetFont());
-  const bool selected = IsSelected(n);
+  const bool selected = IsSelected(n) && active_;
   wxColour colour =
       wxSystemSettings::GetColour(selected ? wxSYS_COLOUR_HIGHLIGHTTEXT : wxSYS_COLOUR_WINDOWTEXT);
-  if (isNew || !IsEnabled())
+  if (isNew || !IsEnabled() || IsGreyRow(static_cast<int>(n)))
     colour = wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT);
-  DrawRowText(dc, rect, wxString::FromUTF8(text), colour);
+  DrawListRowText(dc, rect, wxString::FromUTF8(text), colour);
 }
 
 bool TNivraCharList::OnBeginDrag(int row, const wxPoint&) {
   if (!IsShown() || dialog_ == nullptr || row < 0)
     return false;
+  if (!IsSelector())
+    return IdAt(row) != 0;
   const uint32_t count = Count();
   // The extra row, and a new character, stay where they are.
   if (static_cast<uint32_t>(row) >= count)
@@ -109,12 +181,30 @@ bool TNivraCharList::OnBeginDrag(int row, const wxPoint&) {
 }
 
 wxString TNivraCharList::DragLabel(int row) const {
-  const int32_t id = doc_ != nullptr ? doc_->CharacterIdAt(static_cast<uint32_t>(row + 1)) : 0;
+  const int32_t id = IdAt(row);
   return id != 0 ? wxString::FromUTF8(FeatureOf(*doc_, id)) : wxString();
 }
 
-void TNivraCharList::OnDrop(int dragged, const TDropTarget& target, wxWindow*, const wxPoint&) {
-  if (dialog_ == nullptr || target.row < 0 || target.row == dragged)
+bool TNivraCharList::OnDragOver(wxWindow* over, const wxPoint& screen) {
+  if (pair_ != nullptr && over != nullptr && over == pair_->PartnerOf(this))
+    return pair_->CanDropAcross(this, DraggedRow());
+  if (own_)
+    return false;  // the list of a dependency is not reordered
+  return TDragList::OnDragOver(over, screen);
+}
+
+bool TNivraCharList::ShowsDragImageOver(const wxWindow* over) const {
+  return over == this || (pair_ != nullptr && over != nullptr && over == pair_->PartnerOf(this));
+}
+
+void TNivraCharList::OnDrop(int dragged, const TDropTarget& target, wxWindow* over,
+                            const wxPoint&) {
+  if (pair_ != nullptr && over != nullptr && over == pair_->PartnerOf(this)) {
+    if (pair_->CanDropAcross(this, dragged))
+      pair_->DropAcross(this, dragged);
+    return;
+  }
+  if (own_ || dialog_ == nullptr || target.row < 0 || target.row == dragged)
     return;
   uint32_t count = Count();
   if (dialog_->IsNewCharacter() && count > 0)
@@ -125,7 +215,7 @@ void TNivraCharList::OnDrop(int dragged, const TDropTarget& target, wxWindow*, c
 }
 
 void TNivraCharList::OnMoveKeys(int row, int steps) {
-  if (dialog_ == nullptr || IsInvalidPending())
+  if (own_ || dialog_ == nullptr || IsInvalidPending())
     return;
   uint32_t count = Count();
   if (dialog_->IsNewCharacter() && count > 0)
@@ -145,7 +235,23 @@ TNivraStateDragList::TNivraStateDragList(wxWindow* parent, wxWindowID id, TCharE
     : TDragList(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN),
       dialog_(dialog),
       doc_(doc),
-      rowHeight_(MeasureRow(this)) {}
+      rowHeight_(MeasureListRow(this)) {}
+
+TNivraStateDragList::TNivraStateDragList(wxWindow* parent, wxWindowID id, TCharEditDialog* dialog,
+                                         TNivraDocument* doc, std::function<int32_t()> excluded)
+    : TDragList(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN | wxLB_MULTIPLE),
+      dialog_(dialog),
+      doc_(doc),
+      excluded_(std::move(excluded)),
+      rowHeight_(MeasureListRow(this)) {}
+
+void TNivraStateDragList::OnDrawBackground(wxDC& dc, const wxRect& rect, size_t n) const {
+  // Selected states are shown by their weight, not by a highlight.
+  if (InSelectionMode())
+    DrawPairRowBackground(*this, dc, rect, false);
+  else
+    TDragList::OnDrawBackground(dc, rect, n);
+}
 
 std::string TNivraStateDragList::RowText(int row) const {
   TVOCharBaseDesc* ch = dialog_ != nullptr ? dialog_->Character() : nullptr;
@@ -165,11 +271,18 @@ void TNivraStateDragList::RefreshStateRow(uint32_t number) {
 void TNivraStateDragList::DrawRow(wxDC& dc, const wxRect& rect, size_t n) const {
   std::string text;
   bool implicit = false;
+  bool used = false;
   try {
     text = RowText(static_cast<int>(n));
-    if (TVOCharBaseDesc* ch = dialog_ != nullptr ? dialog_->Character() : nullptr)
+    if (TVOCharBaseDesc* ch = dialog_ != nullptr ? dialog_->Character() : nullptr) {
       implicit = ch->hdr.implicitState >= 0 &&
                  ch->StateNumber(ch->hdr.implicitState) == static_cast<uint32_t>(n + 1);
+      if (InSelectionMode() && n < static_cast<size_t>(ch->hdr.stateCount)) {
+        std::set<int32_t> taken;
+        doc_->GetUsedControllingStates(ch, taken, excluded_());
+        used = taken.count(ch->StateId(static_cast<uint32_t>(n + 1))) > 0;
+      }
+    }
   } catch (const ExceptionBase& e) {
     ReportDrawFailure(e);
     return;
@@ -177,10 +290,16 @@ void TNivraStateDragList::DrawRow(wxDC& dc, const wxRect& rect, size_t n) const 
   wxFont font = GetFont();
   if (implicit)
     font.SetStyle(wxFONTSTYLE_ITALIC);
+  wxColour colour = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT);
+  if (InSelectionMode()) {
+    font.SetNumericWeight(IsSelected(n) ? 700 : 200);
+    if (used || !IsEnabled())
+      colour = wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT);
+  } else if (IsSelected(n)) {
+    colour = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT);
+  }
   dc.SetFont(font);
-  DrawRowText(dc, rect, wxString::FromUTF8(text),
-              wxSystemSettings::GetColour(IsSelected(n) ? wxSYS_COLOUR_HIGHLIGHTTEXT
-                                                        : wxSYS_COLOUR_WINDOWTEXT));
+  DrawListRowText(dc, rect, wxString::FromUTF8(text), colour);
 }
 
 bool TNivraStateDragList::OnRowPress(int, const wxMouseEvent&) {
@@ -191,6 +310,8 @@ bool TNivraStateDragList::OnRowPress(int, const wxMouseEvent&) {
 }
 
 bool TNivraStateDragList::OnBeginDrag(int row, const wxPoint&) {
+  if (InSelectionMode())
+    return false;
   TVOCharBaseDesc* ch = dialog_ != nullptr ? dialog_->Character() : nullptr;
   return ch != nullptr && IsMultistateType(ch->hdr.type) && row >= 0 && row < ch->hdr.stateCount;
 }
@@ -226,7 +347,7 @@ void TNivraStateDragList::OnDrop(int dragged, const TDropTarget& target, wxWindo
 
 void TNivraStateDragList::OnMoveKeys(int row, int steps) {
   TVOCharBaseDesc* ch = dialog_ != nullptr ? dialog_->Character() : nullptr;
-  if (ch == nullptr || !IsMultistateType(ch->hdr.type) || IsInvalidPending() ||
+  if (InSelectionMode() || ch == nullptr || !IsMultistateType(ch->hdr.type) || IsInvalidPending() ||
       !dialog_->SettleFields())
     return;
   const int from = row + 1;

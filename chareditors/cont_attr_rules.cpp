@@ -4,6 +4,8 @@
 
 #include "document/nivra_document.h"
 #include "store/active_editor.h"
+#include "store/controlling_desc.h"
+#include "vocabulary/dir_inout_ex.h"
 
 namespace nivra {
 
@@ -84,6 +86,119 @@ std::string DeleteAttributeQuestion(std::string_view label) {
 
 std::string LabelToStore(const std::string& label, const std::string& offered) {
   return label == offered ? std::string() : label;
+}
+
+TDefinePlan PlanDefine(TNivraDocument& doc, int32_t charId, int32_t currentId,
+                       std::vector<int32_t> selected, const std::vector<int32_t>& attrIds, int form,
+                       TDefineAsker& asker) {
+  std::sort(selected.begin(), selected.end());
+  TDefinePlan plan;
+  plan.states = selected;
+  TVOCharBaseDesc* ch = doc.Character(charId);
+  std::set<int32_t> used;
+  if (doc.GetUsedControllingStates(ch, used, currentId) && UsesTakenState(selected, used) &&
+      !asker.AskYesNo(kStateUsedText, kStateUsedCaption))
+    return {};
+  std::vector<std::pair<int32_t, std::vector<int32_t>>> others;
+  for (int32_t id : attrIds) {
+    if (id == currentId)
+      continue;
+    std::vector<int32_t> states;
+    doc.Controlling(id)->GetStates(states);
+    others.emplace_back(id, std::move(states));
+  }
+  for (int32_t id : DuplicateAttributes(selected, others)) {
+    std::string label;
+    doc.GetControllingLabel(id, label, form, false);
+    if (!asker.AskYesNo(DuplicateQuestion(label), kDuplicateCaption))
+      return {};
+  }
+  bool isNew = currentId == 0;
+  std::string label;
+  std::string oldLabel;
+  if (!isNew) {
+    doc.GetControllingLabel(currentId, oldLabel, form, false);
+    if (selected.empty()) {
+      if (!asker.AskYesNo(DeleteAttributeQuestion(oldLabel), kDeleteAttributeCaption))
+        return {};
+      plan.kind = TDefinePlan::kDelete;
+      plan.attrId = currentId;
+      return plan;
+    }
+    label = oldLabel;
+    if (!asker.AskRedefine(label, isNew))
+      return {};
+    label = CutLabel(label, kMaxAttributeLabel, form == kTextUtf8);
+    if (!isNew) {
+      plan.kind = TDefinePlan::kRedefine;
+      plan.attrId = currentId;
+      plan.setLabel = label != oldLabel;
+      plan.label = plan.setLabel ? label : std::string();
+      return plan;
+    }
+  }
+  if (selected.empty())
+    return {};  // nothing to define a new attribute on
+  if (label == oldLabel) {
+    oldLabel = DefaultAttributeLabel(doc, charId, selected, form);
+    label = oldLabel;
+    if (!asker.AskLabel(label))
+      return {};
+    label = CutLabel(label, kMaxAttributeLabel, form == kTextUtf8);
+  }
+  plan.kind = TDefinePlan::kCreate;
+  plan.label = LabelToStore(label, oldLabel);
+  return plan;
+}
+
+TVOControllingDesc* ApplyDefinePlan(TNivraDocument& doc, int32_t charId, const TDefinePlan& plan) {
+  switch (plan.kind) {
+    case TDefinePlan::kNothing:
+      return nullptr;
+    case TDefinePlan::kDelete:
+      doc.DeleteControllingAttribute(plan.attrId);
+      return nullptr;
+    case TDefinePlan::kRedefine: {
+      TVOControllingDesc* ca = doc.Controlling(plan.attrId);
+      if (doc.SetControllingStates(ca, plan.states) && plan.setLabel)
+        doc.SetControllingLabel(doc.Controlling(plan.attrId), plan.label);
+      return nullptr;
+    }
+    case TDefinePlan::kCreate:
+      return doc.CreateControllingAttribute(charId, plan.states, 0, plan.label);
+  }
+  return nullptr;
+}
+
+bool AddRefusingCycles(const std::function<bool()>& add, bool& cycle) {
+  cycle = false;
+  try {
+    return add();
+  } catch (const TDirInOutEx& e) {
+    if (e.type != 41)
+      throw;
+    cycle = true;
+    return false;
+  }
+}
+
+bool CanAddControlledChar(int32_t id, int32_t currentChar, const std::vector<int32_t>& controlled) {
+  return id != 0 && id != currentChar &&
+         std::find(controlled.begin(), controlled.end(), id) == controlled.end();
+}
+
+bool CanApplyAttribute(int32_t id, const std::vector<int32_t>& applied,
+                       const std::vector<int32_t>& own) {
+  return id != 0 && std::find(applied.begin(), applied.end(), id) == applied.end() &&
+         std::find(own.begin(), own.end(), id) == own.end();
+}
+
+void SortByOrder(std::vector<int32_t>& ids, const std::vector<int32_t>& order) {
+  auto pos = [&order](int32_t id) {
+    return static_cast<size_t>(std::find(order.begin(), order.end(), id) - order.begin());
+  };
+  std::stable_sort(ids.begin(), ids.end(),
+                   [&pos](int32_t a, int32_t b) { return pos(a) < pos(b); });
 }
 
 int RowAfterInsert(int row, uint32_t n) {

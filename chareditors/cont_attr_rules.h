@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@
 namespace nivra {
 
 class TNivraDocument;
+class TVOControllingDesc;
 
 // Labels are at most this many characters.
 inline constexpr size_t kMaxAttributeLabel = 255;
@@ -70,6 +72,60 @@ std::string DeleteAttributeQuestion(std::string_view label);
 // The label to store for a new attribute: empty (built from the texts
 // whenever it is shown) when the user kept the offered label.
 std::string LabelToStore(const std::string& label, const std::string& offered);
+
+// ---- The Define command ---------------------------------------------------
+
+// What the Define command asks of the user; the controls page answers with
+// its boxes and dialogs, a test with a script.
+class TDefineAsker {
+ public:
+  virtual ~TDefineAsker() = default;
+  // A Yes/No question; true only for Yes.
+  virtual bool AskYesNo(const std::string& text, const char* caption) = 0;
+  // The redefine dialog on `label`: false for Cancel; on OK `label` holds
+  // the field's text and `defineNew` whether a new attribute was chosen.
+  virtual bool AskRedefine(std::string& label, bool& defineNew) = 0;
+  // The label box holding `label` (at most kMaxAttributeLabel characters):
+  // false for Cancel; on OK `label` holds the entered text.
+  virtual bool AskLabel(std::string& label) = 0;
+};
+
+// The document calls a Define command comes to.
+struct TDefinePlan {
+  enum Kind { kNothing, kDelete, kRedefine, kCreate };
+  Kind kind = kNothing;
+  int32_t attrId = 0;           // the attribute deleted or redefined
+  std::vector<int32_t> states;  // the selected state ids, ascending
+  bool setLabel = false;        // kRedefine: the label changed too
+  std::string label;            // kRedefine with setLabel, kCreate (empty: generated)
+};
+
+// Decides the Define command of the controls page for character `charId`:
+// `currentId` is the attribute shown (0: the "[new]" row), `selected` the
+// selected state ids, `attrIds` the attributes defined on the character in
+// list order. Every question is asked in its order; any answer but Yes or
+// OK gives kNothing. Labels are read in text form `form`.
+TDefinePlan PlanDefine(TNivraDocument& doc, int32_t charId, int32_t currentId,
+                       std::vector<int32_t> selected, const std::vector<int32_t>& attrIds, int form,
+                       TDefineAsker& asker);
+// Makes the plan's document calls. Returns the attribute created, else null.
+TVOControllingDesc* ApplyDefinePlan(TNivraDocument& doc, int32_t charId, const TDefinePlan& plan);
+
+// Runs `add` (a dependency being added). A refusal because the dependency
+// would make a character depend on itself (TDirInOutEx 41) answers false
+// with `cycle` set; every other exception passes on.
+bool AddRefusingCycles(const std::function<bool()>& add, bool& cycle);
+
+// Whether character `id` may be made dependent on the current attribute of
+// character `currentChar` that already controls `controlled`.
+bool CanAddControlledChar(int32_t id, int32_t currentChar, const std::vector<int32_t>& controlled);
+// Whether attribute `id` may be applied to a character that `applied`
+// already control and on which `own` are defined.
+bool CanApplyAttribute(int32_t id, const std::vector<int32_t>& applied,
+                       const std::vector<int32_t>& own);
+
+// `ids` sorted by their positions in `order` (ids not in it go last).
+void SortByOrder(std::vector<int32_t>& ids, const std::vector<int32_t>& order);
 
 // ---- Row upkeep after the document's notifications -------------------------
 // Rows are 0-based, -1 for no selection; numbers (`n`, `from`, `to`) are the

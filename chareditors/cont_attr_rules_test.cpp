@@ -5,6 +5,8 @@
 #include "document/document_test_support.h"
 #include "store/char_base_desc.h"
 #include "store/char_text_desc.h"
+#include "store/controlling_desc.h"
+#include "vocabulary/dir_inout_ex.h"
 
 namespace nivra::testing {
 namespace {
@@ -124,6 +126,225 @@ TEST(ContAttrDefine, QuestionsAndLabels) {
             "attribute?\r\n\r\nwings: absent");
   EXPECT_EQ(LabelToStore("hind wings: absent", "hind wings: absent"), "");
   EXPECT_EQ(LabelToStore("wingless", "hind wings: absent"), "wingless");
+}
+
+// Answers the Define command's questions from a script and notes what was
+// asked, in order.
+class ScriptAsker : public TDefineAsker {
+ public:
+  struct Answer {
+    Answer(bool ok = true, std::string label = {}, bool defineNew = false)
+        : ok(ok), label(std::move(label)), defineNew(defineNew) {}
+    bool ok;
+    std::string label;  // the text entered (empty: left as offered)
+    bool defineNew;     // the redefine dialog's choice
+  };
+  std::vector<Answer> answers;
+  std::vector<std::string> asked;  // captions, "redefine: label", "label: offered"
+
+  bool AskYesNo(const std::string&, const char* caption) override {
+    asked.emplace_back(caption);
+    return Next().ok;
+  }
+  bool AskRedefine(std::string& label, bool& defineNew) override {
+    asked.push_back("redefine: " + label);
+    const Answer a = Next();
+    if (!a.label.empty())
+      label = a.label;
+    defineNew = a.defineNew;
+    return a.ok;
+  }
+  bool AskLabel(std::string& label) override {
+    asked.push_back("label: " + label);
+    const Answer a = Next();
+    if (!a.label.empty())
+      label = a.label;
+    return a.ok;
+  }
+
+ private:
+  Answer Next() {
+    if (answers.empty()) {
+      ADD_FAILURE() << "a question too many";
+      return {false, {}, false};
+    }
+    Answer a = answers.front();
+    answers.erase(answers.begin());
+    return a;
+  }
+};
+
+// A character "hind wings" with three states and one attribute on state 1.
+class ContAttrDefineFlow : public ContAttrRules {
+ protected:
+  void SetUp() override {
+    ContAttrRules::SetUp();
+    wings = Character("hind wings", {"fully developed", "reduced to stubs", "absent"});
+    first = doc.CreateControllingAttribute(wings->UniqueId(), Ids(wings, {1}), 0, "")->UniqueId();
+  }
+  std::vector<int32_t> Attrs() {
+    std::vector<int32_t> ids;
+    wings->GetControls(ids);
+    return ids;
+  }
+  TDefinePlan Plan(int32_t current, std::vector<uint32_t> states, ScriptAsker& asker) {
+    return PlanDefine(doc, wings->UniqueId(), current, Ids(wings, states), Attrs(), kTextUtf8,
+                      asker);
+  }
+  std::string Label(int32_t id) {
+    std::string s;
+    doc.Controlling(id)->GetLabel(s);
+    return s;
+  }
+  std::vector<int32_t> States(int32_t id) {
+    std::vector<int32_t> s;
+    doc.Controlling(id)->GetStates(s);
+    return s;
+  }
+
+  TVOCharBaseDesc* wings = nullptr;
+  int32_t first = 0;
+};
+
+TEST_F(ContAttrDefineFlow, NewAttributeOffersTheGeneratedLabelAndStoresItEmpty) {
+  ScriptAsker asker;
+  asker.answers = {{}};
+  const TDefinePlan plan = Plan(0, {2}, asker);
+  EXPECT_EQ(asker.asked, (std::vector<std::string>{"label: hind wings: reduced to stubs"}));
+  ASSERT_EQ(plan.kind, TDefinePlan::kCreate);
+  TVOControllingDesc* ca = ApplyDefinePlan(doc, wings->UniqueId(), plan);
+  ASSERT_NE(ca, nullptr);
+  EXPECT_EQ(Label(ca->UniqueId()), "");
+  EXPECT_EQ(States(ca->UniqueId()), Ids(wings, {2}));
+
+  ScriptAsker typed;
+  typed.answers = {{true, "wingless"}};
+  ca = ApplyDefinePlan(doc, wings->UniqueId(), Plan(0, {3}, typed));
+  ASSERT_NE(ca, nullptr);
+  EXPECT_EQ(Label(ca->UniqueId()), "wingless");
+}
+
+TEST_F(ContAttrDefineFlow, QuestionsComeInOrderAndAnyNoChangesNothing) {
+  // A second attribute on states 1 and 2, duplicated once more.
+  const int32_t both =
+      doc.CreateControllingAttribute(wings->UniqueId(), Ids(wings, {1, 2}), 0, "both")->UniqueId();
+  struct Case {
+    const char* what;
+    int32_t current;
+    std::vector<uint32_t> states;
+    std::vector<ScriptAsker::Answer> answers;
+    std::vector<std::string> asked;
+    TDefinePlan::Kind kind;
+  };
+  const Case cases[] = {
+      {"used state, No", 0, {1}, {{false}}, {kStateUsedCaption}, TDefinePlan::kNothing},
+      {"used state, Yes, then the duplicate, No",
+       0,
+       {1, 2},
+       {{true}, {false}},
+       {kStateUsedCaption, kDuplicateCaption},
+       TDefinePlan::kNothing},
+      {"used state, duplicate, label Cancel",
+       0,
+       {1, 2},
+       {{true}, {true}, {false}},
+       {kStateUsedCaption, kDuplicateCaption,
+        "label: hind wings: fully developed, or reduced to stubs"},
+       TDefinePlan::kNothing},
+      {"nothing selected on an attribute, No",
+       both,
+       {},
+       {{false}},
+       {kDeleteAttributeCaption},
+       TDefinePlan::kNothing},
+      {"nothing selected on an attribute, Yes",
+       both,
+       {},
+       {{true}},
+       {kDeleteAttributeCaption},
+       TDefinePlan::kDelete},
+      {"redefine Cancel", both, {3}, {{false}}, {"redefine: both"}, TDefinePlan::kNothing},
+  };
+  for (const Case& c : cases) {
+    ScriptAsker asker;
+    asker.answers = c.answers;
+    const TDefinePlan plan = Plan(c.current, c.states, asker);
+    EXPECT_EQ(asker.asked, c.asked) << c.what;
+    EXPECT_EQ(plan.kind, c.kind) << c.what;
+  }
+  // A refused command leaves the data set as it was.
+  EXPECT_EQ(Attrs(), (std::vector<int32_t>{first, both}));
+  ScriptAsker yes;
+  yes.answers = {{true}};
+  ApplyDefinePlan(doc, wings->UniqueId(), Plan(both, {}, yes));
+  EXPECT_EQ(Attrs(), (std::vector<int32_t>{first}));
+}
+
+TEST_F(ContAttrDefineFlow, RedefineKeepsOrChangesTheLabel) {
+  // Unchanged generated label: only the states change, the label stays built.
+  ScriptAsker keep;
+  keep.answers = {{}};
+  TDefinePlan plan = Plan(first, {3}, keep);
+  EXPECT_EQ(keep.asked, (std::vector<std::string>{"redefine: hind wings: fully developed"}));
+  ASSERT_EQ(plan.kind, TDefinePlan::kRedefine);
+  EXPECT_FALSE(plan.setLabel);
+  ApplyDefinePlan(doc, wings->UniqueId(), plan);
+  EXPECT_EQ(States(first), Ids(wings, {3}));
+  EXPECT_EQ(Label(first), "");
+
+  ScriptAsker edit;
+  edit.answers = {{true, "no wings"}};
+  ApplyDefinePlan(doc, wings->UniqueId(), Plan(first, {2, 3}, edit));
+  EXPECT_EQ(States(first), Ids(wings, {2, 3}));
+  EXPECT_EQ(Label(first), "no wings");
+}
+
+TEST_F(ContAttrDefineFlow, DefineNewFromTheRedefineDialog) {
+  // Label left as it was: the label box offers the generated one.
+  ScriptAsker unchanged;
+  unchanged.answers = {{true, "", true}, {}};
+  TDefinePlan plan = Plan(first, {2}, unchanged);
+  EXPECT_EQ(unchanged.asked, (std::vector<std::string>{"redefine: hind wings: fully developed",
+                                                       "label: hind wings: reduced to stubs"}));
+  ASSERT_EQ(plan.kind, TDefinePlan::kCreate);
+  EXPECT_EQ(plan.label, "");
+  // An edited label is taken without the second question.
+  ScriptAsker edited;
+  edited.answers = {{true, "stubs only", true}};
+  plan = Plan(first, {2}, edited);
+  EXPECT_EQ(edited.asked.size(), 1u);
+  ASSERT_EQ(plan.kind, TDefinePlan::kCreate);
+  TVOControllingDesc* ca = ApplyDefinePlan(doc, wings->UniqueId(), plan);
+  ASSERT_NE(ca, nullptr);
+  EXPECT_EQ(Label(ca->UniqueId()), "stubs only");
+  EXPECT_EQ(States(first), Ids(wings, {1}));  // the shown attribute is untouched
+}
+
+TEST_F(ContAttrDefineFlow, CyclesAreRefusedOtherFailuresPassOn) {
+  TVOCharBaseDesc* setae = Character("setae", {"present", "absent"});
+  TVOControllingDesc* ca = doc.Controlling(first);
+  ASSERT_TRUE(doc.AddDependencyByCharId(ca, setae->UniqueId()));
+  TVOControllingDesc* back =
+      doc.CreateControllingAttribute(setae->UniqueId(), Ids(setae, {2}), 0, "");
+  bool cycle = false;
+  EXPECT_FALSE(
+      AddRefusingCycles([&] { return doc.AddDependencyByCharId(back, wings->UniqueId()); }, cycle));
+  EXPECT_TRUE(cycle);
+  std::vector<int32_t> controlled;
+  doc.Controlling(back->UniqueId())->GetControlledChars(controlled);
+  EXPECT_TRUE(controlled.empty());
+  EXPECT_THROW(AddRefusingCycles([]() -> bool { throw TDirInOutEx(21); }, cycle), TDirInOutEx);
+
+  EXPECT_TRUE(CanAddControlledChar(7, 3, {5}));
+  EXPECT_FALSE(CanAddControlledChar(3, 3, {5}));  // the character itself
+  EXPECT_FALSE(CanAddControlledChar(5, 3, {5}));  // already there
+  EXPECT_FALSE(CanAddControlledChar(0, 3, {}));
+  EXPECT_TRUE(CanApplyAttribute(9, {4}, {6}));
+  EXPECT_FALSE(CanApplyAttribute(4, {4}, {6}));
+  EXPECT_FALSE(CanApplyAttribute(6, {4}, {6}));  // defined on the character
+  std::vector<int32_t> ids = {30, 10, 99, 20};
+  SortByOrder(ids, {10, 20, 30});
+  EXPECT_EQ(ids, (std::vector<int32_t>{10, 20, 30, 99}));
 }
 
 TEST(ContAttrUpkeep, SingleSelection) {

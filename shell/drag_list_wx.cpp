@@ -245,6 +245,8 @@ void TDragList::OnKeyDown(wxKeyEvent& event) {
 }
 
 void TDragList::OnMoveKeysPressed(int steps) {
+  if (HasMultipleSelection())
+    return;  // no one row to move
   const int row = GetSelection();
   if (row != wxNOT_FOUND)
     OnMoveKeys(row, steps);
