@@ -63,7 +63,7 @@ wxCoord TNivraStateDragList::OnMeasureItem(size_t) const {
 TNivraCharList::TNivraCharList(wxWindow* parent, wxWindowID id, TCharEditDialog* dialog,
                                TNivraDocument* doc)
     : TDragList(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN),
-      TActiveFlag(true),
+      TActiveFlag(this, true),
       dialog_(dialog),
       doc_(doc),
       rowHeight_(MeasureListRow(this)) {}
@@ -72,7 +72,7 @@ TNivraCharList::TNivraCharList(wxWindow* parent, wxWindowID id, TCharEditDialog*
                                TNivraDocument* doc, const std::vector<int32_t>* ids, bool ownList,
                                TDependencyPair* pair)
     : TDragList(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN | wxHSCROLL),
-      TActiveFlag(!ownList),
+      TActiveFlag(this, !ownList),
       dialog_(dialog),
       doc_(doc),
       ids_(ids),
@@ -104,14 +104,6 @@ void TNivraCharList::Reload() {
   if (own_)
     SetItemCount(ids_->size());
   RefreshAll();
-}
-
-bool TNivraCharList::SetActive(bool active) {
-  const bool old = active_;
-  active_ = active;
-  if (old != active)
-    RefreshAll();
-  return old;
 }
 
 void TNivraCharList::OnDrawBackground(wxDC& dc, const wxRect& rect, size_t n) const {
@@ -186,7 +178,7 @@ wxString TNivraCharList::DragLabel(int row) const {
 }
 
 bool TNivraCharList::OnDragOver(wxWindow* over, const wxPoint& screen) {
-  if (pair_ != nullptr && over != nullptr && over == pair_->PartnerOf(this))
+  if (pair_ != nullptr && pair_->IsPartner(this, over))
     return pair_->CanDropAcross(this, DraggedRow());
   if (own_)
     return false;  // the list of a dependency is not reordered
@@ -194,12 +186,12 @@ bool TNivraCharList::OnDragOver(wxWindow* over, const wxPoint& screen) {
 }
 
 bool TNivraCharList::ShowsDragImageOver(const wxWindow* over) const {
-  return over == this || (pair_ != nullptr && over != nullptr && over == pair_->PartnerOf(this));
+  return over == this || (pair_ != nullptr && pair_->IsPartner(this, over));
 }
 
 void TNivraCharList::OnDrop(int dragged, const TDropTarget& target, wxWindow* over,
                             const wxPoint&) {
-  if (pair_ != nullptr && over != nullptr && over == pair_->PartnerOf(this)) {
+  if (pair_ != nullptr && pair_->IsPartner(this, over)) {
     if (pair_->CanDropAcross(this, dragged))
       pair_->DropAcross(this, dragged);
     return;

@@ -31,6 +31,10 @@ class TDependencyPair {
   // The list of the pair that is not `from` (null when `from` is none of
   // them).
   virtual const wxWindow* PartnerOf(const wxWindow* from) const = 0;
+  // Whether `over` is the partner of `from`.
+  bool IsPartner(const wxWindow* from, const wxWindow* over) const {
+    return over != nullptr && over == PartnerOf(from);
+  }
   // Whether dropping row `row` of `from` onto its partner would add or
   // remove a dependency.
   virtual bool CanDropAcross(const wxWindow* from, int row) = 0;
@@ -42,10 +46,19 @@ class TDependencyPair {
 // only while it is set (the list of the pair that last got the focus).
 class TActiveFlag {
  public:
-  explicit TActiveFlag(bool active) : active_(active) {}
+  TActiveFlag(wxVListBox* list, bool active) : list_(list), active_(active) {}
   bool IsActive() const { return active_; }
+  // Sets the flag; the old value. The list is repainted when it changed.
+  bool SetActive(bool active) {
+    const bool old = active_;
+    active_ = active;
+    if (old != active)
+      list_->RefreshAll();
+    return old;
+  }
 
  protected:
+  wxVListBox* list_;
   bool active_;
 };
 
@@ -67,8 +80,6 @@ class TNivraCharList : public TDragList, public TActiveFlag {
   bool IsGreyRow(int row) const;
   // Own list: the row count follows the vector. Repaints.
   void Reload();
-  // Sets the active flag; the old value. Repaints when it changed.
-  bool SetActive(bool active);
 
  protected:
   void DrawRow(wxDC& dc, const wxRect& rect, size_t n) const override;

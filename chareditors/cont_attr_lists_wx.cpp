@@ -36,7 +36,7 @@ TNivraContAttrList::TNivraContAttrList(wxWindow* parent, wxWindowID id, TCharEdi
                                        const std::vector<int32_t>* own, bool ownList,
                                        TDependencyPair* pair)
     : TDragList(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN | wxHSCROLL),
-      TActiveFlag(!ownList),
+      TActiveFlag(this, !ownList),
       dialog_(dialog),
       doc_(doc),
       ids_(ids),
@@ -81,14 +81,6 @@ void TNivraContAttrList::Reload() {
   RefreshAll();
 }
 
-bool TNivraContAttrList::SetActive(bool active) {
-  const bool old = active_;
-  active_ = active;
-  if (old != active)
-    RefreshAll();
-  return old;
-}
-
 std::string TNivraContAttrList::RowText(int row) const {
   if (dialog_ == nullptr || dialog_->IsClosing())
     return {};
@@ -127,7 +119,7 @@ wxString TNivraContAttrList::DragLabel(int row) const {
 }
 
 bool TNivraContAttrList::OnDragOver(wxWindow* over, const wxPoint& screen) {
-  if (pair_ != nullptr && over != nullptr && over == pair_->PartnerOf(this))
+  if (pair_ != nullptr && pair_->IsPartner(this, over))
     return pair_->CanDropAcross(this, DraggedRow());
   if (ownList_)
     return false;
@@ -135,12 +127,12 @@ bool TNivraContAttrList::OnDragOver(wxWindow* over, const wxPoint& screen) {
 }
 
 bool TNivraContAttrList::ShowsDragImageOver(const wxWindow* over) const {
-  return over == this || (pair_ != nullptr && over != nullptr && over == pair_->PartnerOf(this));
+  return over == this || (pair_ != nullptr && pair_->IsPartner(this, over));
 }
 
 void TNivraContAttrList::OnDrop(int dragged, const TDropTarget& target, wxWindow* over,
                                 const wxPoint&) {
-  if (pair_ != nullptr && over != nullptr && over == pair_->PartnerOf(this)) {
+  if (pair_ != nullptr && pair_->IsPartner(this, over)) {
     if (pair_->CanDropAcross(this, dragged))
       pair_->DropAcross(this, dragged);
     return;

@@ -41,7 +41,6 @@ class TNivraContAttrList : public TDragList, public TActiveFlag {
   int GetSelIndex() const;
   // Own list: the row count follows the vector. Repaints.
   void Reload();
-  bool SetActive(bool active);
 
  protected:
   void DrawRow(wxDC& dc, const wxRect& rect, size_t n) const override;

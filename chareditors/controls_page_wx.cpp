@@ -78,6 +78,30 @@ void Reselect(wxVListBox* list, const std::vector<int32_t>& ids, int32_t keptId,
   SelectRow(list, row);
 }
 
+// The id at the selected row of an own list; 0 when none.
+int32_t SelectedId(const wxVListBox* list, const std::vector<int32_t>& ids) {
+  const int row = list->GetSelection();
+  return row >= 0 && static_cast<size_t>(row) < ids.size() ? ids[static_cast<size_t>(row)] : 0;
+}
+
+// Record `id` moved from `oldNumber` to `newNumber` of the data set's
+// `order`: the list of every record (`all`) follows it when it was
+// selected; an own list (`own`, showing `ids`) that holds it is sorted
+// again and its selection follows the record.
+void FollowMove(wxVListBox* all, wxVListBox* own, std::vector<int32_t>& ids, int32_t id,
+                uint32_t oldNumber, uint32_t newNumber, const std::vector<int32_t>& order) {
+  if (all->GetSelection() == static_cast<int>(oldNumber) - 1)
+    SelectRow(all, static_cast<int>(newNumber) - 1);
+  if (std::find(ids.begin(), ids.end(), id) != ids.end()) {
+    const int32_t selectedId = SelectedId(own, ids);
+    SortByOrder(ids, order);
+    if (selectedId != 0)
+      SelectRow(own, RowOf(ids, selectedId));
+  }
+  own->RefreshAll();
+  all->RefreshAll();
+}
+
 }  // namespace
 
 // ---- TContAttrDialog ------------------------------------------------------------------
@@ -423,19 +447,8 @@ void TControlsPage::OnCharacterDeleted(uint32_t number, int32_t id) {
 }
 
 void TControlsPage::OnCharacterMoved(uint32_t oldNumber, uint32_t newNumber) {
-  if (allList_->GetSelection() == static_cast<int>(oldNumber) - 1)
-    SelectRow(allList_, static_cast<int>(newNumber) - 1);
-  const int32_t id = doc_->CharacterIdAt(newNumber);
-  if (std::find(controlled_.begin(), controlled_.end(), id) != controlled_.end()) {
-    const int row = controlledList_->GetSelection();
-    const int32_t selectedId =
-        row >= 0 && static_cast<size_t>(row) < controlled_.size() ? controlled_[row] : 0;
-    SortByOrder(controlled_, doc_->Master()->chars());
-    if (selectedId != 0)
-      SelectRow(controlledList_, RowOf(controlled_, selectedId));
-  }
-  controlledList_->RefreshAll();
-  allList_->RefreshAll();
+  FollowMove(allList_, controlledList_, controlled_, doc_->CharacterIdAt(newNumber), oldNumber,
+             newNumber, doc_->Master()->chars());
 }
 
 void TControlsPage::OnStateAdded(uint32_t number) {
@@ -490,8 +503,7 @@ void TControlsPage::OnAttributesChanged(int32_t code, int32_t attrId) {
 
 void TControlsPage::OnDependencyChanged(uint32_t) {
   const int row = controlledList_->GetSelection();
-  const int32_t keptId =
-      row >= 0 && static_cast<size_t>(row) < controlled_.size() ? controlled_[row] : 0;
+  const int32_t keptId = SelectedId(controlledList_, controlled_);
   ReadControlled();
   controlledList_->Reload();
   Reselect(controlledList_, controlled_, keptId, row);
@@ -679,24 +691,14 @@ void TControllingPage::OnAttributeDeleted() {
 }
 
 void TControllingPage::OnAttributeMoved(uint32_t oldNumber, uint32_t newNumber) {
-  if (availableList_->GetSelection() == static_cast<int>(oldNumber) - 1)
-    SelectRow(availableList_, static_cast<int>(newNumber) - 1);
-  const int32_t id = availableList_->IdAt(static_cast<int>(newNumber) - 1);
-  if (std::find(applied_.begin(), applied_.end(), id) != applied_.end()) {
-    const int row = appliedList_->GetSelection();
-    const int32_t selectedId =
-        row >= 0 && static_cast<size_t>(row) < applied_.size() ? applied_[row] : 0;
-    SortByOrder(applied_, doc_->Master()->controlling());
-    if (selectedId != 0)
-      SelectRow(appliedList_, RowOf(applied_, selectedId));
-  }
-  appliedList_->RefreshAll();
-  availableList_->RefreshAll();
+  FollowMove(availableList_, appliedList_, applied_,
+             availableList_->IdAt(static_cast<int>(newNumber) - 1), oldNumber, newNumber,
+             doc_->Master()->controlling());
 }
 
 void TControllingPage::OnDependencyChanged() {
   const int row = appliedList_->GetSelection();
-  const int32_t keptId = row >= 0 && static_cast<size_t>(row) < applied_.size() ? applied_[row] : 0;
+  const int32_t keptId = SelectedId(appliedList_, applied_);
   ReadApplied();
   appliedList_->Reload();
   Reselect(appliedList_, applied_, keptId, row);
