@@ -353,16 +353,23 @@ bool TNivraTree::PressNode(const wxTreeItemId& node) {
   return NodeRow(node).y == before;
 }
 
-void TNivraTree::OnLeftDown(wxMouseEvent& event) {
+bool TNivraTree::StartPress(const wxMouseEvent& event, wxTreeItemId& node, int& flags) {
   armed_ = wxTreeItemId();
   menuArmed_ = false;
   if (IsDragging())
-    return;
+    return false;
   SetFocus();
   if (PressesBlocked())
-    return;
+    return false;
+  node = HitNode(event.GetPosition(), flags);
+  return true;
+}
+
+void TNivraTree::OnLeftDown(wxMouseEvent& event) {
+  wxTreeItemId node;
   int flags = 0;
-  const wxTreeItemId node = HitNode(event.GetPosition(), flags);
+  if (!StartPress(event, node, flags))
+    return;
   if (!node.IsOk()) {
     event.Skip();
     return;
@@ -400,15 +407,10 @@ void TNivraTree::OnLeftDClick(wxMouseEvent& event) {
 }
 
 void TNivraTree::OnRightDown(wxMouseEvent& event) {
-  armed_ = wxTreeItemId();
-  menuArmed_ = false;
-  if (IsDragging())
-    return;
-  SetFocus();
-  if (PressesBlocked())
-    return;
+  wxTreeItemId node;
   int flags = 0;
-  const wxTreeItemId node = HitNode(event.GetPosition(), flags);
+  if (!StartPress(event, node, flags))
+    return;
   if (node.IsOk()) {
     if (!PressNode(node))
       return;
@@ -489,7 +491,10 @@ void TNivraTree::StartDrag(const wxTreeItemId& node, const wxPoint& client, bool
   for (wxTreeItemId p = GetItemParent(node); p.IsOk() && p != GetRootItem(); p = GetItemParent(p))
     ++depth;
   const int h = RowHeight();
-  hotSpot_ = wxPoint(client.x - static_cast<int>(GetIndent()) * depth, h / 2 - 1);
+  // The picture is opaque (this toolkit draws no masked drag pictures):
+  // it goes half a row and a little below the pointer, so that the row
+  // under the pointer and the drop mark at its nearest gap stay in view.
+  hotSpot_ = wxPoint(client.x - static_cast<int>(GetIndent()) * depth, -(h / 2 + 3));
   image_ =
       new TDragImageWindow(this, wxString::FromUTF8(DragText(node)), wxSize(GetClientSize().x, h));
   CaptureMouse();

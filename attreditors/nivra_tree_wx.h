@@ -211,6 +211,10 @@ class TNivraTree : public wxTreeCtrl {
   // A press of either button on a node: select and scroll; false when the
   // press ends there (refused, or the row moved under the pointer).
   bool PressNode(const wxTreeItemId& node);
+  // The start of a press of either button: forgets an earlier press, takes
+  // the focus and hit-tests the point; false when the press counts for
+  // nothing (a drag runs, or presses are blocked).
+  bool StartPress(const wxMouseEvent& event, wxTreeItemId& node, int& flags);
   void StartDrag(const wxTreeItemId& node, const wxPoint& client, bool right);
   void TrackPointer(const wxPoint& client);
   void OnAutoScroll(int direction);
