@@ -175,6 +175,7 @@ void TNivraTree::UpdatePositions() {
 }
 
 int TNivraTree::RowHeight() const {
+  const_cast<TNivraTree*>(this)->UpdatePositions();  // a new font sets the height there
   return std::max(1, m_lineHeight);
 }
 

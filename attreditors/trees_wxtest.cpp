@@ -2,10 +2,12 @@
 // copy of the sample data set opened in the editor's real shell, driven with
 // the mouse and the keyboard as a user would.
 #include <gtest/gtest.h>
+#include <wx/dcclient.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
 #include "attreditors/attr_editors_install_wx.h"
+#include "attreditors/char_tree_rules.h"
 #include "attreditors/char_tree_wx.h"
 #include "attreditors/item_tree_wx.h"
 #include "document/char_record_attr.h"
@@ -452,6 +454,25 @@ TEST_F(Trees, CharacterTreeDragsStatesAndRefusesSmallDeletions) {
   EXPECT_EQ(Data().CharacterNumber(wings), before + 1);
   EXPECT_EQ(chars->SelectedNode(), chars->NodeOf({wings, -1}));
   EXPECT_TRUE(Prompt().Unexpected().empty());
+}
+
+TEST_F(Trees, AChosenFontRelaysTheRowsAndTheStateLines) {
+  chars->SetItem(0);
+  Command(chars, cmd::kExpandAll);
+  const int before = items->RowHeight();
+  const wxFont big(wxFontInfo(22).Family(wxFONTFAMILY_SWISS));
+  items->ApplyFont(big);
+  chars->ApplyFont(big);
+  PumpEvents();
+  EXPECT_EQ(items->GetFont().GetPointSize(), 22);
+  EXPECT_GT(items->RowHeight(), before);
+  // The line of a state row sits at the middle of the new text height.
+  wxClientDC dc(chars);
+  dc.SetFont(big);
+  EXPECT_EQ(Image(StateNode(colour, 1)), DefinitionStateIcon(dc.GetCharHeight()));
+  // Rows still hit where they are drawn.
+  int flags = 0;
+  EXPECT_EQ(items->HitTest(RowPoint(items, ItemNode(3)), flags), ItemNode(3));
 }
 
 TEST_F(Trees, HeldAboveTheTreeTheDragScrollsRowByRow) {
