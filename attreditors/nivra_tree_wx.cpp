@@ -767,6 +767,12 @@ void TNivraTree::ApplyFont(const wxFont& font) {
   if (!font.IsOk())
     return;
   SetFont(font);
+  // The control measures its rows again only when it lays them out, which
+  // it would otherwise do whenever the toolkit gets round to restyling the
+  // window: the new height and the rows' places are set here and now.
+  CalculateLineHeight();
+  m_dirty = true;
+  UpdatePositions();
   OnFontApplied();
   Refresh();
 }

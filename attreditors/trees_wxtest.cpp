@@ -159,6 +159,7 @@ class Trees : public SampleShellTest {
   int32_t madidus = 0;
   int32_t colour = 0;
   int32_t wings = 0;
+  wxPoint pointerSeen{-1, -1};  // where the item tree last saw the pointer move
 };
 
 TEST_F(Trees, LabelsPicturesItemModeAndScreenshot) {
@@ -221,23 +222,33 @@ TEST_F(Trees, LabelsPicturesItemModeAndScreenshot) {
 TEST_F(Trees, LeftDragMovesAnItemAndTheLabelsRenumber) {
   const std::string second = ItemNames()[1];
   // With the pointer, as a user: item 2 onto the lower half of item 5.
+  // The simulated pointer goes through the window system, which delivers
+  // its events when it does: each step waits for what it must cause.
   wxUIActionSimulator sim;
-  sim.MouseMove(items->ClientToScreen(RowPoint(items, ItemNode(2))));
-  PumpEvents(2);
+  const wxPoint from = RowPoint(items, ItemNode(2));
+  const wxPoint to = RowPoint(items, ItemNode(5), 0.8);
+  items->Bind(wxEVT_MOTION, [this](wxMouseEvent& e) {
+    pointerSeen = e.GetPosition();
+    e.Skip();
+  });
+  // Two moves, so that the last one is a move even when the pointer was
+  // there already.
+  sim.MouseMove(items->ClientToScreen(from + wxPoint(3, 0)));
+  sim.MouseMove(items->ClientToScreen(from));
+  ASSERT_TRUE(PumpEventsUntil([&] { return pointerSeen == from; }));
   sim.MouseDown();
-  PumpEvents(2);
+  ASSERT_TRUE(PumpEventsUntil([&] { return items->SelectedNode() == ItemNode(2); }));
   for (int f = 1; f <= 8; ++f) {
-    const wxPoint from = RowPoint(items, ItemNode(2));
-    const wxPoint to = RowPoint(items, ItemNode(5), 0.8);
     sim.MouseMove(items->ClientToScreen(from + (to - from) * f / 8));
-    PumpEvents(2);
+    PumpEvents(1);
   }
+  EXPECT_TRUE(PumpEventsUntil([&] { return items->DropTarget().node == ItemNode(5); }));
   EXPECT_TRUE(items->IsDragging());
   EXPECT_NE(items->DropMarkWindow(), nullptr);
   EXPECT_EQ(items->DropTarget().node, ItemNode(5));
   sim.MouseUp();
+  EXPECT_TRUE(PumpEventsUntil([&] { return !items->IsDragging(); }));
   PumpEvents();
-  EXPECT_FALSE(items->IsDragging());
   EXPECT_EQ(ItemNames()[4], second);
   EXPECT_EQ(items->GetItemText(ItemNode(5)), wxString::FromUTF8("5. " + second));
   EXPECT_EQ(Labels(items)[1].substr(0, 3), "2. ");
@@ -463,9 +474,10 @@ TEST_F(Trees, AChosenFontRelaysTheRowsAndTheStateLines) {
   const wxFont big(wxFontInfo(22).Family(wxFONTFAMILY_SWISS));
   items->ApplyFont(big);
   chars->ApplyFont(big);
-  PumpEvents();
+  // The rows are measured again at once, not when the toolkit restyles.
   EXPECT_EQ(items->GetFont().GetPointSize(), 22);
   EXPECT_GT(items->RowHeight(), before);
+  PumpEvents();
   // The line of a state row sits at the middle of the new text height.
   wxClientDC dc(chars);
   dc.SetFont(big);

@@ -3,7 +3,11 @@
 #pragma once
 
 #include <wx/app.h>
+#include <wx/utils.h>
 #include <wx/window.h>
+
+#include <chrono>
+#include <functional>
 
 namespace nivra::testing {
 
@@ -19,6 +23,22 @@ inline void SendMouse(wxWindow* window, wxEventType type, const wxPoint& client,
   e.m_leftDown = leftDown;
   e.SetEventObject(window);
   window->GetEventHandler()->ProcessEvent(e);
+}
+
+// Handles events until `done` holds. Events that come through the window
+// system (a simulated pointer or key, a mapped window) arrive when they
+// arrive: a test waits for their effect instead of counting rounds. False
+// when `done` still fails after `seconds`, a bound for a path that is
+// broken, never a measure of speed.
+inline bool PumpEventsUntil(const std::function<bool()>& done, int seconds = 30) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline)
+      return false;
+    PumpEvents(1);
+    wxMilliSleep(2);
+  }
+  return true;
 }
 
 inline void PumpEvents(int rounds) {
