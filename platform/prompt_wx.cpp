@@ -46,8 +46,7 @@ constexpr int kCaptionDecoration = 140;
 
 TMessageBox::TMessageBox(wxWindow* owner, const wxString& text, const wxString& caption,
                          PromptButtons buttons, PromptIcon icon)
-    : wxDialog(owner, wxID_ANY, caption, wxDefaultPosition, wxDefaultSize,
-               wxDEFAULT_DIALOG_STYLE),
+    : wxDialog(owner, wxID_ANY, caption, wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE),
       buttons_(buttons) {
   SetName("MessageBox");
   auto* top = new wxBoxSizer(wxVERTICAL);
@@ -57,7 +56,12 @@ TMessageBox::TMessageBox(wxWindow* owner, const wxString& text, const wxString& 
     row->Add(new wxStaticBitmap(this, wxID_ANY, wxArtProvider::GetBitmap(art, wxART_MESSAGE_BOX)),
              0, wxRIGHT | wxALIGN_TOP, 12);
   }
-  auto* message = new wxStaticText(this, wxID_ANY, text);
+  // Texts of the data set break lines with CR LF; the label measures its
+  // lines by LF alone and would cut the text short below a CR.
+  wxString shown = text;
+  shown.Replace("\r\n", "\n");
+  shown.Replace("\r", "\n");
+  auto* message = new wxStaticText(this, wxID_ANY, shown);
   message->Wrap(FromDIP(460));
   row->Add(message, 1, wxALIGN_CENTER_VERTICAL);
   top->Add(row, 1, wxEXPAND | wxALL, 12);
