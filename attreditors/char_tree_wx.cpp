@@ -464,19 +464,7 @@ bool TCharTree::OnNodePress(const wxTreeItemId& node, int flags) {
 }
 
 bool TCharTree::OnDoubleClick(const wxTreeItemId& node, int flags) {
-  if (!node.IsOk()) {
-    if (flags == wxTREE_HITTEST_NOWHERE) {
-      RunCommand(cmd::kAppendCharacter);
-      return true;
-    }
-    return false;
-  }
-  if (node == SelectedNode() &&
-      (flags & (wxTREE_HITTEST_ONITEMLABEL | wxTREE_HITTEST_ONITEMRIGHT)) != 0) {
-    RunCommand(cmd::kEditCharacter);
-    return true;
-  }
-  return false;
+  return RunDoubleClickCommand(node, flags, cmd::kAppendCharacter, cmd::kEditCharacter);
 }
 
 void TCharTree::ShowContextMenu(const wxPoint& client) {

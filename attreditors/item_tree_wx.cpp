@@ -337,19 +337,7 @@ void TItemTree::OnDelete(wxCommandEvent&) {
 // ---- Mouse and keys -----------------------------------------------------------------
 
 bool TItemTree::OnDoubleClick(const wxTreeItemId& node, int flags) {
-  if (!node.IsOk()) {
-    if (flags & wxTREE_HITTEST_NOWHERE) {
-      RunCommand(cmd::kAppendItem);
-      return true;
-    }
-    return false;
-  }
-  if (node == SelectedNode() &&
-      (flags & (wxTREE_HITTEST_ONITEMLABEL | wxTREE_HITTEST_ONITEMRIGHT)) != 0) {
-    RunCommand(cmd::kEditItem);
-    return true;
-  }
-  return false;
+  return RunDoubleClickCommand(node, flags, cmd::kAppendItem, cmd::kEditItem);
 }
 
 void TItemTree::ShowContextMenu(const wxPoint& client) {

@@ -719,6 +719,21 @@ void TNivraTree::RunCommand(int id) {
   ProcessWindowEvent(command);
 }
 
+bool TNivraTree::RunDoubleClickCommand(const wxTreeItemId& node, int flags, int appendId,
+                                       int editId) {
+  if (!node.IsOk()) {
+    if ((flags & wxTREE_HITTEST_NOWHERE) == 0)
+      return false;
+    RunCommand(appendId);
+    return true;
+  }
+  if (node != SelectedNode() ||
+      (flags & (wxTREE_HITTEST_ONITEMLABEL | wxTREE_HITTEST_ONITEMRIGHT)) == 0)
+    return false;
+  RunCommand(editId);
+  return true;
+}
+
 void TNivraTree::RunPopupMenu(const TMenuEntries& entries, const wxPoint& client) {
   const int id = ChooseFromPopupMenu(this, entries, client);
   if (id != 0)

@@ -171,6 +171,10 @@ class TNivraTree : public wxTreeCtrl {
   void EnableMoveKeys() { moveKeysEnabled_ = true; }
   // Runs command `id` as if it were chosen from a menu of the tree.
   void RunCommand(int id);
+  // The double click of both trees: below the nodes it runs `appendId`; on
+  // the label (or right of it) of the selected node `editId`. True when a
+  // command ran.
+  bool RunDoubleClickCommand(const wxTreeItemId& node, int flags, int appendId, int editId);
   // Shows `entries` at `client` and runs the command chosen.
   void RunPopupMenu(const TMenuEntries& entries, const wxPoint& client);
   // Deletes `node` (with its children). When it is selected, its next
