@@ -10,6 +10,7 @@
 #include <wx/frame.h>
 #include <wx/listbox.h>
 #include <wx/timer.h>
+#include <wx/weakref.h>
 
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 
 #include "directives/action_sets_window_wx.h"
 #include "directives/dirfile_select_dialog_wx.h"
+#include "directives/export_directives.h"
 #include "directives/status_dialog_wx.h"
 #include "document/nivra_document.h"
 #include "platform/scripted_prompt.h"
@@ -62,6 +64,10 @@ wxWindow* Shown(const char* name) {
 class Answerer : public wxTimer {
  public:
   std::function<void(wxWindow*)> onSelection;
+  // Called once, when the progress dialog first shows.
+  std::function<void()> onStatus;
+  // Called when the progress dialog shows "Done" or "Aborted".
+  std::function<void()> onDone;
   int itemAnswer = kAnswerSecond;
   int questions = 0;
   std::vector<std::string> errorsSeen;
@@ -82,11 +88,18 @@ class Answerer : public wxTimer {
       return;
     }
     if (auto* s = dynamic_cast<TStatusDialog*>(Shown("IMPORTSTATUSDIALOG"))) {
+      if (onStatus) {
+        auto f = std::move(onStatus);
+        onStatus = nullptr;
+        f();
+      }
       const std::string label = s->Button1Label();
       if (label == "Continue") {
         errorsSeen.push_back(s->Model().Message());
         Click(s, kStatusButton1);
       } else if (label == "Done" || label == "Aborted") {
+        if (onDone)
+          onDone();
         Click(s, kStatusButton1);
       }
     }
@@ -113,9 +126,18 @@ class DirectivesAppTest : public ::testing::Test {
     });
     InstallDirectivesWindows();
     shell = std::make_unique<TNivraShell>();
+    frame = shell->Frame();
     Pump();
   }
   void TearDown() override {
+    if (!frame) {  // the test quit the editor
+      shell.reset();
+      Pump();
+      SetFolderChooser(nullptr);
+      EXPECT_TRUE(prompt.Unexpected().empty())
+          << prompt.Unexpected()[0].caption << ": " << prompt.Unexpected()[0].text;
+      return;
+    }
     // The logs are not to be saved.
     for (auto d = shell->Manager()->GetDocuments().GetFirst(); d != nullptr; d = d->GetNext()) {
       auto* doc = static_cast<wxDocument*>(d->GetData());
@@ -141,6 +163,7 @@ class DirectivesAppTest : public ::testing::Test {
   ScriptedPrompt prompt;
   ScopedPrompt scope{prompt};
   std::unique_ptr<TNivraShell> shell;
+  wxWeakRef<wxFrame> frame;
 };
 
 std::string LogText(wxDocument* doc) {
@@ -239,6 +262,54 @@ TEST_F(DirectivesAppTest, ImportSampleThenExportForZuk) {
   EXPECT_FALSE(doc->IsBusy());
   // The imported data set is not saved when the editor closes.
   prompt.Expect("", PromptAnswer::kNo);
+}
+
+// A quit from outside (the session bus's Quit queues the main window's
+// "E&xit") that arrives while an import or export pumps events waits for
+// the run to end; then the editor asks about the changed data set as usual.
+TEST_F(DirectivesAppTest, AQuitDuringAnImportOrExportWaitsForTheRunToEnd) {
+  TNivraWxDocument* wxDoc = shell->Manager()->NewDataSet();
+  ASSERT_NE(wxDoc, nullptr);
+  TNivraDocument* doc = DataSetOf(wxDoc);
+  ASSERT_NE(doc, nullptr);
+  // Two requests (as from two clients) make one close and one question.
+  auto quit = [this] {
+    for (int i = 0; i < 2; ++i)
+      wxQueueEvent(frame.get(), new wxCommandEvent(wxEVT_MENU, cmd::kExit));
+  };
+  bool openAtDone = false;
+  Answerer answer;
+  answer.onSelection = [](wxWindow* d) { Click(d, wxID_OK); };
+  answer.onStatus = quit;
+  answer.onDone = [&] { openAtDone = frame && doc->IsBusy(); };
+  RunDirectivesCommand(cmd::kImportDirectives, wxDoc);
+  EXPECT_TRUE(openAtDone);
+  ASSERT_NE(doc->Master(), nullptr);
+  EXPECT_EQ(doc->Master()->chars().size(), 8u);
+  // The quit runs now, from the main loop; Cancel keeps the editor.
+  prompt.Expect("NIVRA", PromptAnswer::kCancel);
+  Pump();
+  EXPECT_EQ(prompt.Pending(), 0u);
+  ASSERT_TRUE(frame);
+
+  chosenFolder = out;
+  openAtDone = false;
+  answer.onSelection = [](wxWindow* d) {
+    Click(d, kSelChangeFolder);
+    Click(d, wxID_OK);
+  };
+  answer.onStatus = quit;
+  EXPECT_TRUE(RunExportCommand(frame.get(), wxDoc, *doc, kAllPrograms));
+  EXPECT_TRUE(openAtDone);
+  EXPECT_TRUE(std::filesystem::exists(out + "/specs"));
+  // This time the changes are given up (the data set's, then the import
+  // and export logs') and the editor ends.
+  for (int i = 0; i < 3; ++i)
+    prompt.Expect("NIVRA", PromptAnswer::kNo);
+  for (int i = 0; i < 20 && frame; ++i)
+    Pump();
+  EXPECT_FALSE(frame);
+  EXPECT_EQ(prompt.Pending(), 0u);
 }
 
 TEST_F(DirectivesAppTest, DataSetOpensInItsActionSetsWindow) {

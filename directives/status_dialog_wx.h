@@ -16,6 +16,7 @@
 #include "directives/dir_writer.h"
 #include "directives/directives_ui.h"
 #include "directives/status_model.h"
+#include "shell/pumping_work.h"
 
 class wxButton;
 class wxCheckBox;
@@ -119,6 +120,8 @@ class TWxDirectivesUi : public IDirectivesUi {
   TStatusDialog* dialog_ = nullptr;
   bool aborted_ = false;
   bool pauseOnErrors_ = true;
+  // The run pumps events from its first file to its end: a quit waits.
+  TPumpingWorkScope pumping_;
 };
 
 // What the directives writer shows and asks, on the export progress dialog
@@ -156,6 +159,8 @@ class TWxExportUi : public IExportUi {
   TStatusDialog* dialog_ = nullptr;
   bool aborted_ = false;
   bool pauseOnErrors_ = true;
+  // The run pumps events from its first file to its end: a quit waits.
+  TPumpingWorkScope pumping_;
 };
 
 }  // namespace nivra

@@ -4,9 +4,10 @@
 #include <wx/fontdlg.h>
 #include <wx/menu.h>
 #include <wx/printdlg.h>
-#include <wx/textentry.h>
 #include <wx/richtext/richtextctrl.h>
+#include <wx/textentry.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 
 #include "shell/about_dialog_wx.h"
 #include "shell/app_texts.h"
@@ -17,6 +18,7 @@
 #include "shell/mdi_child_wx.h"
 #include "shell/nivra_document_wx.h"
 #include "shell/printing_wx.h"
+#include "shell/pumping_work.h"
 #include "shell/rich_edit_view_wx.h"
 #include "shell/utility_dialogs_wx.h"
 
@@ -34,9 +36,14 @@ std::unique_ptr<TNivraPrinter>& ThePrinter() {
   return p;
 }
 
+std::unique_ptr<TPrinterProbe>& ThePrinterProbe() {
+  static std::unique_ptr<TPrinterProbe> probe = ToolkitPrinterProbe();
+  return probe;
+}
+
 TNivraPrinter& Printer() {
   if (!ThePrinter())
-    ThePrinter() = std::make_unique<TNivraPrinter>();
+    ThePrinter() = std::make_unique<TNivraPrinter>(*ThePrinterProbe());
   return *ThePrinter();
 }
 
@@ -249,6 +256,23 @@ void TNivraMDIFrame::OnDropFiles(wxDropFilesEvent& e) {
 }
 
 void TNivraMDIFrame::CmExit(wxCommandEvent&) {
+  // Taken while an import or export pumps events (a quit from the session
+  // bus), the close would pull the data set away under the running work: it
+  // is queued again once the work has ended, and runs from the main loop
+  // with its usual questions.
+  // Several requests meanwhile make one close.
+  if (PumpingWorkRunning()) {
+    if (!exitWaiting_) {
+      exitWaiting_ = true;
+      AfterPumpingWork([frame = wxWeakRef<TNivraMDIFrame>(this)] {
+        if (!frame || frame->IsBeingDeleted())
+          return;
+        frame->exitWaiting_ = false;
+        wxQueueEvent(frame.get(), new wxCommandEvent(wxEVT_MENU, cmd::kExit));
+      });
+    }
+    return;
+  }
   Close();
 }
 
@@ -266,12 +290,28 @@ TRichEditView* ActiveTextView(const TNivraMDIFrame* frame) {
 
 }  // namespace
 
+void SetPrinterProbe(std::unique_ptr<TPrinterProbe> probe) {
+  ThePrinterProbe() = probe ? std::move(probe) : ToolkitPrinterProbe();
+  ThePrinter().reset();
+}
+
+namespace {
+
+// The text view of the active window when it can be printed: there is one
+// and the printer reports no error.
+TRichEditView* PrintableTextView(const TNivraMDIFrame* frame) {
+  TRichEditView* v = ActiveTextView(frame);
+  return v != nullptr && Printer().Error().empty() ? v : nullptr;
+}
+
+}  // namespace
+
 void TNivraMDIFrame::CePrint(wxUpdateUIEvent& e) {
-  e.Enable(ActiveTextView(this) != nullptr);
+  e.Enable(PrintableTextView(this) != nullptr);
 }
 
 void TNivraMDIFrame::CmPrint(wxCommandEvent&) {
-  TRichEditView* v = ActiveTextView(this);
+  TRichEditView* v = PrintableTextView(this);
   if (v == nullptr)
     return;
   wxPrinter printer(&Printer().PrintData());
@@ -282,13 +322,15 @@ void TNivraMDIFrame::CmPrint(wxCommandEvent&) {
 }
 
 void TNivraMDIFrame::CmPrintSetup(wxCommandEvent&) {
+  if (PrintableTextView(this) == nullptr)
+    return;
   wxPageSetupDialog dlg(this, &Printer().PageSetup());
   if (dlg.ShowModal() == wxID_OK)
     Printer().PageSetup() = dlg.GetPageSetupDialogData();
 }
 
 TRichEd20PreviewFrame* TNivraMDIFrame::PrintPreviewActiveView(bool modal) {
-  TRichEditView* v = ActiveTextView(this);
+  TRichEditView* v = PrintableTextView(this);
   if (v == nullptr)
     return nullptr;
   auto* preview = new wxPrintPreview(new TRichEd20Printout(v->Model(), "Print Preview"),

@@ -5,9 +5,12 @@
 
 #include <wx/docmdi.h>
 
+#include <memory>
+
 namespace nivra {
 
 class TNivraDocManager;
+class TPrinterProbe;
 class TNivraMDIChild;
 
 class TNivraMDIFrame : public wxDocMDIParentFrame {
@@ -54,10 +57,17 @@ class TNivraMDIFrame : public wxDocMDIParentFrame {
 
   TNivraDocManager* manager_;
   wxMenu* fileMenu_ = nullptr;
+  // A quit taken during an import or export waits for its end.
+  bool exitWaiting_ = false;
   size_t recentItems_ = 0;
 
   wxDECLARE_EVENT_TABLE();
 };
+
+// Replaces what the printer is asked when it is made (null: the toolkit's
+// printing); the printer is made again on its next use. Tests give a probe
+// that reports no printer.
+void SetPrinterProbe(std::unique_ptr<TPrinterProbe> probe);
 
 // The shared window font of the program (the Set Font command changes it).
 const wxFont& SharedWindowFont();

@@ -14,20 +14,37 @@
 
 #include "platform/rtf/rtf_model.h"
 #include "platform/rtf/rtf_render_wx.h"
+#include "shell/print_layout.h"
 
 namespace nivra {
 
+// What the system's printing says of its printer when the printer is made.
+class TPrinterProbe {
+ public:
+  virtual ~TPrinterProbe() = default;
+  // Empty when a printer can be used; otherwise why nothing can be printed.
+  virtual std::string Error() const = 0;
+};
+
+// The toolkit's printing. Its print dialog always offers printing to a file
+// (PDF or PostScript) besides the installed printers, so it reports no error.
+std::unique_ptr<TPrinterProbe> ToolkitPrinterProbe();
+
 // The application's printer: its print data and page set-up, made on the
-// first print command.
+// first print command (or its enabler), and what the probe reported then.
 class TNivraPrinter {
  public:
-  TNivraPrinter();
+  explicit TNivraPrinter(const TPrinterProbe& probe);
   wxPrintDialogData& PrintData() { return printData_; }
   wxPageSetupDialogData& PageSetup() { return pageSetup_; }
+  // Empty when a printer can be used; while it is not, the print, print
+  // set-up and print preview commands stay disabled.
+  const std::string& Error() const { return error_; }
 
  private:
   wxPrintDialogData printData_;
   wxPageSetupDialogData pageSetup_;
+  std::string error_;
 };
 
 // The printout of a rich text (the model of a text view's control).
@@ -55,12 +72,29 @@ class TRichEd20Printout : public wxPrintout {
   std::vector<int64_t> pageStarts_;
 };
 
-// The preview window of a rich-text printout.
+// The preview window of a printout. It shows one page, or two side by side
+// when "Two pages" in its tool bar is ticked. "Next page" steps both pages
+// and stops when the last page shows (in two-page view: as the second page).
 class TRichEd20PreviewFrame : public wxPreviewFrame {
  public:
-  TRichEd20PreviewFrame(wxPrintPreviewBase* preview, wxWindow* parent, const wxString& title)
-      : wxPreviewFrame(preview, parent, title, wxDefaultPosition, wxSize(800, 700)) {}
+  TRichEd20PreviewFrame(wxPrintPreviewBase* preview, wxWindow* parent, const wxString& title);
   wxPrintPreviewBase* Preview() const { return m_printPreview; }
+
+  bool TwoPages() const { return twoPages_; }
+  // Shows one or two pages (as the tool bar's check box does).
+  void SetTwoPages(bool two);
+  // The pages shown and the last page.
+  PreviewPages Pages() const;
+  bool CanStepNext() const { return PreviewCanStepNext(Pages()); }
+  // "Next page": false when the last page already shows.
+  bool NextPage();
+
+ protected:
+  void CreateCanvas() override;
+  void CreateControlBar() override;
+
+ private:
+  bool twoPages_ = false;
 };
 
 // The title of a print job for a text view's file: the file name, or

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <wx/app.h>
+#include <wx/checkbox.h>
 #include <wx/dcmemory.h>
 #include <wx/menu.h>
 #include <wx/print.h>
@@ -406,6 +407,99 @@ TEST_F(ShellTest, MainWindowScreenshotAndAbout) {
   TNivraAboutDlg about(shell_->Frame());
   EXPECT_TRUE(about.VersionText().StartsWith("Version "));
   EXPECT_TRUE(about.DateText().StartsWith("Creation date: "));
+
+  prompt_.Expect("NIVRA", PromptAnswer::kNo);  // the log changed
+  EXPECT_TRUE(Manager()->CloseDataSet(doc));
+}
+
+// A probe of the system's printing that reports no printer.
+class NoPrinter : public TPrinterProbe {
+ public:
+  std::string Error() const override { return "No printer installed"; }
+};
+
+std::string Lines(int count) {
+  std::string text;
+  for (int i = 1; i <= count; ++i)
+    text += "Line " + std::to_string(i) + "\n";
+  return text;
+}
+
+TEST_F(ShellTest, PrintPreviewStepsOneOrTwoPagesAndPrintingNeedsAPrinter) {
+  TNivraWxDocument* doc = Manager()->NewDataSet();
+  ASSERT_NE(doc, nullptr);
+  auto* log = dynamic_cast<TRichEditView*>(Manager()->OpenViewByName(std::string(kViewRichEdit)));
+  ASSERT_NE(log, nullptr);
+  Pump();
+
+  // How many lines fill a page: then a text of three pages and one line
+  // more has four pages.
+  log->AppendFileText(Lines(400));
+  TRichEd20PreviewFrame* preview = shell_->Frame()->PrintPreviewActiveView(false);
+  ASSERT_NE(preview, nullptr);
+  Pump();
+  auto* printout = dynamic_cast<TRichEd20Printout*>(preview->Preview()->GetPrintout());
+  ASSERT_NE(printout, nullptr);
+  ASSERT_GE(printout->PageStarts().size(), 2u);
+  int perPage = static_cast<int>(printout->PageStarts()[1]);
+  preview->Close(true);
+  Pump();
+  log->Control()->Clear();
+  log->AppendFileText(Lines(3 * perPage + 1));
+
+  // One page: "next" goes to the last page.
+  preview = shell_->Frame()->PrintPreviewActiveView(false);
+  ASSERT_NE(preview, nullptr);
+  Pump();
+  ASSERT_EQ(preview->Preview()->GetMaxPage(), 4);
+  EXPECT_FALSE(preview->TwoPages());
+  int steps = 0;
+  while (preview->NextPage())
+    ++steps;
+  EXPECT_EQ(steps, 3);
+  EXPECT_EQ(preview->Preview()->GetCurrentPage(), 4);
+
+  // Two pages, from the first: "next" stops when pages 3 and 4 show; the
+  // tool bar's button follows.
+  preview->Preview()->SetCurrentPage(1);
+  preview->SetTwoPages(true);
+  auto* twoBox =
+      dynamic_cast<wxCheckBox*>(wxWindow::FindWindowByLabel("Two pages", preview->GetControlBar()));
+  ASSERT_NE(twoBox, nullptr);
+  EXPECT_TRUE(twoBox->GetValue());
+  Pump();
+  steps = 0;
+  while (preview->NextPage())
+    ++steps;
+  EXPECT_EQ(steps, 2);
+  PreviewPages shown = preview->Pages();
+  EXPECT_EQ(shown.from, 3);
+  EXPECT_EQ(shown.to, 4);
+  wxWindow* next = preview->GetControlBar()->FindWindow(wxID_PREVIEW_NEXT);
+  ASSERT_NE(next, nullptr);
+  preview->GetControlBar()->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+  EXPECT_FALSE(next->IsEnabled());
+  preview->Preview()->SetCurrentPage(2);
+  preview->GetControlBar()->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+  EXPECT_TRUE(next->IsEnabled());
+  preview->Preview()->SetCurrentPage(1);
+  preview->Refresh();
+  Pump();
+  preview->Update();
+  Screenshot("shell_print_preview_two_pages.png");
+  preview->Close(true);
+  Pump();
+
+  // No printer: the three print commands are disabled and no preview opens.
+  SetPrinterProbe(std::make_unique<NoPrinter>());
+  EXPECT_FALSE(MenuEnabled(cmd::kPrint));
+  EXPECT_FALSE(MenuEnabled(cmd::kPrintSetup));
+  EXPECT_FALSE(MenuEnabled(cmd::kPrintPreview));
+  EXPECT_EQ(shell_->Frame()->PrintPreviewActiveView(false), nullptr);
+  SetPrinterProbe(nullptr);
+  EXPECT_TRUE(MenuEnabled(cmd::kPrint));
+  EXPECT_TRUE(MenuEnabled(cmd::kPrintSetup));
+  EXPECT_TRUE(MenuEnabled(cmd::kPrintPreview));
 
   prompt_.Expect("NIVRA", PromptAnswer::kNo);  // the log changed
   EXPECT_TRUE(Manager()->CloseDataSet(doc));
