@@ -321,13 +321,20 @@ void TActionSetsPanel::CmRun() {
   const TProgramSearch search = ProgramSearchFromEnvironment(configured);
   const std::string path = FindProgram(exe, search);
   std::string why;
+  // The box's text is built by appending: GCC 12 warns (-Warray-bounds)
+  // about the standard library's own copy when a temporary string is moved
+  // through operator+ here, a known false positive of that compiler.
+  std::string text(kAsUnableToRun);
+  text += "\n\n";
   if (path.empty()) {
     // The box says where the program was looked for.
-    AskUser(std::string(kAsUnableToRun) + "\n\n" + DescribeProgramSearch(exe, search), exe,
-            PromptButtons::kOk, PromptIcon::kError, this);
+    text += DescribeProgramSearch(exe, search);
+    AskUser(text, exe, PromptButtons::kOk, PromptIcon::kError, this);
   } else if (!StartDetached(ProgramArguments(path, argument), folder, &why)) {
-    AskUser(std::string(kAsUnableToRun) + "\n\n" + path + ": " + why, exe, PromptButtons::kOk,
-            PromptIcon::kError, this);
+    text += path;
+    text += ": ";
+    text += why;
+    AskUser(text, exe, PromptButtons::kOk, PromptIcon::kError, this);
   }
 }
 
