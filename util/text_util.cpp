@@ -321,6 +321,40 @@ bool EscapeRtfSpecialChars(std::string& text, bool allHigh) {
   return true;
 }
 
+std::string Utf8ToStoredRtf(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 8);
+  size_t i = 0;
+  while (i < text.size()) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+    if (len == 0 || i + len > text.size() || !IsValidUtf8(text.substr(i, len))) {
+      out += static_cast<char>(b);  // not UTF-8: a Windows-1252 byte
+      ++i;
+      continue;
+    }
+    char32_t c = len == 1 ? b : b & (0x7F >> len);
+    for (size_t k = 1; k < len; ++k)
+      c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    i += len;
+    if (c == '\\' || c == '{' || c == '}') {
+      out += '\\';
+      out += static_cast<char>(c);
+      continue;
+    }
+    const int byte = c < 0x80 ? static_cast<int>(c) : UnicodeToCp1252(c);
+    if (byte >= 0) {
+      out += static_cast<char>(byte);
+    } else if (c < 0x10000) {
+      out += UnicodeEscape(c, '?');
+    } else {
+      out += UnicodeEscape(0xD800 + ((c - 0x10000) >> 10), '?');
+      out += UnicodeEscape(0xDC00 + ((c - 0x10000) & 0x3FF), '?');
+    }
+  }
+  return out;
+}
+
 bool AddUnicodeEscapes(std::string& rtf, std::u16string_view wide) {
   const size_t zero = wide.find(u'\0');
   if (zero != std::u16string_view::npos)

@@ -57,6 +57,13 @@ void AnsiToUtf8(std::string& text);
 // Escapes `text` for RTF: "\" becomes "\\", "{" becomes "\{", "}" becomes "\}".
 void EscapeRtf(std::string& text);
 
+// The stored form of plain UTF-8 `text`: "\", "{" and "}" escaped as
+// EscapeRtf does, characters of Windows-1252 as their byte, any other
+// character as a "\uN\'3f" escape ("?" for readers of bytes only; outside
+// the 16-bit range as two escapes of its UTF-16 halves). Bytes that are not
+// UTF-8 are taken as Windows-1252 bytes.
+std::string Utf8ToStoredRtf(std::string_view text);
+
 // Rewrites the characters of RTF `text` that a single-byte reader would lose
 // as "\'hh" or "\uN\'hh" escapes: soft hyphen, no-break space, en and em
 // spaces and dashes always; with `allHigh` also every character whose byte is

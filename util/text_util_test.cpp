@@ -117,6 +117,27 @@ TEST(TextUtilTest, EscapeRtf) {
   EXPECT_EQ(s, "a\\\\b\\{c\\}");
 }
 
+TEST(TextUtilTest, Utf8ToStoredRtf) {
+  struct Case {
+    const char* utf8;
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"a\\b{c}", "a\\\\b\\{c\\}"},
+      {"caf\xC3\xA9 \xE2\x80\x94", "caf\xE9 \x97"},        // Windows-1252 bytes
+      {"\xD0\x96", "\\u1046\\'3f"},                        // outside the code page
+      {"\xF0\x9F\x90\x9E", "\\u55357\\'3f\\u56350\\'3f"},  // two UTF-16 halves
+      {"a\xE9z", "a\xE9z"},                                // not UTF-8: taken as a byte
+      {"\xE2\x82", "\xE2\x82"},                            // cut short
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Utf8ToStoredRtf(c.utf8), c.stored) << c.utf8;
+  // Read back, a text within the 16-bit range is the same text.
+  std::string back = Utf8ToStoredRtf("\xC2\xB5m \xD0\x96 {x}");
+  RtfToUtf8(back);
+  EXPECT_EQ(back, "\xC2\xB5m \xD0\x96 {x}");
+}
+
 TEST(TextUtilTest, EscapeRtfSpecialChars) {
   std::string s = "a\\emdash b\\~c\xE9";
   EXPECT_TRUE(EscapeRtfSpecialChars(s, false));
