@@ -165,7 +165,11 @@ std::string TDirectivesInOut::FullPath(const std::string& name) const {
   return full;
 }
 
-void TDirectivesInOut::OpenBuffer(const std::string& name, std::string data) {
+void TDirectivesInOut::OpenBuffer(const std::string& name, std::string_view data) {
+  OpenBytes(name, TByteBuffer(data.begin(), data.end()));
+}
+
+void TDirectivesInOut::OpenBytes(const std::string& name, TByteBuffer data) {
   if (includeDepth > 0) {
     TFileInfo& top = includeStack[includeDepth - 1];
     top.position = pos_;
@@ -197,7 +201,9 @@ void TDirectivesInOut::OpenFile(const std::string& name) {
   const int64_t size = fh->Size();
   if (size < 0 || size > kMaxFileSize)
     throw TDirInOutEx(kDirReadFailed);
-  std::string data(static_cast<size_t>(size), '\0');
+  // Read straight into bytes that are not zeroed first: a file of many
+  // megabytes would otherwise be written twice before it is read.
+  TByteBuffer data(static_cast<size_t>(size));
   int64_t done = 0;
   while (done < size) {
     const int64_t n = fh->ReadAt(done, data.data() + done, static_cast<size_t>(size - done));
@@ -208,7 +214,7 @@ void TDirectivesInOut::OpenFile(const std::string& name) {
     done += n;
   }
   data.resize(static_cast<size_t>(done));
-  OpenBuffer(full, std::move(data));
+  OpenBytes(full, std::move(data));
 }
 
 void TDirectivesInOut::CloseFile() {
@@ -301,7 +307,25 @@ int TDirectivesInOut::ReadToken(std::string& token, int flags, char delimiter) {
     bool inCtrl = rtf && c == '\\';
     bool ctrlDigit = false;
     size_t wsPrefix = cloc::IsSpace(c) ? 1 : 0;  // white space before the text
+    // Bytes that need no look at the token so far: no blank (CR included),
+    // no end mark, no control-word start or closing brace, no delimiter.
+    auto plain = [&](unsigned char b) {
+      return !cloc::IsSpace(b) && b != 0x1A && !(rtf && (b == '\\' || b == '}')) &&
+             !(delimiter != 0 && b == static_cast<unsigned char>(delimiter));
+    };
     for (;;) {
+      // A run of such bytes goes into the token at once.
+      if (!inCtrl && data_ != nullptr) {
+        const char* bytes = data_->data();
+        const size_t size = data_->size();
+        size_t end = pos_;
+        while (end < size && plain(static_cast<unsigned char>(bytes[end])))
+          ++end;
+        if (end > pos_) {
+          buf_.append(bytes + pos_, end - pos_);
+          pos_ = static_cast<uint32_t>(end);
+        }
+      }
       c = GetChar();
       cur_ = c;
       const bool ws = c != kEof && cloc::IsSpace(c);

@@ -27,6 +27,7 @@
 
 #include "directives/directives_ui.h"
 #include "store/dir_file_desc.h"
+#include "util/byte_buffer.h"
 #include "vocabulary/dir_inout_ex.h"
 #include "vocabulary/vocabulary.h"
 
@@ -77,7 +78,7 @@ class TDirectivesInOut {
   struct TFileInfo {
     bool open = false;
     std::string name;
-    std::string data;
+    TByteBuffer data;
     uint32_t position = 0;
     uint32_t crDropped = 0;
     int32_t line = 1;
@@ -136,7 +137,9 @@ class TDirectivesInOut {
   // Opens a file and pushes it on the stack (errors 11, 3).
   void OpenFile(const std::string& name);
   // Reads a whole buffer as the file `name` (tests and fuzzing).
-  void OpenBuffer(const std::string& name, std::string data);
+  void OpenBuffer(const std::string& name, std::string_view data);
+  // Pushes the bytes `data` as the file `name`.
+  void OpenBytes(const std::string& name, TByteBuffer data);
   void CloseFile();
   int32_t IncludeDepth() const { return includeDepth; }
   int ReadToken(std::string& token, int flags, char delimiter = 0);
@@ -321,7 +324,7 @@ class TDirectivesInOut {
   bool bufDelimited_ = false;          // it was a delimited token
   bool bufGuarded_ = false;            // it began with "{}": never a directive start
   int cur_ = -1;                       // the character that ended the last token
-  const std::string* data_ = nullptr;  // bytes of the current file
+  const TByteBuffer* data_ = nullptr;  // bytes of the current file
   uint32_t pos_ = 0;                   // raw offset of the next byte
   uint32_t crDropped_ = 0;             // CRs of CR LF pairs before pos_
   bool inNumberedLine_ = false;

@@ -417,14 +417,16 @@ void TDirectivesWriter::WriteItemDescriptions() {
   std::vector<TItemIndexEntry> entries;  // reused: one item's index at a time
   std::string value;
   std::string text;
-  TAttribute attr;  // reused: one attribute at a time
+  TAttribute attr;   // reused: one attribute at a time
+  std::string area;  // reused: one item's attributes, read at once
   for (size_t i = 0; i < items.size(); ++i) {
     TVOItemDesc* item = doc_.Item(items[i]);
     taxonName_.clear();
     item->CopyIndex(entries);
+    item->ReadAttributeArea(area);
     // The name's key sorts before every other.
     if (!entries.empty() && entries.front().key == kItemNameCharId) {
-      item->ReadAttribute(entries.front(), attr);
+      item->ReadAttribute(entries.front(), area, attr);
       if (!attr.AtEnd(attr.Begin()))
         taxonName_ = TAttrChunk::Decode(attr.Begin()).text;
     }
@@ -466,7 +468,7 @@ void TDirectivesWriter::WriteItemDescriptions() {
       }
       if (!has)
         continue;
-      item->ReadAttribute(*entryAt[j], attr);
+      item->ReadAttribute(*entryAt[j], area, attr);
       if (!first)
         b += ' ';
       first = false;

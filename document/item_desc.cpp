@@ -226,6 +226,35 @@ void TVOItemDesc::ReadBlob(uint32_t offset, int32_t key, TAttribute& attr) {
   attr.charId = key;
 }
 
+void TVOItemDesc::ReadAttributeArea(std::string& area) {
+  area.resize(static_cast<size_t>(hdr.dataEnd - indexEnd_));
+  Seek(indexEnd_, 0);
+  if (!area.empty() &&
+      Read(area.data(), static_cast<int32_t>(area.size())) != static_cast<int32_t>(area.size())) {
+    FailDamaged();
+  }
+}
+
+void TVOItemDesc::ReadAttribute(const TItemIndexEntry& entry, std::string_view area,
+                                TAttribute& attr) {
+  attr.Reset(entry.key);
+  // The same bounds as BlobCapacity: the area is the bytes from the index
+  // end to the data end.
+  const uint64_t at = entry.offset;
+  if (at + 4 > area.size())
+    FailDamaged();
+  const int32_t capacity = DecodeInt32(area.data() + at);
+  if (capacity < 0 || at + 4 + static_cast<uint64_t>(capacity) > area.size())
+    FailDamaged();
+  if (capacity == 0)
+    return;
+  const auto* from = reinterpret_cast<const uint8_t*>(area.data() + at + 4);
+  attr.code.assign(from, from + capacity);
+  attr.chunkCount = 0;
+  attr.Validate();
+  attr.charId = entry.key;
+}
+
 bool TVOItemDesc::GetAttribute(TAttribute& attr, int32_t key) {
   auto it = Find(key);
   if (it == index_.end()) {

@@ -94,6 +94,12 @@ class TVOItemDesc : public TVOImageHolderDesc, public TNameHolder {
   void ReadAttribute(const TItemIndexEntry& entry, TAttribute& attr) {
     ReadBlob(entry.offset, entry.key, attr);
   }
+  // Reads the whole attribute area (every blob) into `area` in one read, for
+  // walking many attributes of the item: valid until the attributes change.
+  void ReadAttributeArea(std::string& area);
+  // ReadAttribute from an area that ReadAttributeArea gave; the same checks
+  // and the same failures.
+  void ReadAttribute(const TItemIndexEntry& entry, std::string_view area, TAttribute& attr);
   // The item has an attribute for ch that says more than comments (or ch is
   // a text character).
   bool IsCoded(TVOCharBaseDesc* ch);

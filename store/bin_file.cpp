@@ -18,6 +18,11 @@ constexpr size_t kBufferSize = 64 * 1024;
 constexpr size_t kSmallRead = 4096;
 // Written bytes are sent to the disk once this much is pending.
 constexpr int64_t kFlushThreshold = 1024 * 1024;
+// Capacity of a block of written bytes: a write that goes on past a full
+// block starts the next one. Blocks written out keep their storage for
+// later ones, up to kSpareBlocks of them.
+constexpr size_t kBlockChunk = 256 * 1024;
+constexpr size_t kSpareBlocks = 8;
 // Unwritten bytes past the end of the file on disk, between two written
 // blocks, that are written as zeros to join the blocks.
 constexpr int64_t kZeroGap = 64 * 1024;
@@ -158,6 +163,8 @@ void TBinFile::Close() {
   handle_.reset();
   rLen_ = 0;
   pending_.clear();
+  spares_.clear();
+  spares_.shrink_to_fit();
   pendingBytes_ = 0;
   if (mode_ == kTemporary && fs_->Remove(path_) != 0)
     Fail(TBinFileEx::kCantRemove);
@@ -310,7 +317,7 @@ void TBinFile::FlushPending() {
   while (!pending_.empty()) {
     auto it = pending_.begin();
     const int64_t start = it->first;
-    std::vector<char>& block = it->second;
+    TByteBuffer& block = it->second;
     size_t done = 0;
     while (done < block.size()) {
       int64_t r = handle_->WriteAt(start + static_cast<int64_t>(done), block.data() + done,
@@ -323,13 +330,34 @@ void TBinFile::FlushPending() {
     pendingBytes_ -= static_cast<int64_t>(done);
     if (done < block.size()) {
       // Keep what was not written: a later flush writes it, and reads see it.
-      std::vector<char> rest(block.begin() + static_cast<std::ptrdiff_t>(done), block.end());
+      TByteBuffer rest(block.begin() + static_cast<std::ptrdiff_t>(done), block.end());
       pending_.erase(it);
       pending_.emplace(start + static_cast<int64_t>(done), std::move(rest));
       Fail(TBinFileEx::kWriteFailed);
     }
-    pending_.erase(it);
+    DropBlock(it);
   }
+}
+
+TByteBuffer TBinFile::NewBlock(size_t n) {
+  TByteBuffer block;
+  if (n <= kBlockChunk && !spares_.empty()) {
+    block.swap(spares_.back());
+    spares_.pop_back();
+  } else {
+    block.reserve(std::max(n, kBlockChunk));
+  }
+  block.resize(n);
+  return block;
+}
+
+void TBinFile::DropBlock(std::map<int64_t, TByteBuffer>::iterator it) {
+  TByteBuffer& block = it->second;
+  if (block.capacity() == kBlockChunk && spares_.size() < kSpareBlocks) {
+    block.clear();
+    spares_.push_back(std::move(block));
+  }
+  pending_.erase(it);
 }
 
 void TBinFile::Flush() {
@@ -368,8 +396,15 @@ size_t TBinFile::Write(const void* buf, size_t count) {
   }
   const bool prevReaches = prev != pending_.end() && blockEnd(prev) >= pos_;
   const bool nextTouched = next != pending_.end() && next->first <= end;
-  if (prevReaches && !nextTouched) {
-    std::vector<char>& block = prev->second;
+  // Writing on at the end of a full block starts the next block there.
+  if (prevReaches && !nextTouched && blockEnd(prev) == pos_ &&
+      prev->second.size() + count > prev->second.capacity()) {
+    TByteBuffer block = NewBlock(count);
+    std::memcpy(block.data(), in, count);
+    pendingBytes_ += static_cast<int64_t>(count);
+    pending_.emplace_hint(next, pos_, std::move(block));
+  } else if (prevReaches && !nextTouched) {
+    TByteBuffer& block = prev->second;
     const size_t at = static_cast<size_t>(pos_ - prev->first);
     if (at + count > block.size()) {
       pendingBytes_ += static_cast<int64_t>(at + count - block.size());
@@ -387,7 +422,9 @@ size_t TBinFile::Write(const void* buf, size_t count) {
       stop = std::max(stop, blockEnd(last));
       ++last;
     }
-    std::vector<char> merged(static_cast<size_t>(stop - start));
+    // Every byte of the new block is written below: the blocks merged and
+    // the new bytes cover it without a gap.
+    TByteBuffer merged = NewBlock(static_cast<size_t>(stop - start));
     for (auto b = first; b != last; ++b) {
       std::memcpy(merged.data() + (b->first - start), b->second.data(), b->second.size());
       pendingBytes_ -= static_cast<int64_t>(b->second.size());

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/file.h"
+#include "util/byte_buffer.h"
 #include "util/exception.h"
 
 namespace nivra {
@@ -126,11 +127,19 @@ class TBinFile {
   size_t rLen_ = 0;
   int64_t rStart_ = 0;
   // Written bytes not yet on disk: non-overlapping blocks by start offset.
-  std::map<int64_t, std::vector<char>> pending_;
+  std::map<int64_t, TByteBuffer> pending_;
+  // Storage of blocks written out, kept for the next blocks: a file written
+  // on from start to end fills blocks of a fixed capacity one after another
+  // and never grows (copies) one.
+  std::vector<TByteBuffer> spares_;
   int64_t pendingBytes_ = 0;
   int64_t flushAt_ = 0;  // try to write out once this much is pending
   void FlushPending();
   void TrimPending(int64_t length);
+  // A block of n bytes of no defined value, with room for a full chunk.
+  TByteBuffer NewBlock(size_t n);
+  // Erases a pending block, keeping its storage among the spares.
+  void DropBlock(std::map<int64_t, TByteBuffer>::iterator it);
 };
 
 }  // namespace nivra

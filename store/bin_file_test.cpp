@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <string>
@@ -175,6 +176,56 @@ TEST(BinFileTest, BufferedAccessMatchesAModel) {
         model.resize(static_cast<size_t>(at), '\0');
       } else {
         f.Flush();
+      }
+      ASSERT_EQ(f.Size(), static_cast<int64_t>(model.size()));
+    }
+  }
+  EXPECT_EQ(testing::ReadWholeFile(path), model);
+}
+
+// Writing on at the end, as a slot file grows, fills one block of written
+// bytes after another; rewrites of earlier bytes (slot headers), reads
+// across the blocks' borders and growth with a gap must see one file.
+TEST(BinFileTest, WritingOnAcrossBlocksMatchesAModel) {
+  ScopedDir dir;
+  const std::string path = dir.File("onward");
+  std::mt19937 rng(11);
+  std::string model;
+  auto bytes = [&](size_t n) {
+    std::string data(n, '\0');
+    for (char& c : data)
+      c = static_cast<char>(rng());
+    return data;
+  };
+  {
+    TBinFile f(path.c_str(), TBinFile::kCreate);
+    for (int step = 0; step < 4000; ++step) {
+      const int op = static_cast<int>(rng() % 8);
+      if (op < 5) {
+        // On at the end, now and then past a small gap of unwritten bytes.
+        const size_t gap = op == 0 ? rng() % 64 : 0;
+        const std::string data = bytes(1 + rng() % 6000);
+        f.Seek(static_cast<int64_t>(model.size() + gap));
+        f.WriteExact(data.data(), data.size());
+        model.append(gap, '\0');
+        model += data;
+      } else if (op == 5 && model.size() > 16) {
+        // A rewrite somewhere in the last megabyte, across block borders.
+        const size_t back = std::min<size_t>(model.size() - 16, rng() % (1 << 20));
+        const size_t at = model.size() - 16 - back;
+        const std::string data = bytes(16 + rng() % 600);
+        f.Seek(static_cast<int64_t>(at));
+        f.WriteExact(data.data(), data.size());
+        if (model.size() < at + data.size())
+          model.resize(at + data.size());
+        model.replace(at, data.size(), data);
+      } else if (!model.empty()) {
+        const size_t at = rng() % model.size();
+        const size_t n = std::min<size_t>(model.size() - at, 1 + rng() % 300000);
+        std::string got(n, '\0');
+        f.Seek(static_cast<int64_t>(at));
+        f.ReadExact(got.data(), n);
+        ASSERT_EQ(got, model.substr(at, n)) << step;
       }
       ASSERT_EQ(f.Size(), static_cast<int64_t>(model.size()));
     }
