@@ -281,6 +281,13 @@ TEST_F(ItemTest, OlderHeaderAndDamagedIndex) {
   EXPECT_EQ(up->hdr.flags, kItemVariant);
   ASSERT_TRUE(up->GetAttribute(got, 7));
   EXPECT_EQ(got.code, a.code);
+  // The same attribute from the area read at once.
+  std::string area;
+  up->ReadAttributeArea(area);
+  TAttribute fromArea;
+  up->ReadAttribute(up->IndexEntries().front(), area, fromArea);
+  EXPECT_EQ(fromArea.code, a.code);
+  EXPECT_EQ(fromArea.charId, 7);
 
   // An index offset beyond the attribute area, a blob whose capacity runs
   // past it, counts that do not fit.
@@ -315,6 +322,8 @@ TEST_F(ItemTest, OlderHeaderAndDamagedIndex) {
       TVOItemDesc* it = make();
       ASSERT_NE(it, nullptr);
       EXPECT_THROW(it->GetAttribute(got, 9), TSlotFileEx);
+      it->ReadAttributeArea(area);
+      EXPECT_THROW(it->ReadAttribute(it->IndexEntries().front(), area, got), TSlotFileEx);
     }
   }
 }
