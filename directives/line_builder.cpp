@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "util/fixed_decimal.h"
 #include "vocabulary/dir_inout_ex.h"
 
 namespace nivra {
@@ -69,12 +70,7 @@ void TLineBuilder::AppendUnsigned(uint32_t n) {
 }
 
 void TLineBuilder::AppendReal(double value, int decimals) {
-  // 39 integer digits at most for a float, 255 decimals at most.
-  char tmp[400];
-  auto r = std::to_chars(tmp, tmp + sizeof tmp, value, std::chars_format::fixed,
-                         std::clamp(decimals, 0, 255));
-  if (r.ec == std::errc())
-    buf_.append(tmp, r.ptr);
+  AppendFixedDecimal(buf_, value, decimals);
 }
 
 void TLineBuilder::Emit(std::string_view text) {

@@ -31,6 +31,7 @@
 #include <cstring>
 
 #include "util/coding.h"
+#include "util/fixed_decimal.h"
 #include "util/text_util.h"
 
 namespace nivra {
@@ -141,10 +142,7 @@ namespace {
 
 // "%.*f" of the C locale.
 void AppendFixed(std::string& out, float value, int decimals) {
-  char buffer[400];
-  const auto r = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
-                               std::chars_format::fixed, decimals);
-  out.append(buffer, r.ptr);
+  AppendFixedDecimal(out, static_cast<double>(value), decimals);
 }
 
 }  // namespace
