@@ -21,8 +21,8 @@ constexpr int64_t kFlushThreshold = 1024 * 1024;
 // Capacity of a block of written bytes: a write that goes on past a full
 // block starts the next one. Blocks written out keep their storage for
 // later ones, up to kSpareBlocks of them.
-constexpr size_t kBlockChunk = 256 * 1024;
-constexpr size_t kSpareBlocks = 8;
+constexpr size_t kBlockChunk = 1024 * 1024;
+constexpr size_t kSpareBlocks = 4;
 // Unwritten bytes past the end of the file on disk, between two written
 // blocks, that are written as zeros to join the blocks.
 constexpr int64_t kZeroGap = 64 * 1024;
