@@ -235,7 +235,14 @@ TNivraStateDragList::TNivraStateDragList(wxWindow* parent, wxWindowID id, TCharE
       dialog_(dialog),
       doc_(doc),
       excluded_(std::move(excluded)),
-      rowHeight_(MeasureListRow(this)) {}
+      rowHeight_(MeasureListRow(this)) {
+  // Each click toggles its state, the second of a double click too (the
+  // toolkit's own handling would make the row the only one selected).
+  Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent& e) {
+    if (!IsInvalidPending())
+      ToggleRow(VirtualHitTest(e.GetY()));
+  });
+}
 
 void TNivraStateDragList::OnDrawBackground(wxDC& dc, const wxRect& rect, size_t n) const {
   // Selected states are shown by their weight, not by a highlight.
@@ -294,11 +301,27 @@ void TNivraStateDragList::DrawRow(wxDC& dc, const wxRect& rect, size_t n) const 
   DrawListRowText(dc, rect, wxString::FromUTF8(text), colour);
 }
 
-bool TNivraStateDragList::OnRowPress(int, const wxMouseEvent&) {
+bool TNivraStateDragList::OnRowPress(int row, const wxMouseEvent&) {
   SetFocus();
   // A rejected text waits to be reported, or the typing cannot be stored:
   // the click counts for nothing.
-  return !IsInvalidPending() && (dialog_ == nullptr || dialog_->SettleFields());
+  const bool settled = !IsInvalidPending() && (dialog_ == nullptr || dialog_->SettleFields());
+  if (!InSelectionMode())
+    return settled;
+  if (settled)
+    ToggleRow(row);
+  return false;
+}
+
+void TNivraStateDragList::ToggleRow(int row) {
+  if (row < 0 || static_cast<size_t>(row) >= GetItemCount())
+    return;
+  Toggle(static_cast<size_t>(row));
+  DoSetCurrent(row);
+  wxCommandEvent e(wxEVT_LISTBOX, GetId());
+  e.SetEventObject(this);
+  e.SetInt(row);
+  GetEventHandler()->ProcessEvent(e);
 }
 
 bool TNivraStateDragList::OnBeginDrag(int row, const wxPoint&) {

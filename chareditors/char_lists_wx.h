@@ -109,10 +109,10 @@ class TNivraStateDragList : public TDragList {
  public:
   TNivraStateDragList(wxWindow* parent, wxWindowID id, TCharEditDialog* dialog,
                       TNivraDocument* doc);
-  // The controls page's list: states are selected (several at once) and
-  // never dragged; selected rows are bold, the others light, and the states
-  // that another controlling attribute of the character uses are grey, the
-  // attribute `excluded()` gives left out.
+  // The controls page's list: states are selected (several at once: each
+  // click toggles its row) and never dragged; selected rows are bold, the others light, and the
+  // states that another controlling attribute of the character uses are grey, the attribute
+  // `excluded()` gives left out.
   TNivraStateDragList(wxWindow* parent, wxWindowID id, TCharEditDialog* dialog, TNivraDocument* doc,
                       std::function<int32_t()> excluded);
 
@@ -135,6 +135,10 @@ class TNivraStateDragList : public TDragList {
   void OnMoveKeys(int row, int steps) override;
 
  private:
+  // Selection mode: a click on `row` selects it or takes it out of the
+  // selection, as a change of the selection.
+  void ToggleRow(int row);
+
   TCharEditDialog* dialog_;
   TNivraDocument* doc_;
   std::function<int32_t()> excluded_;

@@ -166,6 +166,17 @@ TEST_F(ControlsPages, DefineAnAttributeAndMakeACharacterDependOnIt) {
   EXPECT_EQ(controls->Combo()->GetCount(), 1u);  // "[new]" only
   EXPECT_EQ(controls->Combo()->RowText(0), "[new]");
   EXPECT_FALSE(controls->DefineButton()->IsEnabled());
+  // Each click toggles its state.
+  TNivraStateDragList* states = controls->StateList();
+  const int h = states->RowHeight();
+  for (int row : {1, 0, 0}) {
+    SendMouse(states, wxEVT_LEFT_DOWN, wxPoint(10, row * h + h / 2), true);
+    SendMouse(states, wxEVT_LEFT_UP, wxPoint(10, row * h + h / 2), false);
+    PumpEvents();
+  }
+  EXPECT_FALSE(states->IsSelected(0));
+  EXPECT_TRUE(states->IsSelected(1));
+  EXPECT_TRUE(controls->DefineButton()->IsEnabled());
   SelectStates({0, 1});  // every state never defines
   EXPECT_FALSE(controls->DefineButton()->IsEnabled());
   SelectStates({1});
