@@ -20,8 +20,9 @@ namespace {
 
 constexpr const char* kOpenErrorCaption = "Open Error";
 constexpr const char* kReadErrorCaption = "Read Error";
-constexpr const char* kNoUrlSupportText =
-    "URL support may not be installed on this system. URLs cannot be opened.\r\n\r\n";
+constexpr const char* kNoBrowserText =
+    "Suitable versions of Netscape or Mosaic do not appear to be installed on this system. URLs "
+    "cannot be opened.";
 constexpr const char* kTempPrefix = "QVM";
 constexpr size_t kReceiveBlock = 2048;
 constexpr int32_t kTempCopyBlock = 256;
@@ -43,11 +44,6 @@ UrlAccess& Access() {
 bool StartsWith(const uint8_t* b, size_t n, const char* text) {
   const size_t len = std::strlen(text);
   return n >= len && std::memcmp(b, text, len) == 0;
-}
-
-bool IsSchemeChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' ||
-         c == '-' || c == '.';
 }
 
 // Reads until |n| bytes arrived or the file ends; -1 on error.
@@ -82,21 +78,6 @@ bool WriteFull(int fd, const uint8_t* buf, size_t n) {
 }
 
 }  // namespace
-
-bool IsUrlName(std::string_view name, std::string* scheme) {
-  const size_t colon = name.find(':');
-  if (colon == std::string_view::npos || colon < 2)
-    return false;
-  const char first = name[0];
-  if (!((first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z')))
-    return false;
-  for (size_t i = 1; i < colon; ++i)
-    if (!IsSchemeChar(name[i]))
-      return false;
-  if (scheme)
-    *scheme = std::string(name.substr(0, std::min(colon, TInBuffer::kMaxScheme)));
-  return true;
-}
 
 std::string SniffMimeType(const uint8_t* b, size_t n, bool fromUrl) {
   if (n < TInBuffer::kSniffBytes)
@@ -137,6 +118,15 @@ void SetStreamSettings(const TStreamSettings& settings) {
     a.transportTried = false;
     a.transportMadeHere = false;
   }
+}
+
+TStreamSettings AnnotatorStreamSettings() {
+  TStreamSettings s;
+  s.sendAcceptHeader = false;
+  s.resolveFullPath = false;
+  s.transportSchemes = {"http", "https", "ftp", "gopher"};
+  s.noTransportText = kNoBrowserText;
+  return s;
 }
 
 void SetUrlTransport(std::shared_ptr<TUrlTransport> transport) {
@@ -246,6 +236,15 @@ bool TInBuffer::OpenLocal(TImageHost*) {
 
 bool TInBuffer::OpenUrl(TImageHost* window) {
   UrlAccess& a = Access();
+  const std::vector<std::string>& schemes = a.settings.transportSchemes;
+  if (!schemes.empty() && std::none_of(schemes.begin(), schemes.end(), [this](const std::string& s) {
+        return strcasecmp(s.c_str(), scheme_.c_str()) == 0;
+      })) {
+    // No other reader of URLs exists here; the URL fails alone, and later
+    // URLs of the listed schemes still open.
+    message_ += a.settings.noTransportText + "\r\n\r\n";
+    return false;
+  }
   if (!a.transportTried) {
     a.transportTried = true;
     TUrlTransportOptions options;
@@ -256,7 +255,7 @@ bool TInBuffer::OpenUrl(TImageHost* window) {
   }
   if (!a.transport) {
     a.urlsEnabled = false;
-    message_ += kNoUrlSupportText;
+    message_ += a.settings.noTransportText + "\r\n\r\n";
     return false;
   }
   std::vector<std::string> headers;

@@ -11,18 +11,13 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/url_transport.h"
 
 namespace nivra {
 
 class TImageHost;
-
-// True when |name| names a URL: the text before its first colon is a valid
-// scheme (a letter, then letters, digits, '+', '-' or '.') of at least two
-// characters. "C:\x" and "/data/img:1.gif" are files; "ab:xyz" is a URL.
-// |scheme|, when not null, receives the scheme cut to 20 characters.
-bool IsUrlName(std::string_view name, std::string* scheme = nullptr);
 
 // The MIME type of a source from its first bytes; |fromUrl| makes an
 // unrecognised source "text/html" (a web page where media was expected).
@@ -40,8 +35,19 @@ struct TStreamSettings {
   // cap on pixel bytes with room for headers.
   long urlTimeoutSeconds = 300;
   int64_t urlMaxBytes = kDefaultUrlMaxBytes;
+  // The schemes (any case) whose URLs go to the transport; empty: every
+  // URL. A URL of another scheme fails with |noTransportText| in the "Open
+  // Error" box (unless quiet), and URLs of the listed schemes keep working.
+  std::vector<std::string> transportSchemes;
+  // The text of the box when a URL cannot go to a transport (its scheme is
+  // not listed, or no transport can be made); two line breaks follow it.
+  std::string noTransportText = "URL support may not be installed on this system. URLs cannot be opened.";
 };
 void SetStreamSettings(const TStreamSettings& settings);
+// The annotation editor's settings: no "Accept" header, names kept as
+// given, URLs of http, https, ftp and gopher only; others have no reader
+// here and say so in that program's words.
+TStreamSettings AnnotatorStreamSettings();
 // Installs the URL transport (tests use an in-memory one); null goes back to
 // making the libcurl transport, with the settings' limits, on first use.
 // Re-enables URLs.
@@ -60,7 +66,7 @@ class TInBuffer {
 
   static constexpr size_t kLookAheadSize = 2048;
   static constexpr size_t kSniffBytes = 16;
-  static constexpr size_t kMaxScheme = 20;
+  static constexpr size_t kMaxScheme = kMaxUrlScheme;
 
   TInBuffer();
   ~TInBuffer();

@@ -175,7 +175,10 @@ TEST_F(StreamTest, PeekThenConsumeOverUrl) {
 }
 
 TEST_F(StreamTest, AnnotationEditorSettingsSendNoHeaderAndKeepTheName) {
-  SetStreamSettings(TStreamSettings{false, false});
+  TStreamSettings plain;
+  plain.sendAcceptHeader = false;
+  plain.resolveFullPath = false;
+  SetStreamSettings(plain);
   transport_->Add("http://h/a.gif", "GIF89a and then the rest of it");
   TInBuffer s;
   ASSERT_TRUE(s.Open("http://h/a.gif", nullptr, &host_));
@@ -191,6 +194,41 @@ TEST_F(StreamTest, AnnotationEditorSettingsSendNoHeaderAndKeepTheName) {
   ASSERT_NE(full, nullptr);
   EXPECT_EQ(s.Name(), full);
   ::free(full);
+}
+
+// A URL that the annotation editor's transport does not take fails alone:
+// the box (not when quiet), no request, and an http picture opens after it.
+TEST_F(StreamTest, AnnotationEditorRefusesOtherSchemesButKeepsServedOnes) {
+  SetStreamSettings(AnnotatorStreamSettings());
+  transport_->Add("http://h/a.gif", "GIF89a and then the rest of it");
+  const std::string box =
+      "Open Error: Suitable versions of Netscape or Mosaic do not appear to be installed on this "
+      "system. URLs cannot be opened.\r\n\r\n\n";
+  struct Case {
+    const char* name;
+    bool quiet;
+    bool closeAfterSniffing;
+    bool opens;
+    int boxes;  // after this case
+  };
+  const Case cases[] = {
+      {"news:comp.graphics", true, false, false, 0},
+      {"file:///tmp/a.gif", false, true, false, 0},  // an existence test is quiet
+      {"news:comp.graphics", false, false, false, 1},
+      {"HTTP://h/a.gif", false, false, false, 1},  // the scheme is found, the URL is not
+      {"http://h/a.gif", false, false, true, 1},
+      {"ftps://h/a.gif", false, false, false, 2},
+      {"http://h/a.gif", true, false, true, 2},
+  };
+  for (const Case& c : cases) {
+    TInBuffer s;
+    EXPECT_EQ(s.Open(c.name, nullptr, &host_, c.closeAfterSniffing, false, c.quiet), c.opens)
+        << c.name;
+    EXPECT_EQ(host_.messageCount, c.boxes) << c.name;
+  }
+  EXPECT_EQ(transport_->opens, 3);  // only the http names reached the transport
+  EXPECT_EQ(host_.messages.substr(0, box.size()), box);
+  EXPECT_TRUE(transport_->lastHeaders.empty());
 }
 
 TEST_F(StreamTest, RandomChunksDeliverTheSameBytes) {

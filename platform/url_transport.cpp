@@ -234,6 +234,11 @@ class CurlTransport : public TUrlTransport {
   TUrlTransportOptions options_;
 };
 
+bool IsSchemeChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' ||
+         c == '-' || c == '.';
+}
+
 }  // namespace
 
 std::unique_ptr<TUrlTransport> MakeCurlTransport(const TUrlTransportOptions& options) {
@@ -261,6 +266,21 @@ std::string MaskUrlPassword(std::string_view url) {
   out += "****";
   out += url.substr(authStart + at);
   return out;
+}
+
+bool IsUrlName(std::string_view name, std::string* scheme) {
+  const size_t colon = name.find(':');
+  if (colon == std::string_view::npos || colon < 2)
+    return false;
+  const char first = name[0];
+  if (!((first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z')))
+    return false;
+  for (size_t i = 1; i < colon; ++i)
+    if (!IsSchemeChar(name[i]))
+      return false;
+  if (scheme)
+    *scheme = std::string(name.substr(0, std::min(colon, kMaxUrlScheme)));
+  return true;
 }
 
 bool IsServedUrlScheme(std::string_view scheme) {

@@ -3,6 +3,7 @@
 // in-memory transport of url_transport_memory.h.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -71,6 +72,17 @@ struct TUrlTransportOptions {
 // on, the time and size limits of |options|). Returns null when libcurl
 // cannot be initialised.
 std::unique_ptr<TUrlTransport> MakeCurlTransport(const TUrlTransportOptions& options = {});
+
+// The longest scheme IsUrlName hands out.
+inline constexpr size_t kMaxUrlScheme = 20;
+
+// True when |name| names a URL: the text before its first colon is a valid
+// scheme (a letter, then letters, digits, '+', '-' or '.') of at least two
+// characters. "C:\x" and "/data/img:1.gif" are files; "ab:xyz" is a URL.
+// |scheme|, when not null, receives the scheme cut to kMaxUrlScheme
+// characters. Every reader of names (the data stream, image-path searches,
+// the path checks) takes a name as a URL by this one rule.
+bool IsUrlName(std::string_view name, std::string* scheme = nullptr);
 
 // True when |scheme| (any case) is one that the URL transport serves:
 // http, https, ftp, ftps or gopher.

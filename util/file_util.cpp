@@ -68,9 +68,9 @@ bool IsValidUtf8(std::string_view s) {
   return true;
 }
 
-bool IsValidNamePart(std::string_view part) {
+bool IsValidNamePart(std::string_view part, bool allowQuestionMark = false) {
   for (char c : part) {
-    if (IsBadNameByte(static_cast<unsigned char>(c)))
+    if (IsBadNameByte(static_cast<unsigned char>(c)) && !(allowQuestionMark && c == '?'))
       return false;
   }
   return IsValidUtf8(part);
@@ -98,7 +98,8 @@ std::string FullLocalPath(const std::string& candidate) {
 
 }  // namespace
 
-int16_t GetFileNamePart(std::string_view path, char* buffer, size_t size) {
+int16_t GetFileNamePart(std::string_view path, char* buffer, size_t size,
+                        bool allowQuestionMark) {
   if (path.empty())
     return -1;
   size_t start = 0;
@@ -111,7 +112,7 @@ int16_t GetFileNamePart(std::string_view path, char* buffer, size_t size) {
     }
   }
   const std::string_view name = path.substr(start);
-  if (!IsValidNamePart(name))
+  if (!IsValidNamePart(name, allowQuestionMark))
     return -1;
   if (name.size() + 1 > 0x7FFF)
     return -1;
@@ -122,9 +123,9 @@ int16_t GetFileNamePart(std::string_view path, char* buffer, size_t size) {
   return 0;
 }
 
-int16_t GetFileNamePart(std::string_view path, std::string& out) {
+int16_t GetFileNamePart(std::string_view path, std::string& out, bool allowQuestionMark) {
   out.clear();
-  const int16_t needed = GetFileNamePart(path, nullptr, 0);
+  const int16_t needed = GetFileNamePart(path, nullptr, 0, allowQuestionMark);
   if (needed < 0)
     return -1;
   out.assign(path.substr(path.size() - static_cast<size_t>(needed - 1)));

@@ -21,10 +21,13 @@ class TResourceOpener;
 // Returns 0 on success; the name's length + 1 when `size` is smaller than
 // that; -1 for an empty path, a path ending in a separator, or a name that
 // holds a control character, one of "*?[]" or bytes that are not UTF-8.
-int16_t GetFileNamePart(std::string_view path, char* buffer, size_t size);
+// With `allowQuestionMark` a "?" is taken as part of the name (the
+// annotation editor's names: a URL's query stays in its last part).
+int16_t GetFileNamePart(std::string_view path, char* buffer, size_t size,
+                        bool allowQuestionMark = false);
 
 // As above into `out` (cleared on failure); returns 0 or -1.
-int16_t GetFileNamePart(std::string_view path, std::string& out);
+int16_t GetFileNamePart(std::string_view path, std::string& out, bool allowQuestionMark = false);
 
 // Sets `out` to what follows the last "\", "/" or ":" of `path` that is not
 // its last character (so "C:\data\" gives "data\"). Returns 0, or -1 (with

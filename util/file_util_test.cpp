@@ -48,6 +48,25 @@ TEST(FileNameTest, GetFileNamePart) {
   }
   char small[5];
   EXPECT_EQ(GetFileNamePart("C:\\data\\file.txt", small, sizeof small), 9);
+
+  // The annotation editor's names may hold a '?' (a URL's query); every
+  // other rule stays.
+  struct QCase {
+    const char* path;
+    int16_t result;
+    const char* name;
+  } qcases[] = {
+      {"http://h/cgi/pic?id=3", 0, "pic?id=3"},
+      {"dir\\what?.gif", 0, "what?.gif"},
+      {"dir\\a*?.gif", -1, ""},
+      {"dir\\", -1, ""},
+  };
+  for (const QCase& c : qcases) {
+    std::string out;
+    EXPECT_EQ(GetFileNamePart(c.path, out, true), c.result) << c.path;
+    EXPECT_EQ(out, c.name) << c.path;
+    EXPECT_EQ(GetFileNamePart(c.path, out), -1) << c.path;
+  }
 }
 
 TEST(FileNameTest, GetFileNameAfterSeparator) {

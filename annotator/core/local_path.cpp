@@ -34,11 +34,6 @@ std::optional<std::string> FindNoCase(const std::string& folder, const std::stri
 
 }  // namespace
 
-bool IsUrlName(std::string_view name) {
-  size_t colon = name.find(':');
-  return colon != std::string_view::npos && colon >= 2;
-}
-
 std::string ToSlashes(std::string_view name) {
   std::string s(name);
   for (char& c : s) {

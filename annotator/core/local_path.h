@@ -8,10 +8,14 @@
 #include <string>
 #include <string_view>
 
+#include "platform/url_transport.h"
+
 namespace kelvarn {
 
-// True when the name is a URL: it holds a ':' at its third character or later.
-bool IsUrlName(std::string_view name);
+// A name is a URL by the data stream's rule (a scheme of two characters or
+// more before the first ':'), so that the image-path search, the directives
+// reader and the path checks agree with what the stream opens.
+using nivra::IsUrlName;
 
 // The name with every '\' turned into '/'.
 std::string ToSlashes(std::string_view name);
