@@ -65,6 +65,9 @@ const wxCursor& WandCursor() {
 
 void TImageWindow::BindOverlayEvents() {
   ConnectOverlayEvents(true);
+  // The figure windows carry these commands themselves.
+  if (variant_ != TImageWindowVariant::kEditor)
+    return;
   Bind(wxEVT_MENU, &TImageWindow::OnOverlayCommand, this, kCmHideText);
   Bind(wxEVT_MENU, &TImageWindow::OnOverlayCommand, this, kCmHideHotspots);
   Bind(wxEVT_UPDATE_UI, &TImageWindow::OnOverlayUpdate, this, kCmHideText);

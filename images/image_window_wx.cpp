@@ -147,6 +147,28 @@ TImageCanvas::TImageCanvas(TImageWindow& owner)
   Bind(wxEVT_LEFT_DOWN, &TImageCanvas::OnMouseDown, this);
   Bind(wxEVT_MIDDLE_DOWN, &TImageCanvas::OnMouseDown, this);
   Bind(wxEVT_RIGHT_DOWN, &TImageCanvas::OnMouseDown, this);
+  Bind(wxEVT_RIGHT_UP, &TImageCanvas::OnRightDragEvent, this);
+  Bind(wxEVT_MOTION, &TImageCanvas::OnRightDragEvent, this);
+  Bind(wxEVT_MOUSE_CAPTURE_LOST, &TImageCanvas::OnCaptureLost, this);
+}
+
+void TImageCanvas::OnRightDragEvent(wxMouseEvent& event) {
+  event.Skip();
+  if (!owner_.rightDrag_)
+    return;
+  // The drag ends with the button's release, or with a move that shows the
+  // button no longer held (released outside the program).
+  if (event.GetEventType() == wxEVT_RIGHT_UP || !event.RightIsDown())
+    owner_.RightDragEnd();
+  else
+    owner_.RightDragMove(event.GetPosition());
+}
+
+void TImageCanvas::OnCaptureLost(wxMouseCaptureLostEvent& event) {
+  event.Skip();
+  if (owner_.rightDrag_) {
+    owner_.rightDrag_ = false;
+  }
 }
 
 void TImageCanvas::SetRanges(int32_t rangeX, int32_t rangeY, TLayoutSize visible) {
@@ -218,10 +240,46 @@ void TImageCanvas::OnKeyDown(wxKeyEvent& event) {
 
 void TImageCanvas::OnMouseDown(wxMouseEvent& event) {
   SetFocus();
+  if (event.GetButton() == wxMOUSE_BTN_RIGHT && owner_.Variant() == TImageWindowVariant::kAnnotator)
+    owner_.RightDragStart();
   owner_.OverlayMouseDown(event);
   if (owner_.observer_ != nullptr)
     owner_.observer_->ImageWindowButtonDown(owner_, event.GetButton(), event.GetPosition());
   event.Skip();
+}
+
+// --- Right-button scrolling (the annotation editor's windows) ---
+
+void TImageWindow::RightDragStart() {
+  const TLayoutSize r = canvas_->Ranges();
+  if (r.width <= 0 && r.height <= 0)
+    return;  // nothing to scroll
+  if (!canvas_->HasCapture())
+    canvas_->CaptureMouse();
+  rightDrag_ = true;
+}
+
+void TImageWindow::RightDragMove(wxPoint client) {
+  const TLayoutSize visible = frame_->ClientSize();
+  const wxPoint s = canvas_->ScrollPosition();
+  int dx = 0;
+  int dy = 0;
+  if (client.x < 0)
+    dx = client.x;
+  else if (client.x >= visible.width)
+    dx = client.x - visible.width + 1;
+  if (client.y < 0)
+    dy = client.y;
+  else if (client.y >= visible.height)
+    dy = client.y - visible.height + 1;
+  if (dx != 0 || dy != 0)
+    canvas_->ScrollTo(s.x + dx, s.y + dy);
+}
+
+void TImageWindow::RightDragEnd() {
+  rightDrag_ = false;
+  if (canvas_->HasCapture())
+    canvas_->ReleaseMouse();
 }
 
 // --- TImageWindow ---
@@ -500,6 +558,7 @@ bool TImageWindow::CreateFrame(bool fitNow, wxMenuBar* menu) {
   }
   const TLayoutResult result = layout_.CreateFrameLayout(*frame_, fitNow);
   if (result.ran && layout_.layoutDepth == 0) {
+    ImageLaidOut(result.changed);
     canvas_->Refresh(false);
     if (result.changed && variant_ == TImageWindowVariant::kEditor)
       ShowOverlayControls();
@@ -525,6 +584,7 @@ void TImageWindow::RunLayout(bool maximised) {
   const TLayoutResult result = layout_.Layout(*frame_, maximised);
   if (!result.ran || layout_.layoutDepth != 0)
     return;
+  ImageLaidOut(result.changed);
   // A video is placed again at the new offsets and scale.
   if (TVidDecoder* video = loader_.Video())
     video->PlaceVideo(true);

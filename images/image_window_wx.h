@@ -94,6 +94,8 @@ class TImageCanvas : public wxWindow {
   void OnKeyDown(wxKeyEvent& event);
   void OnMouseDown(wxMouseEvent& event);
   void OnMouseWheel(wxMouseEvent& event);
+  void OnRightDragEvent(wxMouseEvent& event);
+  void OnCaptureLost(wxMouseCaptureLostEvent& event);
 
   TImageWindow& owner_;
   wxPoint scroll_{0, 0};
@@ -209,6 +211,10 @@ class TImageWindow : public wxFrame, public TImageHost, private TImageLoader::Ow
 
   // A video plays, or a picture is still being read.
   bool IsBusy() const { return loader_.IsBusy(); }
+  // The annotation editor's right-button scrolling runs: while the right
+  // button is held (the mouse captured), a pointer outside the client area
+  // scrolls the picture toward it by its distance from the area.
+  bool RightDragging() const { return rightDrag_; }
   // A sound overlay plays.
   bool SoundPlaying() const { return sounds_.IsPlaying(); }
   bool EditMode() const { return editMode_; }
@@ -244,7 +250,7 @@ class TImageWindow : public wxFrame, public TImageHost, private TImageLoader::Ow
 
   // Keys of the window (the canvas hands them on, after a control with the
   // focus has had them).
-  void EvKeyDown(wxKeyEvent& event);
+  virtual void EvKeyDown(wxKeyEvent& event);
 
   // --- Overlays (the editor's variant; image_window_overlays_wx.cpp) ---
   //
@@ -368,6 +374,18 @@ class TImageWindow : public wxFrame, public TImageHost, private TImageLoader::Ow
   // Runs the layout for a size change and repaints when the offsets or the
   // scale changed.
   void RunLayout(bool maximised);
+  // Called after each layout of the picture that ran outside another one
+  // (a size change, or the frame made again); |changed| when an image
+  // offset or the scale changed. The figure windows place their controls.
+  virtual void ImageLaidOut(bool /*changed*/) {}
+
+  // Input and the caret, after the canvas: a key for the control with the
+  // focus (true when it used it), a mouse button going down, and the caret
+  // drawn over what Paint drew. The editor's window hands them to its
+  // overlays; the figure windows to their controls.
+  virtual bool OverlayKeyDown(wxKeyEvent& event);
+  virtual void OverlayMouseDown(wxMouseEvent& event);
+  virtual void PaintCaret(wxDC& dc);
 
  private:
   class Frame;
@@ -408,9 +426,9 @@ class TImageWindow : public wxFrame, public TImageHost, private TImageLoader::Ow
   void PaintOverlays(wxDC& dc);
   // The caret, drawn over what Paint drew: in the focused text box, or 5
   // pixels in from the canvas's bottom-right corner.
-  void PaintCaret(wxDC& dc);
-  bool OverlayKeyDown(wxKeyEvent& event);
-  void OverlayMouseDown(wxMouseEvent& event);
+  void RightDragStart();
+  void RightDragMove(wxPoint client);
+  void RightDragEnd();
   void OnOverlayChar(wxKeyEvent& event);
   void OnOverlayMotion(wxMouseEvent& event);
   void OnOverlayLeftUp(wxMouseEvent& event);
@@ -442,6 +460,7 @@ class TImageWindow : public wxFrame, public TImageHost, private TImageLoader::Ow
   wxString caption_;
   bool editMode_ = true;
   bool windowMade_ = false;
+  bool rightDrag_ = false;
   bool destroyNotified_ = false;
   bool destroyPending_ = false;
   bool centreX_ = false;

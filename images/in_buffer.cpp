@@ -237,7 +237,8 @@ bool TInBuffer::OpenLocal(TImageHost*) {
 bool TInBuffer::OpenUrl(TImageHost* window) {
   UrlAccess& a = Access();
   const std::vector<std::string>& schemes = a.settings.transportSchemes;
-  if (!schemes.empty() && std::none_of(schemes.begin(), schemes.end(), [this](const std::string& s) {
+  if (!schemes.empty() &&
+      std::none_of(schemes.begin(), schemes.end(), [this](const std::string& s) {
         return strcasecmp(s.c_str(), scheme_.c_str()) == 0;
       })) {
     // No other reader of URLs exists here; the URL fails alone, and later

@@ -41,7 +41,8 @@ struct TStreamSettings {
   std::vector<std::string> transportSchemes;
   // The text of the box when a URL cannot go to a transport (its scheme is
   // not listed, or no transport can be made); two line breaks follow it.
-  std::string noTransportText = "URL support may not be installed on this system. URLs cannot be opened.";
+  std::string noTransportText =
+      "URL support may not be installed on this system. URLs cannot be opened.";
 };
 void SetStreamSettings(const TStreamSettings& settings);
 // The annotation editor's settings: no "Accept" header, names kept as

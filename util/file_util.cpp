@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "util/resource_opener.h"
+#include "util/text_util.h"
 
 namespace nivra {
 
@@ -98,8 +99,7 @@ std::string FullLocalPath(const std::string& candidate) {
 
 }  // namespace
 
-int16_t GetFileNamePart(std::string_view path, char* buffer, size_t size,
-                        bool allowQuestionMark) {
+int16_t GetFileNamePart(std::string_view path, char* buffer, size_t size, bool allowQuestionMark) {
   if (path.empty())
     return -1;
   size_t start = 0;
@@ -158,15 +158,7 @@ bool ResolveFilePath(std::string& name, std::string_view searchList,
     return false;
   if (name.front() == '\\' || name.front() == '/')
     return false;
-  size_t at = 0;
-  while (at <= searchList.size()) {
-    size_t end = searchList.find(';', at);
-    if (end == std::string_view::npos)
-      end = searchList.size();
-    const std::string_view entry = searchList.substr(at, end - at);
-    at = end + 1;
-    if (entry.empty())
-      continue;
+  for (const std::string_view entry : SplitPathList(searchList)) {
     const size_t colon = entry.find(':');
     std::string candidate(entry);
     if (colon != std::string_view::npos && colon >= 2) {

@@ -713,4 +713,18 @@ void WideToUtf8(std::u16string_view wide, std::string& out) {
   out = std::move(s);
 }
 
+std::vector<std::string_view> SplitPathList(std::string_view list) {
+  std::vector<std::string_view> entries;
+  size_t at = 0;
+  while (at <= list.size()) {
+    size_t end = list.find(';', at);
+    if (end == std::string_view::npos)
+      end = list.size();
+    if (end > at)
+      entries.push_back(list.substr(at, end - at));
+    at = end + 1;
+  }
+  return entries;
+}
+
 }  // namespace nivra

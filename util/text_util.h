@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace nivra {
 
@@ -117,5 +118,9 @@ bool Utf8ToWide(std::string_view text, std::u16string& out);
 // Replaces `out` by the UTF-8 form of `wide` up to its first 0 unit;
 // surrogates are encoded one by one as three-byte forms.
 void WideToUtf8(std::u16string_view wide, std::string& out);
+
+// The entries of a ';'-separated list (an image or search path), in order,
+// without the empty ones. The views point into |list|.
+std::vector<std::string_view> SplitPathList(std::string_view list);
 
 }  // namespace nivra

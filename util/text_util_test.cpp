@@ -282,5 +282,22 @@ TEST(WideTextTest, WideToUtf8) {
   EXPECT_FALSE(HasWideCharAbove255(std::u16string_view(u"ab\0\u0100", 4)));
 }
 
+TEST(PathListTest, SplitPathListDropsEmptyEntries) {
+  using V = std::vector<std::string_view>;
+  struct Case {
+    const char* list;
+    V entries;
+  };
+  const Case cases[] = {
+      {"", V{}},
+      {";;", V{}},
+      {"a", V{"a"}},
+      {"a;b", V{"a", "b"}},
+      {";a;;http://h/x/;", V{"a", "http://h/x/"}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(SplitPathList(c.list), c.entries) << c.list;
+}
+
 }  // namespace
 }  // namespace nivra

@@ -39,6 +39,7 @@
 #include "annotator/core/local_path.h"
 #include "util/coding.h"
 #include "util/file_util.h"
+#include "util/text_util.h"
 
 namespace kelvarn {
 
@@ -543,32 +544,21 @@ std::optional<std::string> FileInfoBlock::FindOnImagePath(const std::string& nam
   if (!imagePath)
     return std::nullopt;
   const std::string base = baseFolder ? std::string(baseFolder) : dataSetFolder;
-  const std::string& path = *imagePath;
-  size_t pos = 0;
-  while (pos <= path.size()) {
-    size_t next = path.find(';', pos);
-    if (next == std::string::npos)
-      next = path.size();
-    std::string entry = path.substr(pos, next - pos);
-    pos = next + 1;
-    if (!entry.empty()) {
-      if (IsUrlName(entry)) {
-        if (opener.UrlsEnabled()) {
-          std::string candidate = entry;
-          if (candidate.back() != '/')
-            candidate += '/';
-          candidate += ToSlashes(name);
-          if (opener.TryOpen(candidate, true))
-            return candidate;
-        }
-      } else {
-        auto found = ResolveExisting(base, JoinPath(ToSlashes(entry), name));
-        if (found && opener.TryOpen(*found, false))
-          return found;
+  for (const std::string_view entry : nivra::SplitPathList(*imagePath)) {
+    if (IsUrlName(entry)) {
+      if (opener.UrlsEnabled()) {
+        std::string candidate(entry);
+        if (candidate.back() != '/')
+          candidate += '/';
+        candidate += ToSlashes(name);
+        if (opener.TryOpen(candidate, true))
+          return candidate;
       }
+    } else {
+      auto found = ResolveExisting(base, JoinPath(ToSlashes(entry), name));
+      if (found && opener.TryOpen(*found, false))
+        return found;
     }
-    if (next == path.size())
-      break;
   }
   return std::nullopt;
 }

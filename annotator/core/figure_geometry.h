@@ -38,16 +38,20 @@ struct TWindowMetrics {
 
 // --- Hotspot outlines ---
 
-// An outline's corners in image units: x, y, x + w - 1, y + h - 1 of its
-// box. A line keeps the order of its corners (it runs from the first to the
-// second), which SetCorners may give in any direction.
-struct TOutlineCorners {
+// Two corners of an outline: left, top, right, bottom, in image units
+// (TOutlineCorners) or in client pixels (TOutlinePixels).
+struct TCorners {
   int32_t left = 0;
   int32_t top = 0;
   int32_t right = 0;
   int32_t bottom = 0;
-  bool operator==(const TOutlineCorners&) const = default;
+  bool operator==(const TCorners&) const = default;
 };
+
+// An outline's corners in image units: x, y, x + w - 1, y + h - 1 of its
+// box. A line keeps the order of its corners (it runs from the first to the
+// second), which SetCorners may give in any direction.
+using TOutlineCorners = TCorners;
 TOutlineCorners CornersOfBox(const TBox& box);
 
 // The box of two corners given in any order: x and y the smaller, w and h
@@ -57,13 +61,7 @@ void SetBoxFromCorners(TBox& box, const TOutlineCorners& corners);
 // An outline's corner pixels in the client area, the picture not scrolled:
 // each corner through the layout's offsets and unit factors, rounded. Except
 // for the lines (shapes 3 and 4), a side of no length gets one pixel.
-struct TOutlinePixels {
-  int32_t left = 0;
-  int32_t top = 0;
-  int32_t right = 0;
-  int32_t bottom = 0;
-  bool operator==(const TOutlinePixels&) const = default;
-};
+using TOutlinePixels = TCorners;
 TOutlinePixels OutlinePixels(const TImageLayout& layout, const TOutlineCorners& corners,
                              int32_t shape);
 
@@ -119,7 +117,7 @@ bool IsPushButtonType(int32_t type);
 
 // What places a control.
 struct TControlGeometry {
-  TBox box;                // the overlay's own box (a push button's w and h are pixels)
+  TBox box;  // the overlay's own box (a push button's w and h are pixels)
   int32_t type = kOverlayText;
   bool selected = false;
   bool heightInLines = false;  // the box height counts lines of text

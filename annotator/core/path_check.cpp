@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "annotator/core/local_path.h"
+#include "util/text_util.h"
 
 namespace kelvarn {
 
@@ -29,15 +30,9 @@ bool EntryIsGood(std::string_view entry, const std::string& baseFolder) {
 
 std::optional<std::string> FindBadImagePathEntry(std::string_view path,
                                                  const std::string& baseFolder) {
-  size_t pos = 0;
-  while (pos <= path.size()) {
-    size_t next = path.find(';', pos);
-    if (next == std::string_view::npos)
-      next = path.size();
-    const std::string_view entry = path.substr(pos, next - pos);
-    if (!entry.empty() && !EntryIsGood(entry, baseFolder))
+  for (const std::string_view entry : nivra::SplitPathList(path)) {
+    if (!EntryIsGood(entry, baseFolder))
       return std::string(entry);
-    pos = next + 1;
   }
   return std::nullopt;
 }
