@@ -682,12 +682,34 @@ void TImageWindow::OnSize(wxSizeEvent& event) {
   }
   if (windowMade_ && !IsIconized())
     RunLayout(IsMaximized());
+  KeepFullScreenGeometry();
+}
+
+void TImageWindow::KeepFullScreenGeometry() {
+  // The annotation editor's full-screen window can be neither moved nor
+  // sized: it takes the screen's geometry back.
+  if (variant_ != TImageWindowVariant::kAnnotator || !windowMade_ || !layout_.fullScreen ||
+      !IsFullScreen() || fullScreenRestore_)
+    return;
+  int index = wxDisplay::GetFromWindow(this);
+  if (index == wxNOT_FOUND)
+    index = 0;
+  const wxRect screen = wxDisplay(static_cast<unsigned>(index)).GetGeometry();
+  if (GetRect() == screen)
+    return;
+  fullScreenRestore_ = true;
+  CallAfter([this, screen] {
+    fullScreenRestore_ = false;
+    if (layout_.fullScreen && IsFullScreen() && GetRect() != screen)
+      SetSize(screen);
+  });
 }
 
 void TImageWindow::OnMove(wxMoveEvent& event) {
   event.Skip();
   if (windowMade_)
     layout_.FrameMoved(*frame_, IsIconized());
+  KeepFullScreenGeometry();
 }
 
 void TImageWindow::OnMaximize(wxMaximizeEvent& event) {

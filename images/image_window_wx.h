@@ -426,6 +426,9 @@ class TImageWindow : public wxFrame, public TImageHost, private TImageLoader::Ow
   void PaintOverlays(wxDC& dc);
   // The caret, drawn over what Paint drew: in the focused text box, or 5
   // pixels in from the canvas's bottom-right corner.
+  // A full-screen window of the annotation editor that was moved or sized
+  // takes the screen's geometry back (from the event loop).
+  void KeepFullScreenGeometry();
   void RightDragStart();
   void RightDragMove(wxPoint client);
   void RightDragEnd();
@@ -461,6 +464,7 @@ class TImageWindow : public wxFrame, public TImageHost, private TImageLoader::Ow
   bool editMode_ = true;
   bool windowMade_ = false;
   bool rightDrag_ = false;
+  bool fullScreenRestore_ = false;  // a restore of the full-screen geometry is posted
   bool destroyNotified_ = false;
   bool destroyPending_ = false;
   bool centreX_ = false;

@@ -400,6 +400,13 @@ TEST_F(FigureWindowTest, ViewCommandsChangeTheLayoutAndTheirCheckMarks) {
   Pump(20);
   window->UpdateWindowUI();
   EXPECT_TRUE(window->ImageLayout().fullScreen);
+  // Moved while full screen, it takes the screen's geometry back.
+  const wxRect screen = window->GetRect();
+  if (window->IsFullScreen()) {
+    window->Move(screen.x + 40, screen.y + 30);
+    Pump(20);
+    EXPECT_EQ(window->GetRect(), screen);
+  }
   // Escape leaves full screen in a figure window.
   wxKeyEvent escape(wxEVT_KEY_DOWN);
   escape.m_keyCode = WXK_ESCAPE;

@@ -1,10 +1,12 @@
 // Test driver of the image window (not installed): shows pictures, files or
 // URLs, each in an image window, as the programs will.
 //
-//   imgview [--annotator] [--preview] [--overlays TEXT] [--sound FILE]... NAME...
+//   imgview [--annotator | --figure] [--preview] [--overlays TEXT] [--sound FILE]... NAME...
 //   imgview --choose image|sound [NAME]
 //
-// --annotator uses the annotation editor's variant, --preview the editor's
+// --annotator uses the annotation editor's variant, --figure its figure
+// window (the overlays of --overlays become its controls, shown once the
+// overlay controls exist, and its hotspot outlines), --preview the editor's
 // preview mode (Return and Escape close the window). --overlays puts the
 // overlays of TEXT, in the annotation syntax of the image directives (as
 // "<@text X=100 Y=100 W=300 H=0 T=Hello>"), on every picture of the editor's
@@ -23,7 +25,9 @@
 #include <string>
 #include <vector>
 
+#include "annotator/shell/figure_window_wx.h"
 #include "images/image_window_wx.h"
+#include "images/in_buffer.h"
 #include "images/open_dialogs_wx.h"
 #include "platform/prompt_wx.h"
 #include "store/annotation_parser.h"
@@ -51,6 +55,7 @@ class ImgViewApp : public wxApp {
  public:
   bool OnInit() override {
     bool annotator = false;
+    bool figure = false;
     bool preview = false;
     std::string choose;
     bool withOverlays = false;
@@ -61,6 +66,8 @@ class ImgViewApp : public wxApp {
       const std::string a = argv[i].utf8_string();
       if (a == "--annotator") {
         annotator = true;
+      } else if (a == "--figure") {
+        figure = true;
       } else if (a == "--preview") {
         preview = true;
       } else if (a == "--overlays" && i + 1 < argc) {
@@ -102,10 +109,17 @@ class ImgViewApp : public wxApp {
     }
     if (names.empty()) {
       std::fprintf(stderr,
-                   "usage: imgview [--annotator] [--preview] [--overlays TEXT] [--sound FILE]... "
+                   "usage: imgview [--annotator | --figure] [--preview] [--overlays TEXT] "
+                   "[--sound FILE]... "
                    "NAME...\n"
                    "       imgview --choose image|sound [NAME]\n");
       return false;
+    }
+    if (figure) {
+      SetStreamSettings(AnnotatorStreamSettings());
+      for (const std::string& name : names)
+        ShowFigure(name, overlays);
+      return true;
     }
     for (const std::string& name : names) {
       const TImageWindowVariant variant =
@@ -128,6 +142,36 @@ class ImgViewApp : public wxApp {
     }
     return true;
   }
+  // A figure window on |name|: each overlay's own place a control, its
+  // hotspots outlines.
+  void ShowFigure(const std::string& name, const std::vector<TImageOverlay>& overlays) {
+    auto* window = new kelvarn::TFigureWindow(nullptr, wxString::FromUTF8(name));
+    if (!window->LoadImage(name.c_str()))
+      window->ClearImage();
+    window->DecodeImage(true);
+    int32_t id = 2001;
+    for (const TImageOverlay& o : overlays) {
+      for (size_t i = 0; i < o.locations.size(); ++i) {
+        const TOverlayLoc& l = o.locations[i];
+        kelvarn::TBox box;
+        box.x = l.x;
+        box.y = l.y;
+        box.w = l.width;
+        box.h = l.height;
+        box.shape = static_cast<int32_t>(l.shape);
+        if (i == 0) {
+          window->AddControl(id, o.text, box, o.kind, true, true, false, false, o.state, false,
+                             false);
+        } else {
+          box.flags = l.options;
+          box.linkId = static_cast<int32_t>(l.id);
+          window->AddHotspot(id, box, {}, true, window->ShowHotspots());
+        }
+      }
+      ++id;
+    }
+  }
+
   // The images page's dialogs, with their titles and filters.
   int Choose(bool sound, const std::string& name) {
     TOpenFileData data;
