@@ -242,8 +242,10 @@ bool TInBuffer::OpenUrl(TImageHost* window) {
         return strcasecmp(s.c_str(), scheme_.c_str()) == 0;
       })) {
     // No other reader of URLs exists here; the URL fails alone, and later
-    // URLs of the listed schemes still open.
+    // URLs of the listed schemes still open. The reason also reaches the
+    // boxes of callers that open quietly (the image windows).
     message_ += a.settings.noTransportText + "\r\n\r\n";
+    reason_ = a.settings.noTransportText;
     return false;
   }
   if (!a.transportTried) {
@@ -257,6 +259,7 @@ bool TInBuffer::OpenUrl(TImageHost* window) {
   if (!a.transport) {
     a.urlsEnabled = false;
     message_ += a.settings.noTransportText + "\r\n\r\n";
+    reason_ = a.settings.noTransportText;
     return false;
   }
   std::vector<std::string> headers;

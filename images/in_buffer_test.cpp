@@ -225,6 +225,10 @@ TEST_F(StreamTest, AnnotationEditorRefusesOtherSchemesButKeepsServedOnes) {
     EXPECT_EQ(s.Open(c.name, nullptr, &host_, c.closeAfterSniffing, false, c.quiet), c.opens)
         << c.name;
     EXPECT_EQ(host_.messageCount, c.boxes) << c.name;
+    if (!c.opens && std::string_view(c.name).substr(0, 4) != "HTTP") {
+      // Quiet callers (the image windows) show the reason in their own box.
+      EXPECT_EQ(s.FailureReason(), AnnotatorStreamSettings().noTransportText) << c.name;
+    }
   }
   EXPECT_EQ(transport_->opens, 3);  // only the http names reached the transport
   EXPECT_EQ(host_.messages.substr(0, box.size()), box);
