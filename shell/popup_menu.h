@@ -9,13 +9,18 @@
 namespace nivra {
 
 // One entry: a command id and its text ("&" marks the mnemonic, "\t" leads
-// the shortcut shown at the right). Id 0 is a separator.
+// the shortcut shown at the right). Id 0 without a popup is a separator; an
+// entry with a popup opens that submenu under its text.
 struct TMenuEntry {
   int id = 0;
   std::string text;
   bool enabled = true;
+  bool checkable = false;  // shows a check mark when |checked|
+  bool checked = false;
+  std::vector<TMenuEntry> popup;
 
-  bool IsSeparator() const { return id == 0; }
+  bool IsSeparator() const { return id == 0 && popup.empty(); }
+  bool IsPopup() const { return !popup.empty(); }
   bool operator==(const TMenuEntry&) const = default;
 };
 

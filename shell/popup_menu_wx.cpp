@@ -13,19 +13,32 @@ std::function<int(const TMenuEntries&)>& Chooser() {
 
 }  // namespace
 
+void AppendMenuEntries(wxMenu& menu, const TMenuEntries& entries) {
+  for (const TMenuEntry& e : entries) {
+    if (e.IsSeparator()) {
+      menu.AppendSeparator();
+    } else if (e.IsPopup()) {
+      auto* sub = new wxMenu;
+      AppendMenuEntries(*sub, e.popup);
+      menu.AppendSubMenu(sub, wxString::FromUTF8(e.text));
+    } else {
+      if (e.checkable) {
+        menu.AppendCheckItem(e.id, wxString::FromUTF8(e.text));
+        menu.Check(e.id, e.checked);
+      } else {
+        menu.Append(e.id, wxString::FromUTF8(e.text));
+      }
+      if (!e.enabled)
+        menu.Enable(e.id, false);
+    }
+  }
+}
+
 int ChooseFromPopupMenu(wxWindow* window, const TMenuEntries& entries, const wxPoint& client) {
   if (Chooser())
     return Chooser()(entries);
   wxMenu menu;
-  for (const TMenuEntry& e : entries) {
-    if (e.IsSeparator()) {
-      menu.AppendSeparator();
-      continue;
-    }
-    menu.Append(e.id, wxString::FromUTF8(e.text));
-    if (!e.enabled)
-      menu.Enable(e.id, false);
-  }
+  AppendMenuEntries(menu, entries);
   const int id = window->GetPopupMenuSelectionFromUser(menu, client);
   return id == wxID_NONE ? 0 : id;
 }

@@ -10,7 +10,13 @@
 
 #include "shell/popup_menu.h"
 
+class wxMenu;
+
 namespace nivra {
+
+// Appends `entries` to `menu`: separators, submenus, check items and
+// disabled entries as the entries say.
+void AppendMenuEntries(wxMenu& menu, const TMenuEntries& entries);
 
 // Shows `entries` as a popup menu of `window` at `client` (a point of the
 // window) and answers the id of the entry chosen, or 0 when the menu was
