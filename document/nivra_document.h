@@ -218,9 +218,10 @@ class TNivraDocument : public TVopDoc {
   // The feature (state -1) or a state's text, comments filtered by `flags`.
   void GetCharacterText(std::string& out, int32_t charId, int32_t stateId, unsigned flags,
                         int form);
+  // Whether the character's notes text is not empty. Reads only: a
+  // character without a text record has no notes.
   bool HasNotes(int32_t charId);
-  // Whether the character's notes text, which holds the units the image
-  // view shows, is not empty (makes the text record when missing).
+  // The same question, by the name the image window's rules use.
   bool HasUnits(int32_t charId) { return HasNotes(charId); }
 
   int32_t AddState(TVOCharBaseDesc* ch, uint32_t position);

@@ -371,6 +371,12 @@ bool TNivraDocument::HasNotes(int32_t charId) {
   TVOCharBaseDesc* ch = Character(charId, false);
   if (ch == nullptr)
     return false;
+  // Asking never makes a text record (menus ask on every update): without
+  // one the character has no notes.
+  TTextPair pair;
+  ch->GetTextDesc(pair, nullptr, 0, 0);
+  if (pair.id == 0)
+    return false;
   std::string notes;
   TextRecordOf(ch)->GetNotes(notes, kTextStored, this);
   return !notes.empty();

@@ -135,6 +135,16 @@ TEST_F(CharsTest, StateLookupsOutsideTheStates) {
   EXPECT_EQ(doc.GetStateNumber(id, 77), 0u);
   EXPECT_EQ(doc.GetCharacterType(9999), kCharUndefined);
   EXPECT_FALSE(doc.HasNotes(9999));
+  // Asking about notes changes nothing: a character without a text record
+  // keeps having none.
+  TVOCharBaseDesc* bare = MakeChar(kCharReal);
+  const int32_t bareId = bare->UniqueId();
+  ASSERT_EQ(bare->MainTextPair().id, 0);
+  EXPECT_FALSE(doc.HasNotes(bareId));
+  EXPECT_FALSE(doc.HasUnits(bareId));
+  std::vector<TTextPair> pairs;
+  doc.Character(bareId)->GetTextPairs(pairs);
+  EXPECT_TRUE(pairs.empty());
   EXPECT_EQ(doc.AddState(nullptr, 0), -1);
   EXPECT_THROW(doc.AddStateByNumber(99, 0), TInternalErrorEx);
 }
