@@ -86,9 +86,12 @@ std::string ToLocalSeparators(std::string s) {
   return s;
 }
 
-std::string FullLocalPath(const std::string& candidate) {
+std::string FullLocalPath(const std::string& candidate, std::string_view baseFolder) {
   std::error_code ec;
-  fs::path p = fs::absolute(fs::path(candidate), ec);
+  fs::path p(candidate);
+  if (p.is_relative() && !baseFolder.empty())
+    p = fs::path(baseFolder) / p;
+  p = fs::absolute(p, ec);
   if (ec)
     return candidate;
   std::string full = p.lexically_normal().string();
@@ -150,8 +153,8 @@ int16_t GetFileNameAfterSeparator(std::string_view path, std::string& out) {
   return -1;
 }
 
-bool ResolveFilePath(std::string& name, std::string_view searchList,
-                     const TResourceOpener& opener) {
+bool ResolveFilePath(std::string& name, std::string_view searchList, const TResourceOpener& opener,
+                     std::string_view baseFolder) {
   if (name.empty() || searchList.empty())
     return false;
   if (name.find(':') != std::string::npos)
@@ -168,7 +171,7 @@ bool ResolveFilePath(std::string& name, std::string_view searchList,
     } else {
       if (candidate.back() != '\\' && candidate.back() != '/')
         candidate += '/';
-      candidate = FullLocalPath(ToLocalSeparators(candidate + name));
+      candidate = FullLocalPath(ToLocalSeparators(candidate + name), baseFolder);
     }
     if (opener.CanOpen(candidate)) {
       name = std::move(candidate);
@@ -178,9 +181,9 @@ bool ResolveFilePath(std::string& name, std::string_view searchList,
   return false;
 }
 
-bool ResolveFilePath(std::string& name, std::string_view searchList) {
+bool ResolveFilePath(std::string& name, std::string_view searchList, std::string_view baseFolder) {
   const TLocalFileOpener local;
-  return ResolveFilePath(name, searchList, local);
+  return ResolveFilePath(name, searchList, local, baseFolder);
 }
 
 void MakeRelativePath(std::string& path, std::string_view base) {

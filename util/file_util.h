@@ -39,15 +39,18 @@ int16_t GetFileNameAfterSeparator(std::string_view path, std::string& out);
 // Looks for the relative file name `name` along `searchList`, a ";"-separated
 // list of folders and URL prefixes (an entry whose first ":" stands after its
 // second character is a URL prefix). A folder candidate is the folder joined
-// with the name ("\" in stored names read as "/"), made absolute from the
-// current folder; a URL candidate is the prefix and the name joined with "/".
-// The first candidate that `opener` can open replaces `name` and the answer
-// is true. False, with `name` unchanged, when nothing is found, when the name
-// or the list is empty, when the name holds ":" or starts with "\" or "/".
-bool ResolveFilePath(std::string& name, std::string_view searchList, const TResourceOpener& opener);
+// with the name ("\" in stored names read as "/"), made absolute from
+// `baseFolder` (the current folder when it is empty); a URL candidate is the
+// prefix and the name joined with "/". The first candidate that `opener` can
+// open replaces `name` and the answer is true. False, with `name` unchanged,
+// when nothing is found, when the name or the list is empty, when the name
+// holds ":" or starts with "\" or "/".
+bool ResolveFilePath(std::string& name, std::string_view searchList, const TResourceOpener& opener,
+                     std::string_view baseFolder = {});
 
 // As above with local files only.
-bool ResolveFilePath(std::string& name, std::string_view searchList);
+bool ResolveFilePath(std::string& name, std::string_view searchList,
+                     std::string_view baseFolder = {});
 
 // Makes `path` relative to the folder of `base` (`base` itself when it ends
 // with "/"), both taken from the current folder when relative. Leaves `path`

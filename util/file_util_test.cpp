@@ -176,6 +176,27 @@ TEST_F(FileSystemTest, ResolveFilePathAsksTheOpenerForUrls) {
   EXPECT_FALSE(TLocalFileOpener().CanOpen("http://host/x/a.gif"));
 }
 
+TEST_F(FileSystemTest, ResolveFilePathFromABaseFolder) {
+  // Relative folders of the list are taken from the data set's folder, the
+  // current folder is neither used nor changed; a URL prefix is asked in
+  // its turn.
+  const std::string images = (dir_ / "images").string();
+  const fs::path before = fs::current_path();
+  FakeOpener opener({"http://host/pics/c.gif"});
+  std::string name = "a.gif";
+  EXPECT_TRUE(ResolveFilePath(name, "images;http://host/pics", opener, dir_.string()));
+  EXPECT_EQ(name, images + "/a.gif");
+  name = "c.gif";
+  EXPECT_TRUE(ResolveFilePath(name, "images;http://host/pics", opener, dir_.string()));
+  EXPECT_EQ(name, "http://host/pics/c.gif");
+  ASSERT_EQ(opener.asked.size(), 3u);
+  EXPECT_EQ(opener.asked[1], images + "/c.gif");
+  name = "a.gif";
+  EXPECT_TRUE(ResolveFilePath(name, "..", (dir_ / "images" / "sub").string()));
+  EXPECT_EQ(name, images + "/a.gif");
+  EXPECT_EQ(fs::current_path(), before);
+}
+
 TEST_F(FileSystemTest, MakeRelativePath) {
   const std::string base = (dir_ / "data.nvr").string();
   std::string path = (dir_ / "images" / "sub" / "b.gif").string();
