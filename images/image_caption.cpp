@@ -13,13 +13,6 @@ std::string Plain(std::string text) {
   return text;
 }
 
-TMenuEntry Entry(int id, std::string text) {
-  TMenuEntry e;
-  e.id = id;
-  e.text = std::move(text);
-  return e;
-}
-
 }  // namespace
 
 std::string ImageWindowCaption(const TImageCaptionParts& parts) {
@@ -52,49 +45,51 @@ std::string ImageWindowCaption(const TImageCaptionParts& parts) {
 }
 
 TMenuEntries ImageControlMenu(int32_t subjectKind) {
-  TMenuEntries menu{Entry(kCmNextImage, "&Next image\tCtrl+Down"),
-                    Entry(kCmPreviousImage, "&Previous image\tCtrl+Up")};
+  TMenuEntries menu{MenuItem(kCmNextImage, "&Next image\tCtrl+Down"),
+                    MenuItem(kCmPreviousImage, "&Previous image\tCtrl+Up")};
   if (subjectKind == kSubjectItem) {
     menu.push_back(MenuSeparator());
-    menu.push_back(Entry(kCmNextSubject, "Ne&xt item\tCtrl+PageDown"));
-    menu.push_back(Entry(kCmPreviousSubject, "Pre&vious item\tCtrl+PageUp"));
+    menu.push_back(MenuItem(kCmNextSubject, "Ne&xt item\tCtrl+PageDown"));
+    menu.push_back(MenuItem(kCmPreviousSubject, "Pre&vious item\tCtrl+PageUp"));
     menu.push_back(MenuSeparator());
-    menu.push_back(Entry(kCmNextSubjectImage, "Nex&t item with image\tCtrl+Shift+PageDown"));
-    menu.push_back(Entry(kCmPreviousSubjectImage, "Previou&s item with image\tCtrl+Shift+PageUp"));
-    menu.push_back(Entry(kCmImageNotesMenu, "Image no&tes"));
+    menu.push_back(MenuItem(kCmNextSubjectImage, "Nex&t item with image\tCtrl+Shift+PageDown"));
+    menu.push_back(
+        MenuItem(kCmPreviousSubjectImage, "Previou&s item with image\tCtrl+Shift+PageUp"));
+    menu.push_back(MenuItem(kCmImageNotesMenu, "Image no&tes"));
   } else if (subjectKind == kSubjectCharacter) {
     menu.push_back(MenuSeparator());
-    menu.push_back(Entry(kCmNextSubject, "Ne&xt character\tCtrl+PageDown"));
-    menu.push_back(Entry(kCmPreviousSubject, "Pre&vious character\tCtrl+PageUp"));
+    menu.push_back(MenuItem(kCmNextSubject, "Ne&xt character\tCtrl+PageDown"));
+    menu.push_back(MenuItem(kCmPreviousSubject, "Pre&vious character\tCtrl+PageUp"));
     menu.push_back(MenuSeparator());
-    menu.push_back(Entry(kCmNextSubjectImage, "Nex&t character with image\tCtrl+Shift+PageDown"));
     menu.push_back(
-        Entry(kCmPreviousSubjectImage, "Previou&s character with image\tCtrl+Shift+PageUp"));
+        MenuItem(kCmNextSubjectImage, "Nex&t character with image\tCtrl+Shift+PageDown"));
+    menu.push_back(
+        MenuItem(kCmPreviousSubjectImage, "Previou&s character with image\tCtrl+Shift+PageUp"));
     menu.push_back(MenuSeparator());
-    menu.push_back(Entry(kCmFullText, "&Full text"));
-    menu.push_back(Entry(kCmCharacterNotes, "No&tes"));
+    menu.push_back(MenuItem(kCmFullText, "&Full text"));
+    menu.push_back(MenuItem(kCmCharacterNotes, "No&tes"));
   } else {
-    menu.push_back(Entry(kCmImageNotesMenu, "Image no&tes"));
+    menu.push_back(MenuItem(kCmImageNotesMenu, "Image no&tes"));
   }
   return menu;
 }
 
 TMenuEntries ImageWindowMenu() {
-  return {Entry(kCmScaled, "&Scaled"),
-          Entry(kCmHideText, "Hide &text"),
-          Entry(kCmHideHotspots, "Hide &hotspots"),
-          Entry(kCmReplaySound, "Replay so&und"),
-          Entry(kCmReplayVideo, "Replay &video"),
+  return {MenuItem(kCmScaled, "&Scaled"),
+          MenuItem(kCmHideText, "Hide &text"),
+          MenuItem(kCmHideHotspots, "Hide &hotspots"),
+          MenuItem(kCmReplaySound, "Replay so&und"),
+          MenuItem(kCmReplayVideo, "Replay &video"),
           MenuSeparator(),
-          Entry(kCmReloadImage, "&Reload image"),
-          Entry(kCmFitToImage, "F&it to image"),
-          Entry(kCmFullScreen, "&Full Screen"),
+          MenuItem(kCmReloadImage, "&Reload image"),
+          MenuItem(kCmFitToImage, "F&it to image"),
+          MenuItem(kCmFullScreen, "&Full Screen"),
           MenuSeparator(),
-          Entry(kCmPreviewMode, "Preview &mode"),
+          MenuItem(kCmPreviewMode, "Preview &mode"),
           MenuSeparator(),
-          Entry(kCmAboutImage, "&About image..."),
+          MenuItem(kCmAboutImage, "&About image..."),
           MenuSeparator(),
-          Entry(kCmCloseImage, "&Close")};
+          MenuItem(kCmCloseImage, "&Close")};
 }
 
 }  // namespace nivra

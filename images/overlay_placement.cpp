@@ -34,13 +34,6 @@ int32_t ButtonUnits(int32_t pixels, int32_t imagePixels, double scale) {
                               0.5);
 }
 
-TMenuEntry Entry(int id, std::string text) {
-  TMenuEntry e;
-  e.id = id;
-  e.text = std::move(text);
-  return e;
-}
-
 TMenuEntry Popup(std::string text, TMenuEntries entries) {
   TMenuEntry e;
   e.text = std::move(text);
@@ -289,69 +282,71 @@ std::string AlignDefaultText(bool hasSettings, int32_t defaultAlignment) {
 TMenuEntries OverlayMenu(const TOverlayMenuInput& in) {
   TMenuEntries menu;
   if (in.onControl) {
-    menu.push_back(Entry(kCmEditOverlay, "&Edit overlay"));
-    menu.push_back(Entry(kCmDeleteOverlay, "&Delete overlay"));
-    menu.push_back(Popup("&Stack overlay",
-                         {Entry(kCmStackHigher, "&Higher"), Entry(kCmStackLower, "&Lower"),
-                          Entry(kCmStackTop, "On &top"), Entry(kCmStackBottom, "On &bottom")}));
+    menu.push_back(MenuItem(kCmEditOverlay, "&Edit overlay"));
+    menu.push_back(MenuItem(kCmDeleteOverlay, "&Delete overlay"));
+    menu.push_back(
+        Popup("&Stack overlay",
+              {MenuItem(kCmStackHigher, "&Higher"), MenuItem(kCmStackLower, "&Lower"),
+               MenuItem(kCmStackTop, "On &top"), MenuItem(kCmStackBottom, "On &bottom")}));
     menu.push_back(MenuSeparator());
   }
-  menu.push_back(Entry(kCmDeleteAllOverlays, "Delete a&ll overlays"));
+  menu.push_back(MenuItem(kCmDeleteAllOverlays, "Delete a&ll overlays"));
 
   const bool multistate = IsMultistateType(in.charType);
   const bool numeric = in.charType == kCharInteger || in.charType == kCharReal;
-  TMenuEntries insert{Entry(kCmInsertText, "&Text")};
+  TMenuEntries insert{MenuItem(kCmInsertText, "&Text")};
   switch (in.subjectKind) {
     case kSubjectItem:
-      insert.push_back(Entry(kCmInsertItem, "&Item (taxon) name"));
+      insert.push_back(MenuItem(kCmInsertItem, "&Item (taxon) name"));
       break;
     case kSubjectCharacter:
       insert.push_back(MenuSeparator());
-      insert.push_back(Entry(kCmInsertUsual, "&All usual overlays"));
-      insert.push_back(Entry(kCmInsertFeature, "&Feature description"));
+      insert.push_back(MenuItem(kCmInsertUsual, "&All usual overlays"));
+      insert.push_back(MenuItem(kCmInsertFeature, "&Feature description"));
       if (multistate)
-        insert.push_back(Entry(kCmInsertState, "&State"));
+        insert.push_back(MenuItem(kCmInsertState, "&State"));
       if (numeric) {
-        insert.push_back(Entry(kCmInsertValue, "&Value"));
-        insert.push_back(Entry(kCmInsertUnits, "&Units"));
+        insert.push_back(MenuItem(kCmInsertValue, "&Value"));
+        insert.push_back(MenuItem(kCmInsertUnits, "&Units"));
       }
       if (!multistate)
-        insert.push_back(Entry(kCmInsertEnter, "&Enter"));
-      insert.push_back(Entry(kCmInsertHotspot, "&Hotspot"));
+        insert.push_back(MenuItem(kCmInsertEnter, "&Enter"));
+      insert.push_back(MenuItem(kCmInsertHotspot, "&Hotspot"));
       break;
     case kSubjectStartup:
-      insert.push_back(Entry(kCmInsertHeading, "&Heading"));
+      insert.push_back(MenuItem(kCmInsertHeading, "&Heading"));
       break;
     case kSubjectTaxonKeywords:
     case kSubjectCharacterKeywords:
-      insert.push_back(Entry(kCmInsertKeyword, "&Keyword"));
-      insert.push_back(Entry(kCmInsertHotspot, "&Hotspot"));
+      insert.push_back(MenuItem(kCmInsertKeyword, "&Keyword"));
+      insert.push_back(MenuItem(kCmInsertHotspot, "&Hotspot"));
       break;
     default:
       break;
   }
   insert.push_back(MenuSeparator());
-  insert.push_back(Entry(kCmInsertOk, "&Ok"));
-  insert.push_back(Entry(kCmInsertCancel, "&Cancel"));
+  insert.push_back(MenuItem(kCmInsertOk, "&Ok"));
+  insert.push_back(MenuItem(kCmInsertCancel, "&Cancel"));
   if (in.subjectKind == kSubjectCharacter)
-    insert.push_back(Entry(kCmInsertNotes, "&Notes"));
+    insert.push_back(MenuItem(kCmInsertNotes, "&Notes"));
   else
-    insert.push_back(Entry(kCmInsertImageNotes, "I&mage notes"));
+    insert.push_back(MenuItem(kCmInsertImageNotes, "I&mage notes"));
   menu.push_back(Popup("&Insert overlay", std::move(insert)));
   menu.push_back(MenuSeparator());
 
-  TMenuEntries align{Entry(kCmAlignDefault, AlignDefaultText(in.hasSettings, in.defaultAlignment)),
-                     Entry(kCmAlignVertical, "&Vertically"),
-                     Entry(kCmAlignHorizontal, "&Horizontally"), Entry(kCmAlignNone, "&Unaligned")};
+  TMenuEntries align{
+      MenuItem(kCmAlignDefault, AlignDefaultText(in.hasSettings, in.defaultAlignment)),
+      MenuItem(kCmAlignVertical, "&Vertically"), MenuItem(kCmAlignHorizontal, "&Horizontally"),
+      MenuItem(kCmAlignNone, "&Unaligned")};
   const int32_t values[4] = {kAlignUseDefault, kAlignVertical, kAlignHorizontal, kAlignUnaligned};
   for (int i = 0; i < 4; ++i) {
     align[i].checkable = true;
     align[i].checked = in.imageAlignment == values[i];
   }
   menu.push_back(Popup("&Align buttons", std::move(align)));
-  menu.push_back(Entry(kCmImageSettings, "Ima&ge settings..."));
+  menu.push_back(MenuItem(kCmImageSettings, "Ima&ge settings..."));
   menu.push_back(MenuSeparator());
-  menu.push_back(Entry(kCmOverlayMenuCancel, "&Cancel"));
+  menu.push_back(MenuItem(kCmOverlayMenuCancel, "&Cancel"));
   return menu;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace nivra {
@@ -29,6 +30,14 @@ using TMenuEntries = std::vector<TMenuEntry>;
 // A separator entry.
 inline TMenuEntry MenuSeparator() {
   return TMenuEntry{};
+}
+
+// A command entry.
+inline TMenuEntry MenuItem(int id, std::string text) {
+  TMenuEntry e;
+  e.id = id;
+  e.text = std::move(text);
+  return e;
 }
 
 // The ids of the entries in order, separators included (as 0).
