@@ -18,7 +18,7 @@ struct TMenuEntry {
   bool enabled = true;
   bool checkable = false;  // shows a check mark when |checked|
   bool checked = false;
-  std::vector<TMenuEntry> popup;
+  std::vector<TMenuEntry> popup{};
 
   bool IsSeparator() const { return id == 0 && popup.empty(); }
   bool IsPopup() const { return !popup.empty(); }
