@@ -223,6 +223,9 @@ class TNivraDocument : public TVopDoc {
   bool HasNotes(int32_t charId);
   // The same question, by the name the image window's rules use.
   bool HasUnits(int32_t charId) { return HasNotes(charId); }
+  // The character's notes text in `form`; empty when it has none. Reads
+  // only, as HasNotes.
+  void GetCharacterNotes(std::string& out, int32_t charId, int form);
 
   int32_t AddState(TVOCharBaseDesc* ch, uint32_t position);
   int32_t AddStateByNumber(uint32_t charNumber, uint32_t position);
@@ -317,12 +320,17 @@ class TNivraDocument : public TVopDoc {
 
   // Created when the data set has none.
   TVOImageInfoDesc* GetImageSettings();
+  // The image-settings record; null when the data set has none (nothing is
+  // created: windows read it on every menu update).
+  TVOImageInfoDesc* FindImageSettings();
   void SetImagePath(const std::string& path, const TViewNotifyArg& arg = {});
+  // The image path; empty without image settings. Reads only.
   void GetImagePath(std::string& out);
   void SetOverlayFont(int index, const std::string& face, const TLogFont& font,
                       const TViewNotifyArg& arg = {});
   // The description the window layer builds overlay font `index` from (the
   // feature font falls back to the default one); false: use the system font.
+  // Reads only.
   bool GetOverlayFont(int index, std::string& face, TLogFont& font);
   bool SetOverlayAlignment(int alignment, int32_t imageId);
   TVOImageDesc* AddImage(const std::string& fileName, std::string_view annotation, int ownerKind,

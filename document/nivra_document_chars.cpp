@@ -382,6 +382,17 @@ bool TNivraDocument::HasNotes(int32_t charId) {
   return !notes.empty();
 }
 
+void TNivraDocument::GetCharacterNotes(std::string& out, int32_t charId, int form) {
+  out.clear();
+  TVOCharBaseDesc* ch = Character(charId, false);
+  if (ch == nullptr)
+    return;
+  TTextPair pair;
+  ch->GetTextDesc(pair, nullptr, 0, 0);
+  if (pair.id != 0)
+    TextRecordOf(ch)->GetNotes(out, form, this);
+}
+
 // ---- States ---------------------------------------------------------------------
 
 int32_t TNivraDocument::AddState(TVOCharBaseDesc* ch, uint32_t position) {

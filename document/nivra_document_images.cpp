@@ -209,9 +209,13 @@ void TNivraDocument::SetImagePath(const std::string& path, const TViewNotifyArg&
   NotifyViews(vnImagePathChanged, arg);
 }
 
+TVOImageInfoDesc* TNivraDocument::FindImageSettings() {
+  return Store().imageInfo;
+}
+
 void TNivraDocument::GetImagePath(std::string& out) {
   out.clear();
-  if (TVOImageInfoDesc* info = GetImageSettings())
+  if (TVOImageInfoDesc* info = FindImageSettings())
     info->GetImagePath(out);
 }
 
@@ -226,7 +230,7 @@ void TNivraDocument::SetOverlayFont(int index, const std::string& face, const TL
 }
 
 bool TNivraDocument::GetOverlayFont(int index, std::string& face, TLogFont& font) {
-  TVOImageInfoDesc* info = GetImageSettings();
+  TVOImageInfoDesc* info = FindImageSettings();
   return info != nullptr && info->GetFontDescription(index, face, font);
 }
 

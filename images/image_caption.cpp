@@ -74,18 +74,28 @@ TMenuEntries ImageControlMenu(int32_t subjectKind) {
   return menu;
 }
 
+namespace {
+
+TMenuEntry CheckItem(int id, std::string text) {
+  TMenuEntry e = MenuItem(id, std::move(text));
+  e.checkable = true;
+  return e;
+}
+
+}  // namespace
+
 TMenuEntries ImageWindowMenu() {
-  return {MenuItem(kCmScaled, "&Scaled"),
-          MenuItem(kCmHideText, "Hide &text"),
-          MenuItem(kCmHideHotspots, "Hide &hotspots"),
+  return {CheckItem(kCmScaled, "&Scaled"),
+          CheckItem(kCmHideText, "Hide &text"),
+          CheckItem(kCmHideHotspots, "Hide &hotspots"),
           MenuItem(kCmReplaySound, "Replay so&und"),
           MenuItem(kCmReplayVideo, "Replay &video"),
           MenuSeparator(),
           MenuItem(kCmReloadImage, "&Reload image"),
           MenuItem(kCmFitToImage, "F&it to image"),
-          MenuItem(kCmFullScreen, "&Full Screen"),
+          CheckItem(kCmFullScreen, "&Full Screen"),
           MenuSeparator(),
-          MenuItem(kCmPreviewMode, "Preview &mode"),
+          CheckItem(kCmPreviewMode, "Preview &mode"),
           MenuSeparator(),
           MenuItem(kCmAboutImage, "&About image..."),
           MenuSeparator(),

@@ -42,23 +42,21 @@ TEST(ImageCaptionTest, SubjectAndImageTexts) {
 
 TEST(ImageCaptionTest, ControlMenuBySubjectKind) {
   EXPECT_EQ(MenuIds(ImageControlMenu(kSubjectItem)),
-            (std::vector<int>{kCmNextImage, kCmPreviousImage, 0, kCmNextSubject,
-                              kCmPreviousSubject, 0, kCmNextSubjectImage,
-                              kCmPreviousSubjectImage, kCmImageNotesMenu}));
+            (std::vector<int>{kCmNextImage, kCmPreviousImage, 0, kCmNextSubject, kCmPreviousSubject,
+                              0, kCmNextSubjectImage, kCmPreviousSubjectImage, kCmImageNotesMenu}));
   EXPECT_EQ(MenuIds(ImageControlMenu(kSubjectCharacter)),
-            (std::vector<int>{kCmNextImage, kCmPreviousImage, 0, kCmNextSubject,
-                              kCmPreviousSubject, 0, kCmNextSubjectImage,
-                              kCmPreviousSubjectImage, 0, kCmFullText, kCmCharacterNotes}));
-  for (int32_t kind : {kSubjectNone, kSubjectStartup, kSubjectTaxonKeywords,
-                       kSubjectCharacterKeywords})
+            (std::vector<int>{kCmNextImage, kCmPreviousImage, 0, kCmNextSubject, kCmPreviousSubject,
+                              0, kCmNextSubjectImage, kCmPreviousSubjectImage, 0, kCmFullText,
+                              kCmCharacterNotes}));
+  for (int32_t kind :
+       {kSubjectNone, kSubjectStartup, kSubjectTaxonKeywords, kSubjectCharacterKeywords})
     EXPECT_EQ(MenuIds(ImageControlMenu(kind)),
               (std::vector<int>{kCmNextImage, kCmPreviousImage, kCmImageNotesMenu}))
         << kind;
   // The texts name the subject and carry the keys.
   const TMenuEntries character = ImageControlMenu(kSubjectCharacter);
   EXPECT_EQ(character[3].text, "Ne&xt character\tCtrl+PageDown");
-  EXPECT_EQ(ImageControlMenu(kSubjectItem)[7].text,
-            "Previou&s item with image\tCtrl+Shift+PageUp");
+  EXPECT_EQ(ImageControlMenu(kSubjectItem)[7].text, "Previou&s item with image\tCtrl+Shift+PageUp");
 }
 
 TEST(ImageCaptionTest, WindowMenuOrder) {

@@ -310,7 +310,7 @@ wxEND_EVENT_TABLE();
 // clang-format on
 
 TImageWindow::TImageWindow(wxWindow* parent, const wxString& title, int x, int y,
-                           TImageWindowVariant variant)
+                           TImageWindowVariant variant, long style)
     : variant_(variant),
       loader_(*this, layout_,
               variant == TImageWindowVariant::kEditor ? TLoaderRules::Editor()
@@ -331,7 +331,7 @@ TImageWindow::TImageWindow(wxWindow* parent, const wxString& title, int x, int y
   centreY_ = y == kCentreOnWorkArea || y == wxDefaultCoord;
   Create(parent, wxID_ANY, title,
          wxPoint(centreX_ ? wxDefaultCoord : x, centreY_ ? wxDefaultCoord : y), wxDefaultSize,
-         wxDEFAULT_FRAME_STYLE, "ImageWindow");
+         style, "ImageWindow");
   caption_ = title;
   display_ = MakeDisplayInfo(std::min(wxDisplayDepth(), 24));
   background_ = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);

@@ -109,8 +109,11 @@ class TImageWindow : public wxFrame, public TImageHost, private TImageLoader::Ow
   // the work area on that axis when it is first shown; wxDefaultCoord
   // leaves it to the system. The frame is made hidden and shown by
   // CreateFrame (the editor's LoadImage, or DecodeImage).
+  // |style| is the frame's (wxFRAME_FLOAT_ON_PARENT keeps it above its
+  // parent).
   TImageWindow(wxWindow* parent, const wxString& title, int x = wxDefaultCoord,
-               int y = wxDefaultCoord, TImageWindowVariant variant = TImageWindowVariant::kEditor);
+               int y = wxDefaultCoord, TImageWindowVariant variant = TImageWindowVariant::kEditor,
+               long style = wxDEFAULT_FRAME_STYLE);
   ~TImageWindow() override;
 
   // --- Loading and showing ---

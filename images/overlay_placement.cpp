@@ -279,6 +279,12 @@ std::string AlignDefaultText(bool hasSettings, int32_t defaultAlignment) {
   return text;
 }
 
+int32_t AlignmentOfCommand(int command) {
+  static constexpr int32_t kValues[] = {kAlignUseDefault, kAlignVertical, kAlignHorizontal,
+                                        kAlignUnaligned};
+  return kValues[command - kCmAlignDefault];
+}
+
 TMenuEntries OverlayMenu(const TOverlayMenuInput& in) {
   TMenuEntries menu;
   if (in.onControl) {
@@ -338,10 +344,9 @@ TMenuEntries OverlayMenu(const TOverlayMenuInput& in) {
       MenuItem(kCmAlignDefault, AlignDefaultText(in.hasSettings, in.defaultAlignment)),
       MenuItem(kCmAlignVertical, "&Vertically"), MenuItem(kCmAlignHorizontal, "&Horizontally"),
       MenuItem(kCmAlignNone, "&Unaligned")};
-  const int32_t values[4] = {kAlignUseDefault, kAlignVertical, kAlignHorizontal, kAlignUnaligned};
-  for (int i = 0; i < 4; ++i) {
-    align[i].checkable = true;
-    align[i].checked = in.imageAlignment == values[i];
+  for (TMenuEntry& entry : align) {
+    entry.checkable = true;
+    entry.checked = in.imageAlignment == AlignmentOfCommand(entry.id);
   }
   menu.push_back(Popup("&Align buttons", std::move(align)));
   menu.push_back(MenuItem(kCmImageSettings, "Ima&ge settings..."));

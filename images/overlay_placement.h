@@ -15,18 +15,17 @@
 
 #include "images/image_caption.h"
 #include "shell/popup_menu.h"
+#include "store/image_info_desc.h"
 #include "store/overlay.h"
 
 namespace nivra {
 
 // Alignment of the push buttons on an image (stored): -1 the data set's
-// default (an image's own value only), 0 unaligned, 1 vertical, 2
-// horizontal.
+// default (an image's own value only), 0 unaligned, and kAlignVertical (1)
+// and kAlignHorizontal (2) of the image settings (store/image_info_desc.h).
 enum ButtonAlignmentValue : int32_t {
   kAlignUseDefault = -1,
   kAlignUnaligned = 0,
-  kAlignVertical = 1,
-  kAlignHorizontal = 2,
 };
 
 // The alignment in force for an image: its own unless that is -1, else the
@@ -100,6 +99,10 @@ struct TOverlayMenuInput {
   int32_t defaultAlignment = 0;               // its default alignment
   int32_t imageAlignment = kAlignUseDefault;  // the shown image's own value
 };
+
+// The alignment value an "&Align buttons" entry (750 "Use &default" to 753
+// "&Unaligned") stores. REQUIRES: 750 <= command <= 753.
+int32_t AlignmentOfCommand(int command);
 
 // The "Use &default" entry of "&Align buttons": with image settings, the
 // default in force follows: "Use &default (currently vertically)".

@@ -15,8 +15,9 @@ class TNivraMDIChild : public wxDocMDIChildFrame {
   TNivraMDIChild(wxDocument* doc, wxView* view, wxMDIParentFrame* parent);
 
   // Sets the caption from the document name and the view's index (0: no
-  // number); a negative index changes nothing. Always true.
-  bool SetDocTitle(const std::string& docName, int index);
+  // number); a negative index changes nothing. Always true. A view whose
+  // window is elsewhere (the image view) captions that window too.
+  virtual bool SetDocTitle(const std::string& docName, int index);
 
   // The text of the last caption set.
   wxString Caption() const { return GetTitle(); }

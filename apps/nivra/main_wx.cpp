@@ -11,6 +11,7 @@
 #include "attreditors/attr_editors_install_wx.h"
 #include "chareditors/char_editors_install_wx.h"
 #include "directives/directives_app_wx.h"
+#include "images/image_view_wx.h"
 #include "platform/user_dirs.h"
 #include "shell/automation_registrar.h"
 #include "shell/command_line.h"
@@ -28,6 +29,7 @@ class TNivraProgram : public nivra::TNivraApp {
       // that are not built yet.
       nivra::InstallAttributeEditors();
       nivra::InstallCharacterEditors();
+      nivra::InstallImageView();
       nivra::InstallDirectivesWindows();
       nivra::SetDirectivesCommands(nivra::DirectivesCommandEnabled, nivra::RunDirectivesCommand);
     });
