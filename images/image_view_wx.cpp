@@ -40,7 +40,7 @@ class TImageProxy : public TNivraMDIChild {
     caption_->SetFont(caption_->GetFont().Bold());
     auto* line = new wxStaticText(panel, wxID_ANY, "The image is shown in its own window.");
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(caption_, 0, wxALL, 12);
+    sizer->Add(caption_, 0, wxALL | wxEXPAND, 12);
     sizer->Add(line, 0, wxLEFT | wxRIGHT, 12);
     panel->SetSizer(sizer);
     auto* frameSizer = new wxBoxSizer(wxVERTICAL);
@@ -73,7 +73,10 @@ class TImageProxy : public TNivraMDIChild {
   }
 
   void CaptionChanged(const wxString& caption) {
-    caption_->SetLabel(caption);
+    if (caption_->GetLabel() != caption) {
+      caption_->SetLabel(caption);
+      caption_->GetParent()->Layout();
+    }
     CaptionParts parts;
     parts.documentName = docName_;
     parts.index = index_;

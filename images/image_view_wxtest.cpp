@@ -403,6 +403,31 @@ TEST_F(ImageViewTest, OverlayMenuChangesTheDocumentAndTheWindowAlike) {
   EXPECT_EQ(window->Overlays()[0]->kind, kOverlayComment);
   EXPECT_EQ(WindowIds(window), RecordIds(image));
   EXPECT_FALSE(window->OverlayCommandEnabled(kCmDeleteAllOverlays));
+
+  // With the buttons aligned vertically, the first button goes through
+  // the dialog; a further one joins it at once, one and a half buttons
+  // below it.
+  window->ClearOverlayContext();
+  EXPECT_TRUE(window->RunOverlayCommand(kCmInsertOk));
+  ASSERT_EQ(opener_.opens.size(), 3u);
+  EXPECT_EQ(opener_.opens[2].overlay.kind, kOverlayOk);
+  TImageOverlay ok = opener_.opens[2].overlay;
+  Data().AddOverlay(Data().Image(image), ok, window->LastOverlayId(true));
+  ASSERT_NE(window->FindOverlay(kOverlayOk), nullptr);
+  EXPECT_TRUE(window->RunOverlayCommand(kCmInsertCancel));
+  EXPECT_EQ(opener_.opens.size(), 3u);
+  const TImageOverlay* cancel = window->FindOverlay(kOverlayCancel);
+  ASSERT_NE(cancel, nullptr);
+  const TOverlayLoc& okPlace = window->FindOverlay(kOverlayOk)->locations[0];
+  EXPECT_EQ(cancel->locations[0].x, okPlace.x);
+  EXPECT_GT(cancel->locations[0].y, okPlace.y);
+  EXPECT_EQ(WindowIds(window), RecordIds(image));
+
+  // Without an overlay dialog, the commands that only open it are off.
+  SetOverlayEditorOpener(nullptr);
+  EXPECT_FALSE(window->OverlayCommandEnabled(kCmInsertText));
+  EXPECT_FALSE(window->OverlayCommandEnabled(kCmInsertImageNotes));
+  EXPECT_TRUE(window->OverlayCommandEnabled(kCmAlignNone));
 }
 
 TEST_F(ImageViewTest, UsualOverlaysOnceAndMenusNeverChangeTheDataSet) {

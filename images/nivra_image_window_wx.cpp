@@ -784,12 +784,12 @@ bool TNivraImageWindow::InsertEnabled(int id) const {
     case kCmInsertKeyword:
       return dialog;
     case kCmInsertOk:
-      return FindOverlay(kOverlayOk) == nullptr && (dialog || CountButtonOverlays() > 0);
+      return FindOverlay(kOverlayOk) == nullptr && (dialog || AddsButtonAtOnce());
     case kCmInsertCancel:
-      return FindOverlay(kOverlayCancel) == nullptr && (dialog || CountButtonOverlays() > 0);
+      return FindOverlay(kOverlayCancel) == nullptr && (dialog || AddsButtonAtOnce());
     case kCmInsertNotes:
       return character && doc_->HasUnits(subjectId_) && FindOverlay(kOverlayNotes) == nullptr &&
-             (dialog || CountButtonOverlays() > 0);
+             (dialog || AddsButtonAtOnce());
     case kCmInsertImageNotes:
       return dialog && FindOverlay(kOverlayImageNotes) == nullptr;
     case kCmInsertUsual:
@@ -797,6 +797,10 @@ bool TNivraImageWindow::InsertEnabled(int id) const {
     default:
       return false;
   }
+}
+
+bool TNivraImageWindow::AddsButtonAtOnce() const {
+  return GetButtonAlignment() != kAlignUnaligned && CountButtonOverlays() > 0;
 }
 
 bool TNivraImageWindow::UsualOverlaysWanted() const {
@@ -1047,8 +1051,7 @@ void TNivraImageWindow::InsertOverlay(TImageOverlay button) {
   if (image == nullptr)
     return;
   PlaceNewOverlay(button);
-  if (GetButtonAlignment() == kAlignUnaligned || CountButtonOverlays() == 0 ||
-      button.kind == kOverlayImageNotes) {
+  if (!AddsButtonAtOnce() || button.kind == kOverlayImageNotes) {
     // The first button, an unaligned one and an Image notes button (whose
     // text the user gives) go through the dialog.
     OpenOverlayEditor(button, true, nullptr, 0);

@@ -273,6 +273,8 @@ class TNivraImageWindow : public TImageWindow, private TOverlayTextSource {
   void InsertCommand(int id);
   bool InsertEnabled(int id) const;
   bool UsualOverlaysWanted() const;
+  // A new button joins the aligned buttons at once, without the dialog.
+  bool AddsButtonAtOnce() const;
 
   TNivraDocument* doc_ = nullptr;  // not owned
   Owner* owner_ = nullptr;         // not owned
