@@ -1,10 +1,13 @@
 #include "attreditors/attr_editors_install_wx.h"
 
+#include "attreditors/grid_frame_wx.h"
+
 namespace nivra {
 
 void InstallAttributeEditors() {
-  // The attribute grid and the attribute trees register here once they
-  // exist; the attribute text editor is a pane of theirs, not a view.
+  // The attribute text editor is a pane of the grid and the trees, not a
+  // view of its own.
+  RegisterAttrGridView();
 }
 
 }  // namespace nivra

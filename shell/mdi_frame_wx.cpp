@@ -9,6 +9,8 @@
 #include <wx/utils.h>
 #include <wx/weakref.h>
 
+#include <memory>
+
 #include "shell/about_dialog_wx.h"
 #include "shell/app_texts.h"
 #include "shell/command_ids.h"
@@ -17,6 +19,7 @@
 #include "shell/main_menu.h"
 #include "shell/mdi_child_wx.h"
 #include "shell/nivra_document_wx.h"
+#include "shell/print_source_wx.h"
 #include "shell/printing_wx.h"
 #include "shell/pumping_work.h"
 #include "shell/rich_edit_view_wx.h"
@@ -304,25 +307,58 @@ TRichEditView* PrintableTextView(const TNivraMDIFrame* frame) {
   return v != nullptr && Printer().Error().empty() ? v : nullptr;
 }
 
+// The view of the active window when it prints through TPrintSource and the
+// printer reports no error.
+TPrintSource* PrintableSource(const TNivraMDIFrame* frame) {
+  TNivraMDIChild* child = frame->ActiveChild();
+  auto* source = child != nullptr ? dynamic_cast<TPrintSource*>(child->GetView()) : nullptr;
+  return source != nullptr && Printer().Error().empty() ? source : nullptr;
+}
+
+// The print job's title for a print source: the document's title, or
+// "Document".
+wxString DocumentPrintTitle(const TNivraMDIFrame* frame) {
+  TNivraMDIChild* child = frame->ActiveChild();
+  wxDocument* doc = child != nullptr ? child->GetDocument() : nullptr;
+  wxString title = doc != nullptr ? doc->GetUserReadableName() : wxString();
+  return title.empty() ? wxString("Document") : title;
+}
+
 }  // namespace
 
 void TNivraMDIFrame::CePrint(wxUpdateUIEvent& e) {
-  e.Enable(PrintableTextView(this) != nullptr);
+  e.Enable(PrintableTextView(this) != nullptr || PrintableSource(this) != nullptr);
 }
 
 void TNivraMDIFrame::CmPrint(wxCommandEvent&) {
-  TRichEditView* v = PrintableTextView(this);
-  if (v == nullptr)
+  std::unique_ptr<wxPrintout> printout;
+  if (TPrintSource* source = PrintableSource(this)) {
+    printout.reset(source->CreatePrintout(Printer(), DocumentPrintTitle(this)));
+    // A print source knows its pages before the dialog: the dialog offers
+    // them.
+    int minPage = 0, maxPage = 0, from = 0, to = 0;
+    if (printout)
+      printout->GetPageInfo(&minPage, &maxPage, &from, &to);
+    if (maxPage > 0) {
+      wxPrintDialogData& d = Printer().PrintData();
+      d.SetMinPage(minPage);
+      d.SetMaxPage(maxPage);
+      d.SetFromPage(from);
+      d.SetToPage(to);
+    }
+  } else if (TRichEditView* v = PrintableTextView(this)) {
+    printout = std::make_unique<TRichEd20Printout>(v->Model(), PrintTitleFor(v->FileName()));
+  }
+  if (!printout)
     return;
   wxPrinter printer(&Printer().PrintData());
-  TRichEd20Printout printout(v->Model(), PrintTitleFor(v->FileName()));
-  if (printer.Print(this, &printout, true)) {
+  if (printer.Print(this, printout.get(), true)) {
     Printer().PrintData() = printer.GetPrintDialogData();
   }
 }
 
 void TNivraMDIFrame::CmPrintSetup(wxCommandEvent&) {
-  if (PrintableTextView(this) == nullptr)
+  if (PrintableTextView(this) == nullptr && PrintableSource(this) == nullptr)
     return;
   wxPageSetupDialog dlg(this, &Printer().PageSetup());
   if (dlg.ShowModal() == wxID_OK)
@@ -330,12 +366,24 @@ void TNivraMDIFrame::CmPrintSetup(wxCommandEvent&) {
 }
 
 TRichEd20PreviewFrame* TNivraMDIFrame::PrintPreviewActiveView(bool modal) {
+  TPrintSource* source = PrintableSource(this);
   TRichEditView* v = PrintableTextView(this);
-  if (v == nullptr)
+  wxPrintPreview* preview = nullptr;
+  if (source != nullptr) {
+    wxPrintout* shown = source->CreatePrintout(Printer(), "Print Preview");
+    wxPrintout* printed = source->CreatePrintout(Printer(), DocumentPrintTitle(this));
+    if (shown == nullptr) {
+      delete printed;
+      return nullptr;
+    }
+    preview = new wxPrintPreview(shown, printed, &Printer().PrintData());
+  } else if (v != nullptr) {
+    preview = new wxPrintPreview(new TRichEd20Printout(v->Model(), "Print Preview"),
+                                 new TRichEd20Printout(v->Model(), "Print Preview"),
+                                 &Printer().PrintData());
+  } else {
     return nullptr;
-  auto* preview = new wxPrintPreview(new TRichEd20Printout(v->Model(), "Print Preview"),
-                                     new TRichEd20Printout(v->Model(), "Print Preview"),
-                                     &Printer().PrintData());
+  }
   if (!preview->IsOk()) {
     delete preview;
     return nullptr;

@@ -1,6 +1,7 @@
 // The editor's main window: an MDI parent frame (tabs on GTK) with menu 100,
 // its hints in the status bar, the recent-files entries above "E&xit", the
-// print commands for the active text view, and the window commands.
+// print commands for the active text view (or a view that is a print
+// source, shell/print_source_wx.h), and the window commands.
 #pragma once
 
 #include <wx/docmdi.h>

@@ -1,112 +1,21 @@
-// Writes the directives files of a large data set for timing the import:
-// 1,000 characters of mixed types with 2 to 10 states and 5,000 items (or
-// ITEMS) with about 30% of their cells coded.
+// Writes the directives files of a large data set for timing the import
+// (bench/import/import_data_gen.h says what it holds), with 5,000 items or
+// ITEMS:
 //
 //   gen_import_data DIR [ITEMS]
 //   /usr/bin/time -v nvrtool import DIR/big.nvr DIR/specs DIR/chars DIR/items
 //
 // bench/whole_process.sh runs this and times the import and export.
-// The files are the same on every run (fixed random seed); a data set of
-// fewer items is the first items of a larger one.
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <random>
-#include <string>
-#include <vector>
 
-namespace {
-
-constexpr int kCharacters = 1000;
-constexpr int kDefaultItems = 5000;
-constexpr double kCoded = 0.3;
-
-struct Char {
-  const char* code;
-  int states;  // multistate: 2-10; numeric: 1 (units)
-};
-
-}  // namespace
+#include "bench/import/import_data_gen.h"
 
 int main(int argc, char** argv) {
-  const int itemCount = argc == 3 ? std::atoi(argv[2]) : kDefaultItems;
+  const int itemCount = argc == 3 ? std::atoi(argv[2]) : nivra::bench::kGenItems;
   if ((argc != 2 && argc != 3) || itemCount < 1) {
     std::fprintf(stderr, "usage: gen_import_data DIR [ITEMS]\n");
     return 2;
   }
-  const std::string dir = argv[1];
-  std::mt19937 rng(20261214);
-  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-  const char* codes[] = {"UM", "UM", "OM", "IN", "RN", "TE"};
-  std::vector<Char> chars(kCharacters);
-  for (Char& c : chars) {
-    c.code = codes[pick(0, 5)];
-    const std::string k = c.code;
-    c.states = (k == "UM" || k == "OM") ? pick(2, 10) : (k == "TE" ? 0 : 1);
-  }
-
-  std::ofstream specs(dir + "/specs", std::ios::binary);
-  specs << "*SHOW Generated data set for the import benchmark\n";
-  specs << "*NUMBER OF CHARACTERS " << kCharacters << "\n*MAXIMUM NUMBER OF STATES 10\n";
-  specs << "*MAXIMUM NUMBER OF ITEMS " << itemCount << "\n*CHARACTER TYPES";
-  for (int i = 0; i < kCharacters; ++i)
-    specs << (i % 8 == 0 ? "\n" : " ") << i + 1 << "," << chars[i].code;
-  specs << "\n*NUMBERS OF STATES";
-  for (int i = 0; i < kCharacters; ++i)
-    if (chars[i].states > 0)
-      specs << ((i % 8 == 0) ? "\n" : " ") << i + 1 << "," << chars[i].states;
-  specs << "\n*CHARACTER WEIGHTS 1-" << kCharacters << ",1.5\n";
-
-  std::ofstream cl(dir + "/chars", std::ios::binary);
-  cl << "*CHARACTER LIST\n";
-  for (int i = 0; i < kCharacters; ++i) {
-    cl << "#" << i + 1 << ". feature text of character " << i + 1 << " with \\i some\\i0  words/\n";
-    const std::string k = chars[i].code;
-    if (k == "UM" || k == "OM") {
-      for (int s = 1; s <= chars[i].states; ++s)
-        cl << "      " << s << ". state " << s << " of character " << i + 1 << "/\n";
-    } else if (k == "IN" || k == "RN") {
-      cl << "      mm/\n";
-    }
-  }
-
-  std::ofstream items(dir + "/items", std::ios::binary);
-  items << "*ITEM DESCRIPTIONS\n";
-  std::uniform_real_distribution<double> coin(0.0, 1.0);
-  for (int t = 0; t < itemCount; ++t) {
-    items << "#Taxon number " << t + 1 << " {\\i var.} " << pick(1, 99) << "/\n";
-    int col = 0;
-    for (int i = 0; i < kCharacters; ++i) {
-      if (coin(rng) >= kCoded)
-        continue;
-      const std::string k = chars[i].code;
-      std::string v;
-      if (k == "UM") {
-        v = std::to_string(pick(1, chars[i].states));
-        if (coin(rng) < 0.3)
-          v += "/" + std::to_string(pick(1, chars[i].states));
-      } else if (k == "OM") {
-        const int a = pick(1, chars[i].states);
-        v = std::to_string(a);
-        if (a < chars[i].states && coin(rng) < 0.3)
-          v += "-" + std::to_string(pick(a + 1, chars[i].states));
-      } else if (k == "IN") {
-        v = std::to_string(pick(1, 50)) + "-" + std::to_string(pick(51, 99));
-      } else if (k == "RN") {
-        v = std::to_string(pick(1, 9)) + "." + std::to_string(pick(0, 9));
-      } else {
-        v = "<free text " + std::to_string(pick(1, 999)) + ">";
-      }
-      const std::string cell = " " + std::to_string(i + 1) + "," + v;
-      col += static_cast<int>(cell.size());
-      if (col > 70) {
-        items << "\n ";
-        col = 0;
-      }
-      items << cell;
-    }
-    items << "\n";
-  }
-  return (specs && cl && items) ? 0 : 1;
+  return nivra::bench::WriteImportFiles(argv[1], itemCount) ? 0 : 1;
 }
