@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdint>
 
+#include "attreditors/item_tree_rules.h"
+#include "shell/command_ids.h"
+
 namespace nivra {
 
 int NextApplicableColumn(int current, bool forward, int count,
@@ -33,6 +36,34 @@ THeadingDrop HeadingDropAt(int from, int under, bool beyondMiddle, int count) {
   drop.to = boundary > from ? boundary - 1 : boundary;
   drop.pastMiddle = drop.to < under || (drop.to == under && beyondMiddle);
   return drop;
+}
+
+TMenuEntries GridHeadingMenu(bool columns, bool valid, int from, int to) {
+  if (to >= 0 && !columns)
+    return ItemDropMenu(from == to);
+  TMenuEntries menu;
+  if (to >= 0) {
+    menu.push_back({cmd::kMoveCharacterHere, "&Move here", from != to});
+    menu.push_back({cmd::kCopyCharacterHere, "&Copy here"});
+  } else {
+    const char* what = columns ? "character" : "item";
+    if (valid)
+      menu.push_back(
+          {columns ? cmd::kEditCharacter : cmd::kEditItem, std::string("&Edit selected ") + what});
+    menu.push_back({columns ? cmd::kAppendCharacter : cmd::kAppendItem,
+                    std::string("&Append new ") + what + " to end of list"});
+    if (valid) {
+      menu.push_back({columns ? cmd::kInsertCharacter : cmd::kInsertItem,
+                      std::string("&Insert new ") + what + " at this position"});
+      menu.push_back({columns ? cmd::kDeleteCharacter : cmd::kDeleteItem,
+                      std::string("&Delete this ") + what});
+    }
+    menu.push_back(MenuSeparator());
+    menu.push_back({cmd::kChooseFont, "Choose &font"});
+  }
+  menu.push_back(MenuSeparator());
+  menu.push_back({columns ? cmd::kCancelCharacterMenu : cmd::kCancelItemMenu, "Cancel"});
+  return menu;
 }
 
 int CopyTarget(int from, int to, bool pastMiddle) {

@@ -12,6 +12,8 @@
 #include <span>
 #include <vector>
 
+#include "shell/popup_menu.h"
+
 namespace nivra {
 
 // ---- Enter along the characters -----------------------------------------------
@@ -36,6 +38,13 @@ struct THeadingDrop {
   bool pastMiddle = false;
 };
 THeadingDrop HeadingDropAt(int from, int under, bool beyondMiddle, int count);
+
+// The menu of a heading released by the right button: after a drag (`to`
+// >= 0) "&Move here" (greyed when `to` is `from`) and "&Copy here"; else the
+// item (`columns` false) or character commands, editing, inserting and
+// deleting only when `from` is an item or character (`valid`). "Cancel"
+// last.
+TMenuEntries GridHeadingMenu(bool columns, bool valid, int from, int to);
 
 // The index a copy of heading `from` is inserted at, for a drop at `to`:
 // since the source stays, a drop after it (or on it, past the middle) goes

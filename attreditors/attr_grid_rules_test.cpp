@@ -4,6 +4,9 @@
 
 #include <set>
 #include <string>
+#include <vector>
+
+#include "shell/command_ids.h"
 
 namespace nivra {
 namespace {
@@ -58,6 +61,44 @@ TEST(AttrGridRules, HeadingDropAndCopyTarget) {
     EXPECT_EQ(drop.pastMiddle, c.pastMiddle);
     EXPECT_EQ(CopyTarget(c.from, drop.to, drop.pastMiddle), c.copyAt);
   }
+}
+
+TEST(AttrGridRules, HeadingMenus) {
+  using Ids = std::vector<int>;
+  struct Case {
+    bool columns;
+    bool valid;
+    int from;
+    int to;
+    Ids ids;
+  };
+  const Case cases[] = {
+      // A right click on an item, and below the last item (none there).
+      {false, true, 2, -1,
+       Ids{cmd::kEditItem, cmd::kAppendItem, cmd::kInsertItem, cmd::kDeleteItem, 0,
+           cmd::kChooseFont, 0, cmd::kCancelItemMenu}},
+      {false, false, 0, -1, Ids{cmd::kAppendItem, 0, cmd::kChooseFont, 0, cmd::kCancelItemMenu}},
+      {true, true, 1, -1,
+       Ids{cmd::kEditCharacter, cmd::kAppendCharacter, cmd::kInsertCharacter, cmd::kDeleteCharacter,
+           0, cmd::kChooseFont, 0, cmd::kCancelCharacterMenu}},
+      // After a drag.
+      {true, true, 1, 3,
+       Ids{cmd::kMoveCharacterHere, cmd::kCopyCharacterHere, 0, cmd::kCancelCharacterMenu}},
+      {false, true, 1, 3, Ids{cmd::kMoveItemHere, cmd::kCopyItemHere, 0, cmd::kCancelItemMenu}},
+  };
+  for (const Case& c : cases) {
+    const TMenuEntries menu = GridHeadingMenu(c.columns, c.valid, c.from, c.to);
+    EXPECT_EQ(MenuIds(menu), c.ids) << c.columns << " " << c.from << " " << c.to;
+    EXPECT_TRUE(menu.front().enabled);
+  }
+  // Dragged back onto itself: "&Move here" greyed, copying still offered.
+  for (bool columns : {true, false}) {
+    const TMenuEntries menu = GridHeadingMenu(columns, true, 2, 2);
+    EXPECT_EQ(menu[0].text, "&Move here");
+    EXPECT_FALSE(menu[0].enabled);
+    EXPECT_TRUE(menu[1].enabled);
+  }
+  EXPECT_EQ(GridHeadingMenu(true, true, 1, -1)[2].text, "&Insert new character at this position");
 }
 
 TEST(AttrGridRules, CurrentCellAfterInsertDeleteAndMove) {

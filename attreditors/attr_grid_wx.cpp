@@ -3,7 +3,6 @@
 #include <wx/clipbrd.h>
 #include <wx/dcclient.h>
 #include <wx/fontdlg.h>
-#include <wx/menu.h>
 #include <wx/settings.h>
 #include <wx/utils.h>
 
@@ -16,11 +15,12 @@
 #include "directives/directives_app_wx.h"
 #include "document/doc_properties.h"
 #include "document/nivra_document.h"
-#include "platform/prompt.h"
 #include "shell/command_ids.h"
+#include "shell/deletion_prompts.h"
 #include "shell/diag_out_win.h"
 #include "shell/doc_manager_wx.h"
 #include "shell/pending_invalid_wx.h"
+#include "shell/popup_menu_wx.h"
 #include "shell/template_table.h"
 #include "store/master_desc.h"
 #include "util/exception.h"
@@ -680,59 +680,28 @@ bool TAttrGrid::OnRowMoved(int from, int to) {
   return false;
 }
 
-wxMenu* TAttrGrid::BuildHeadingMenu(bool columns, int from, int to) {
-  rightDragTarget_ = to;
-  if (from < 0)
-    return nullptr;
-  const bool valid = from + 1 <= (columns ? CharacterCount() : ItemCount());
-  auto* menu = new wxMenu;
-  if (to >= 0) {
-    menu->Append(columns ? cmd::kMoveCharacterHere : cmd::kMoveItemHere, "&Move here");
-    menu->Enable(columns ? cmd::kMoveCharacterHere : cmd::kMoveItemHere, from != to);
-    menu->Append(columns ? cmd::kCopyCharacterHere : cmd::kCopyItemHere, "&Copy here");
-  } else if (columns) {
-    if (valid)
-      menu->Append(cmd::kEditCharacter, "&Edit selected character");
-    menu->Append(cmd::kAppendCharacter, "&Append new character to end of list");
-    if (valid) {
-      menu->Append(cmd::kInsertCharacter, "&Insert new character at this position");
-      menu->Append(cmd::kDeleteCharacter, "&Delete this character");
-    }
-    menu->AppendSeparator();
-    menu->Append(cmd::kChooseFont, "Choose &font");
-  } else {
-    if (valid)
-      menu->Append(cmd::kEditItem, "&Edit selected item");
-    menu->Append(cmd::kAppendItem, "&Append new item to end of list");
-    if (valid) {
-      menu->Append(cmd::kInsertItem, "&Insert new item at this position");
-      menu->Append(cmd::kDeleteItem, "&Delete this item");
-    }
-    menu->AppendSeparator();
-    menu->Append(cmd::kChooseFont, "Choose &font");
-  }
-  menu->AppendSeparator();
-  menu->Append(columns ? cmd::kCancelCharacterMenu : cmd::kCancelItemMenu, "Cancel");
-  return menu;
-}
-
 void TAttrGrid::ShowHeadingMenu(bool columns, int from, int to, const wxPoint& labelPoint) {
   bool beyond = false;
   const int under = HeadingAt(columns, labelPoint, beyond);
   pastMiddle_ = to < under || (to == under && beyond);
-  std::unique_ptr<wxMenu> menu(BuildHeadingMenu(columns, from, to));
-  if (!menu)
+  rightDragTarget_ = to;
+  if (from < 0)
     return;
+  const bool valid = from + 1 <= (columns ? CharacterCount() : ItemCount());
   wxWindow* label = columns ? GetGridColLabelWindow() : GetGridRowLabelWindow();
-  const wxPoint at = ScreenToClient(label->ClientToScreen(labelPoint));
-  if (showMenu)
-    showMenu(*menu, at);
-  else
-    PopupMenu(menu.get(), at);
+  const int chosen =
+      ChooseFromPopupMenu(label, GridHeadingMenu(columns, valid, from, to), labelPoint);
+  if (chosen != 0)
+    RunCommand(chosen);
 }
 
 void TAttrGrid::OnCommand(wxCommandEvent& e) {
-  switch (e.GetId()) {
+  if (!RunCommand(e.GetId()))
+    e.Skip();
+}
+
+bool TAttrGrid::RunCommand(int id) {
+  switch (id) {
     case cmd::kEditItem:
       CmEditItem();
       break;
@@ -776,9 +745,9 @@ void TAttrGrid::OnCommand(wxCommandEvent& e) {
     case cmd::kCancelCharacterMenu:
       break;
     default:
-      e.Skip();
-      break;
+      return false;
   }
+  return true;
 }
 
 // ---- Commands ---------------------------------------------------------------------
@@ -859,36 +828,26 @@ void TAttrGrid::CmInsertCharacter() {
 
 void TAttrGrid::CmDeleteItem() {
   TNivraDocument* doc = Document();
-  const int row = GetGridCursorRow();
-  const int32_t id = ItemIdOfRow(row);
+  const int32_t id = ItemIdOfRow(GetGridCursorRow());
   if (doc == nullptr || id == 0)
     return;
   std::string name;
   doc->GetItemName(name, id, 0, kTextUtf8);
-  const std::string text = "Please confirm that you really wish to delete this taxon:\r\n\r\n" +
-                           std::to_string(doc->ItemNumber(id)) + ". " + name;
-  if (AskUser(text, "CONFIRM", PromptButtons::kOkCancel, PromptIcon::kQuestion) !=
-      PromptAnswer::kOk)
-    return;
-  if (!doc->DeleteItem(id, false))
-    AskUser("Deletion failed!", "INTERNAL ERROR", PromptButtons::kOk, PromptIcon::kError);
+  if (ConfirmDeletion(ItemDeletionQuestion(doc->ItemNumber(id), name)) &&
+      !doc->DeleteItem(id, false))
+    ReportDeletionFailure();
 }
 
 void TAttrGrid::CmDeleteCharacter() {
   TNivraDocument* doc = Document();
-  const int col = GetGridCursorCol();
-  const int32_t id = CharIdOfColumn(col);
+  const int32_t id = CharIdOfColumn(GetGridCursorCol());
   if (doc == nullptr || id == 0)
     return;
   std::string feature;
   doc->GetCharacterText(feature, id, -1, 0, kTextUtf8);
-  const std::string text = "Please confirm that you really wish to delete this character:\r\n\r\n" +
-                           std::to_string(doc->CharacterNumber(id)) + ". " + feature;
-  if (AskUser(text, "CONFIRM", PromptButtons::kOkCancel, PromptIcon::kQuestion) !=
-      PromptAnswer::kOk)
-    return;
-  if (!doc->DeleteCharacter(id, false))
-    AskUser("Deletion failed!", "INTERNAL ERROR", PromptButtons::kOk, PromptIcon::kError);
+  if (ConfirmDeletion(CharacterDeletionQuestion(doc->CharacterNumber(id), feature)) &&
+      !doc->DeleteCharacter(id, false))
+    ReportDeletionFailure();
 }
 
 void TAttrGrid::CmMoveItemHere() {

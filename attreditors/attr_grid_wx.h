@@ -26,8 +26,6 @@
 #include "attreditors/attr_grid_rules.h"
 #include "attreditors/grid_cell_wx.h"
 
-class wxMenu;
-
 namespace nivra {
 
 class ExceptionBase;
@@ -119,18 +117,14 @@ class TAttrGrid : public wxGrid {
   bool OnColumnMoved(int from, int to);
   bool OnRowMoved(int from, int to);
 
-  // The heading menu of a right release: `from` the heading pressed, `to`
-  // the drop index of a drag (-1: no drag), `pastMiddle` as HeadingDropAt.
-  // Null when `from` is no heading.
-  wxMenu* BuildHeadingMenu(bool columns, int from, int to);
-  // Notes the right drag's target, as the release that opens the menu does.
+  // Runs a command of the heading menus; false for another id.
+  bool RunCommand(int id);
+  // The right drag's target and whether the pointer lay past the middle,
+  // as the release that opened the menu noted them.
   void SetRightDrag(int to, bool pastMiddle) {
     rightDragTarget_ = to;
     pastMiddle_ = pastMiddle;
   }
-  // Shows a heading menu at a point of the grid; tests replace it (the real
-  // one is modal).
-  std::function<void(wxMenu& menu, const wxPoint& at)> showMenu;
   // Asks for a font (the real dialog is modal); tests replace it. An
   // invalid font means cancelled.
   std::function<wxFont(const wxFont& current)> chooseFont;

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <wx/clipbrd.h>
 #include <wx/combobox.h>
-#include <wx/menu.h>
 #include <wx/uiaction.h>
 
 #include <vector>
@@ -21,6 +20,7 @@
 #include "shell/command_ids.h"
 #include "shell/mdi_child_wx.h"
 #include "shell/nivra_rich_edit_wx.h"
+#include "shell/popup_menu_wx.h"
 #include "shell/printing_wx.h"
 #include "shell/template_table.h"
 #include "store/char_base_desc.h"
@@ -296,23 +296,18 @@ TEST_F(AttrGridTest, HeadingDragsMoveAndCopyThroughTheDocument) {
 
   // A right drag of column index 1 to the boundary of the fourth and fifth
   // columns opens the menu; "&Copy here" inserts at position 5.
-  std::vector<wxString> entries;
-  int copyId = 0;
-  grid->showMenu = [&](wxMenu& menu, const wxPoint&) {
-    for (wxMenuItem* item : menu.GetMenuItems()) {
-      entries.push_back(item->GetItemLabel());
-      if (item->GetItemLabel() == "&Copy here")
-        copyId = item->GetId();
-    }
-  };
+  std::vector<TMenuEntries> menus;
+  int answer = cmd::kCopyCharacterHere;
+  ScopedMenuChooser chooser([&](const TMenuEntries& entries) {
+    menus.push_back(entries);
+    return answer;
+  });
   LabelMouse(true, wxEVT_RIGHT_DOWN, ColumnPoint(1, 0.5), false, true);
   LabelMouse(true, wxEVT_MOTION, ColumnPoint(3, 0.75), false, true);
   LabelMouse(true, wxEVT_RIGHT_UP, ColumnPoint(3, 0.75), false, false);
-  ASSERT_EQ(copyId, cmd::kCopyCharacterHere);
-  EXPECT_EQ(entries.front(), "&Move here");
-  wxCommandEvent copy(wxEVT_MENU, copyId);
-  grid->GetEventHandler()->ProcessEvent(copy);
   PumpEvents();
+  ASSERT_EQ(menus.size(), 1u);
+  EXPECT_EQ(menus[0].front().id, cmd::kMoveCharacterHere);
   EXPECT_EQ(grid->GetNumberCols(), 9);
   std::string feature;
   Data().GetCharacterText(feature, Data().CharacterIdAt(5), -1, 0, kTextPlain);
@@ -321,13 +316,12 @@ TEST_F(AttrGridTest, HeadingDragsMoveAndCopyThroughTheDocument) {
 
   // A right click without a drag offers the item commands; from the
   // corner nothing starts.
-  entries.clear();
+  answer = 0;
   LabelMouse(false, wxEVT_RIGHT_DOWN, RowPoint(2), false, true);
   LabelMouse(false, wxEVT_RIGHT_UP, RowPoint(2), false, false);
-  ASSERT_FALSE(entries.empty());
-  EXPECT_EQ(entries.front(), "&Edit selected item");
+  ASSERT_EQ(menus.size(), 2u);
+  EXPECT_EQ(menus[1].front().id, cmd::kEditItem);
   EXPECT_EQ(grid->GetGridCursorRow(), 2);
-  EXPECT_EQ(entries.back(), "Cancel");
 }
 
 TEST_F(AttrGridTest, ALargerFontScalesRowsAndColumnsAndKeepsADoubledColumnDoubled) {

@@ -20,8 +20,11 @@
 #include "attreditors/nivra_data_source.h"
 #include "bench/import/import_data_gen.h"
 #include "directives/directives_inout.h"
+#include "document/item_desc.h"
 #include "document/nivra_document.h"
+#include "store/char_base_desc.h"
 #include "store/dir_file_desc.h"
+#include "store/master_desc.h"
 
 namespace {
 
@@ -57,6 +60,14 @@ TNivraDocument& DataSet() {
       }
     }
     std::filesystem::remove_all(folder);
+    int controlled = 0, implicit = 0;
+    for (int32_t id : d->Master()->chars()) {
+      TVOCharBaseDesc* ch = d->Character(id);
+      controlled += ch->hdr.controlledByCount > 0 ? 1 : 0;
+      implicit += ch->hdr.implicitState != -1 ? 1 : 0;
+    }
+    std::printf("data set: %d characters (%d controlled, %d with an implicit value), %d items\n",
+                GridColumnCount(*d), controlled, implicit, GridRowCount(*d));
     return d;
   }();
   return *doc;
