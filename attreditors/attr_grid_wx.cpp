@@ -186,6 +186,7 @@ void TAttrGrid::PlaceCursor(int row, int col) {
     return;
   row = std::clamp(row, 0, GetNumberRows() - 1);
   col = std::clamp(col, 0, GetNumberCols() - 1);
+  RefreshCurrentCell();  // the old frame reaches beyond its cell
   placing_ = true;
   SetGridCursor(row, col);
   placing_ = false;
@@ -210,6 +211,7 @@ void TAttrGrid::OnSelectCell(wxGridEvent& e) {
     e.Skip();
     return;
   }
+  RefreshCurrentCell();  // the old frame reaches beyond its cell
   // While a rejected text waits to be reported the current cell stays;
   // the editor may refuse to leave a text that is not valid.
   if (IsInvalidPending() || !host_->ShowCurrentAttribute(e.GetCol(), e.GetRow())) {
@@ -386,9 +388,9 @@ void TAttrGrid::RefreshCurrentCell() {
   const int col = GetGridCursorCol();
   if (row < 0 || col < 0)
     return;
-  // The frame reaches two pixels beyond the cell.
+  // The frame and its handle reach four pixels beyond the cell.
   wxRect r = CellToRect(row, col);
-  r.Inflate(3);
+  r.Inflate(5);
   int x = 0, y = 0;
   CalcScrolledPosition(r.x, r.y, &x, &y);
   GetGridWindow()->RefreshRect(wxRect(x, y, r.width, r.height));
