@@ -336,6 +336,11 @@ TEST_F(AttrGridTest, ALargerFontScalesRowsAndColumnsAndKeepsADoubledColumnDouble
   EXPECT_EQ(grid->GetColSize(1), after.columnWidth);
   EXPECT_EQ(grid->GetRowSize(4), after.rowHeight);
   EXPECT_EQ(grid->GetColLabelSize(), after.numberStrip + after.featureStrip);
+
+  // The main window's "Set font" reaches the open grid.
+  Shell().Frame()->ApplySharedFont(wxFont(wxFontInfo(14).FaceName("Arial")));
+  EXPECT_EQ(grid->GridFont().GetPointSize(), 14);
+  Shell().Frame()->ApplySharedFont(wxFont(wxFontInfo(10).FaceName("Arial")));
 }
 
 TEST_F(AttrGridTest, CopyTakesTheSelectedBlockAsTabSeparatedText) {

@@ -361,6 +361,11 @@ wxPrintout* TAttrGridView::CreatePrintout(TNivraPrinter& printer, const wxString
   return new TGridPrintout(printer, *frame->Grid(), title);
 }
 
+void TAttrGridView::ApplySharedFont(const wxFont& font) {
+  if (TGridFrame* frame = frame_.get())
+    frame->ApplyFont(font);
+}
+
 void RegisterAttrGridView() {
   RegisterViewKind(kViewAttrGrid, [] { return new TAttrGridView(); });
 }

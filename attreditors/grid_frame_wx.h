@@ -16,6 +16,7 @@
 
 #include "attreditors/attr_edit_host_wx.h"
 #include "document/view_notify.h"
+#include "shell/font_user_wx.h"
 #include "shell/print_source_wx.h"
 
 class wxSplitterWindow;
@@ -76,7 +77,10 @@ class TGridFrame : public wxPanel, public TAttrEditHost {
 };
 
 // The view: a tab of the main window holding the grid frame.
-class TAttrGridView : public wxView, public TNivraView, public TPrintSource {
+class TAttrGridView : public wxView,
+                      public TNivraView,
+                      public TPrintSource,
+                      public TSharedFontUser {
  public:
   bool OnCreate(wxDocument* doc, long flags) override;
   void OnDraw(wxDC*) override {}
@@ -95,6 +99,9 @@ class TAttrGridView : public wxView, public TNivraView, public TPrintSource {
 
   // ---- TPrintSource
   wxPrintout* CreatePrintout(TNivraPrinter& printer, const wxString& title) override;
+
+  // ---- TSharedFontUser
+  void ApplySharedFont(const wxFont& font) override;
 
  private:
   void Build();

@@ -16,6 +16,7 @@
 #include "shell/command_ids.h"
 #include "shell/doc_manager_wx.h"
 #include "shell/doc_rules.h"
+#include "shell/font_user_wx.h"
 #include "shell/main_menu.h"
 #include "shell/mdi_child_wx.h"
 #include "shell/nivra_document_wx.h"
@@ -442,6 +443,8 @@ void TNivraMDIFrame::ApplySharedFont(const wxFont& font) {
     if (auto* v = dynamic_cast<TRichEditView*>(child->GetView())) {
       v->Control()->SetFont(SharedWindowFont());
       v->Control()->Refresh();
+    } else if (auto* user = dynamic_cast<TSharedFontUser*>(child->GetView())) {
+      user->ApplySharedFont(SharedWindowFont());
     }
   }
 }
