@@ -130,11 +130,29 @@ wxArrayString WrapCellText(wxDC& dc, const wxString& text, int width, int height
 void DrawGridCell(wxDC& dc, const wxRect& rect, const wxRect& outer, const TGridCell& cell,
                   const TCellColours& colours) {
   dc.SetPen(*wxTRANSPARENT_PEN);
-  dc.SetBrush(wxBrush(colours.background));
+  dc.SetBrush(*wxTheBrushList->FindOrCreateBrush(colours.background));
   dc.DrawRectangle(rect);
-  if (!cell.text.empty()) {
-    const wxRect inner = rect.Deflate(kTextInset, 1);
-    const wxString text = wxString::FromUTF8(cell.text.data(), cell.text.size());
+  const wxRect inner = rect.Deflate(kTextInset, 1);
+  const wxString text =
+      cell.text.empty() ? wxString() : wxString::FromUTF8(cell.text.data(), cell.text.size());
+  wxCoord oneLine = -1;
+  if (!text.empty() && text.Find('\n') == wxNOT_FOUND) {
+    // Most cells hold one short line: measured once, drawn without a clip.
+    wxCoord h = 0;
+    dc.GetTextExtent(text, &oneLine, &h);
+    if (oneLine > inner.width || h > inner.height)
+      oneLine = -1;
+  }
+  if (oneLine >= 0) {
+    dc.SetTextForeground(colours.text);
+    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    int x = inner.x;
+    if ((cell.alignment & kAlignCentre) != 0)
+      x = inner.x + (inner.width - oneLine) / 2;
+    else if ((cell.alignment & kAlignRight) != 0)
+      x = inner.GetRight() + 1 - oneLine;
+    dc.DrawText(text, x, inner.y);
+  } else if (!text.empty()) {
     const wxArrayString lines = WrapCellText(dc, text, inner.width, inner.height);
     wxDCClipper clip(dc, rect);
     dc.SetTextForeground(colours.text);
@@ -156,10 +174,10 @@ void DrawGridCell(wxDC& dc, const wxRect& rect, const wxRect& outer, const TGrid
     // A short red line through the middle; the text stays readable.
     const int left = outer.GetLeft();
     const int right = outer.GetRight();
-    const int w = std::min(dc.GetTextExtent("-").x, (right - left) / 2);
+    const int w = std::min(dc.GetCharWidth() / 2 + 1, (right - left) / 2);
     const int x = left + (right - left + 1) / 2;
     const int y = outer.GetTop() + (outer.GetBottom() - outer.GetTop()) / 2;
-    dc.SetPen(wxPen(wxColour(255, 0, 0), 2));
+    dc.SetPen(*wxThePenList->FindOrCreatePen(wxColour(255, 0, 0), 2));
     dc.DrawLine(x - w, y, x + w, y);
   }
 }
