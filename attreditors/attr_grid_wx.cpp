@@ -82,6 +82,7 @@ TAttrGrid::TAttrGrid(wxWindow* parent, TNivraDocument* doc, TGridFrame* host)
   GetGridWindow()->Bind(wxEVT_MOUSEWHEEL, &TAttrGrid::OnWheel, this);
   GetGridWindow()->Bind(wxEVT_SET_FOCUS, &TAttrGrid::OnGridFocus, this);
   GetGridWindow()->Bind(wxEVT_KILL_FOCUS, &TAttrGrid::OnGridFocus, this);
+  Bind(wxEVT_IDLE, &TAttrGrid::OnIdle, this);
   for (bool columns : {true, false}) {
     wxWindow* label = columns ? GetGridColLabelWindow() : GetGridRowLabelWindow();
     for (const wxEventTypeTag<wxMouseEvent>& t :
@@ -152,6 +153,7 @@ void TAttrGrid::ApplyFont(const wxFont& font, bool redraw) {
   const TGridSizes next = GridSizesFor(line, avg, sized_ ? &old : nullptr);
 
   BeginBatch();
+  textCache_.Clear();
   SetDefaultCellFont(font_);
   SetLabelFont(font_);
   if (!sized_ || next.rowHeight != old.rowHeight)
@@ -305,6 +307,17 @@ void TAttrGrid::OnWheel(wxMouseEvent& e) {
 void TAttrGrid::OnGridFocus(wxFocusEvent& e) {
   RefreshCurrentCell();
   e.Skip();
+}
+
+void TAttrGrid::OnIdle(wxIdleEvent& e) {
+  e.Skip();
+  // The focus may have moved between two other windows of the program, or
+  // to another program and back: the frame shows where it is now.
+  const FocusStyle style = CurrentFocusStyle();
+  if (style != shownStyle_) {
+    shownStyle_ = style;
+    RefreshCurrentCell();
+  }
 }
 
 // ---- Redrawing --------------------------------------------------------------------
@@ -461,9 +474,9 @@ void TAttrGrid::DrawHeading(wxDC& dc, const wxRect& rect, int32_t column, int32_
   source_->Cell(column, row, cell);
   const TCellColours colours{GetLabelTextColour(), GetLabelBackgroundColour()};
   dc.SetFont(font_);
-  DrawGridCell(dc, rect, rect, cell, colours);
+  DrawGridCell(dc, rect, rect, cell, colours, &textCache_);
   // A medium line at the right and at the bottom.
-  dc.SetPen(wxPen(wxColour(96, 96, 96), 1));
+  dc.SetPen(*wxThePenList->FindOrCreatePen(wxColour(96, 96, 96), 1));
   dc.DrawLine(rect.GetRight(), rect.GetTop(), rect.GetRight(), rect.GetBottom() + 1);
   dc.DrawLine(rect.GetLeft(), rect.GetBottom(), rect.GetRight() + 1, rect.GetBottom());
 }

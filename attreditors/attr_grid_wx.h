@@ -132,6 +132,8 @@ class TAttrGrid : public wxGrid {
   // ---- Drawing -----------------------------------------------------------------
 
   const TCellColours& CellDefaults() const { return defaults_; }
+  // What the cells and headings measured in the grid's font.
+  TCellTextCache& TextCache() { return textCache_; }
   const TCellColours& Highlight() const { return highlight_; }
   // How the current cell's frame is drawn now.
   enum class FocusStyle { kNone, kDotted, kGrey, kBlack };
@@ -166,6 +168,7 @@ class TAttrGrid : public wxGrid {
   void OnScroll(wxScrollWinEvent& e);
   void OnWheel(wxMouseEvent& e);
   void OnGridFocus(wxFocusEvent& e);
+  void OnIdle(wxIdleEvent& e);
   void OnLabelMouse(wxMouseEvent& e, bool columns);
   void OnLabelCaptureLost(wxMouseCaptureLostEvent& e);
   void OnCommand(wxCommandEvent& e);
@@ -200,6 +203,8 @@ class TAttrGrid : public wxGrid {
   THeadingDrag drag_;
   TCellColours defaults_;
   TCellColours highlight_;
+  TCellTextCache textCache_;
+  FocusStyle shownStyle_ = FocusStyle::kNone;  // of the frame last asked for
   bool failureReported_ = false;
   std::string failureText_;  // reported after the paint
 };

@@ -14,6 +14,8 @@ namespace {
 
 // Room between a cell's edges and its text.
 constexpr int kTextInset = 2;
+// Texts measured before the cache starts again.
+constexpr size_t kMostCachedTexts = 20000;
 
 wxColour ColourOf(uint32_t bbggrr) {
   return wxColour(static_cast<unsigned char>(bbggrr & 0xFF),
@@ -64,6 +66,18 @@ void WrapParagraph(wxDC& dc, const wxString& para, int width, wxArrayString& lin
     while (start < n && para[start] == ' ')
       ++start;
   }
+}
+
+// The one-line size of `m.text` (width -1 for a text of several lines).
+void MeasureOneLine(wxDC& dc, TCellTextCache::TMeasured& m) {
+  m.width = -1;
+  m.height = 0;
+  if (m.text.Find('\n') != wxNOT_FOUND)
+    return;
+  wxCoord w = 0, h = 0;
+  dc.GetTextExtent(m.text, &w, &h);
+  m.width = w;
+  m.height = h;
 }
 
 }  // namespace
@@ -127,55 +141,92 @@ wxArrayString WrapCellText(wxDC& dc, const wxString& text, int width, int height
   return lines;
 }
 
+TCellTextCache::TMeasured& TCellTextCache::Get(wxDC& dc, const std::string& utf8) {
+  auto it = texts_.find(utf8);
+  if (it != texts_.end())
+    return it->second;
+  if (texts_.size() >= kMostCachedTexts)
+    texts_.clear();
+  TMeasured& m = texts_[utf8];
+  m.text = wxString::FromUTF8(utf8.data(), utf8.size());
+  MeasureOneLine(dc, m);
+  return m;
+}
+
+int TCellTextCache::LineHeight(wxDC& dc) {
+  if (lineHeight_ < 0)
+    lineHeight_ = dc.GetCharHeight();
+  return lineHeight_;
+}
+
+int TCellTextCache::CharWidth(wxDC& dc) {
+  if (charWidth_ < 0)
+    charWidth_ = dc.GetCharWidth();
+  return charWidth_;
+}
+
+void TCellTextCache::Clear() {
+  texts_.clear();
+  lineHeight_ = -1;
+  charWidth_ = -1;
+}
+
 void DrawGridCell(wxDC& dc, const wxRect& rect, const wxRect& outer, const TGridCell& cell,
-                  const TCellColours& colours) {
+                  const TCellColours& colours, TCellTextCache* cache) {
   dc.SetPen(*wxTRANSPARENT_PEN);
   dc.SetBrush(*wxTheBrushList->FindOrCreateBrush(colours.background));
   dc.DrawRectangle(rect);
-  const wxRect inner = rect.Deflate(kTextInset, 1);
-  const wxString text =
-      cell.text.empty() ? wxString() : wxString::FromUTF8(cell.text.data(), cell.text.size());
-  wxCoord oneLine = -1;
-  if (!text.empty() && text.Find('\n') == wxNOT_FOUND) {
-    // Most cells hold one short line: measured once, drawn without a clip.
-    wxCoord h = 0;
-    dc.GetTextExtent(text, &oneLine, &h);
-    if (oneLine > inner.width || h > inner.height)
-      oneLine = -1;
-  }
-  if (oneLine >= 0) {
+  if (!cell.text.empty()) {
+    const wxRect inner = rect.Deflate(kTextInset, 1);
+    TCellTextCache::TMeasured local;
+    TCellTextCache::TMeasured* m = &local;
+    if (cache != nullptr) {
+      m = &cache->Get(dc, cell.text);
+    } else {
+      local.text = wxString::FromUTF8(cell.text.data(), cell.text.size());
+      MeasureOneLine(dc, local);
+    }
     dc.SetTextForeground(colours.text);
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-    int x = inner.x;
-    if ((cell.alignment & kAlignCentre) != 0)
-      x = inner.x + (inner.width - oneLine) / 2;
-    else if ((cell.alignment & kAlignRight) != 0)
-      x = inner.GetRight() + 1 - oneLine;
-    dc.DrawText(text, x, inner.y);
-  } else if (!text.empty()) {
-    const wxArrayString lines = WrapCellText(dc, text, inner.width, inner.height);
-    wxDCClipper clip(dc, rect);
-    dc.SetTextForeground(colours.text);
-    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-    const int lineHeight = dc.GetCharHeight();
-    int y = inner.y;
-    for (const wxString& line : lines) {
-      int x = inner.x;
-      if ((cell.alignment & (kAlignCentre | kAlignRight)) != 0) {
-        const int w = dc.GetTextExtent(line).x;
-        x = (cell.alignment & kAlignCentre) != 0 ? inner.x + (inner.width - w) / 2
-                                                 : inner.GetRight() + 1 - w;
+    const bool aligned = (cell.alignment & (kAlignCentre | kAlignRight)) != 0;
+    const auto left = [&](int width) {
+      if ((cell.alignment & kAlignCentre) != 0)
+        return inner.x + (inner.width - width) / 2;
+      if ((cell.alignment & kAlignRight) != 0)
+        return inner.GetRight() + 1 - width;
+      return inner.x;
+    };
+    if (m->width >= 0 && m->width <= inner.width && m->height <= inner.height) {
+      // Most cells hold one short line: drawn without a clip.
+      dc.DrawText(m->text, left(m->width), inner.y);
+    } else {
+      if (m->wrapWidth != inner.width || m->wrapHeight != inner.height) {
+        m->lines = WrapCellText(dc, m->text, inner.width, inner.height);
+        m->lineWidths.clear();
+        m->wrapWidth = inner.width;
+        m->wrapHeight = inner.height;
       }
-      dc.DrawText(line, x, y);
-      y += lineHeight;
+      if (aligned && m->lineWidths.size() != m->lines.size()) {
+        m->lineWidths.clear();
+        for (const wxString& line : m->lines)
+          m->lineWidths.push_back(dc.GetTextExtent(line).x);
+      }
+      wxDCClipper clip(dc, rect);
+      const int lineHeight = cache != nullptr ? cache->LineHeight(dc) : dc.GetCharHeight();
+      int y = inner.y;
+      for (size_t i = 0; i < m->lines.size(); ++i) {
+        dc.DrawText(m->lines[i], aligned ? left(m->lineWidths[i]) : inner.x, y);
+        y += lineHeight;
+      }
     }
   }
   if ((cell.flags & kCellInapplicable) != 0) {
     // A short red line through the middle; the text stays readable.
-    const int left = outer.GetLeft();
-    const int right = outer.GetRight();
-    const int w = std::min(dc.GetCharWidth() / 2 + 1, (right - left) / 2);
-    const int x = left + (right - left + 1) / 2;
+    const int l = outer.GetLeft();
+    const int r = outer.GetRight();
+    const int charWidth = cache != nullptr ? cache->CharWidth(dc) : dc.GetCharWidth();
+    const int w = std::min(charWidth / 2 + 1, (r - l) / 2);
+    const int x = l + (r - l + 1) / 2;
     const int y = outer.GetTop() + (outer.GetBottom() - outer.GetTop()) / 2;
     dc.SetPen(*wxThePenList->FindOrCreatePen(wxColour(255, 0, 0), 2));
     dc.DrawLine(x - w, y, x + w, y);
@@ -194,7 +245,8 @@ void TNivraAttrCell::Draw(wxGrid& grid, wxGridCellAttr&, wxDC& dc, const wxRect&
       isSelected && !(row == grid.GetGridCursorRow() && col == grid.GetGridCursorCol());
   dc.SetFont(grid.GetDefaultCellFont());
   DrawGridCell(dc, rect, rect, cell,
-               CellColours(cell, selected, attrGrid->CellDefaults(), attrGrid->Highlight()));
+               CellColours(cell, selected, attrGrid->CellDefaults(), attrGrid->Highlight()),
+               &attrGrid->TextCache());
 }
 
 wxSize TNivraAttrCell::GetBestSize(wxGrid& grid, wxGridCellAttr&, wxDC&, int, int) {

@@ -61,6 +61,10 @@ TGridFrame::TGridFrame(wxWindow* parent, TNivraDocument* doc)
   sizer->Add(split_, 1, wxEXPAND);
   SetSizer(sizer);
   Bind(wxEVT_SIZE, &TGridFrame::OnSize, this);
+  Bind(wxEVT_CHILD_FOCUS, [this](wxChildFocusEvent& e) {
+    e.Skip();
+    lastFocus_ = wxWindow::FindFocus();
+  });
 
   if (SharedWindowFont().IsOk())
     ApplyFont(SharedWindowFont());
@@ -87,6 +91,12 @@ void TGridFrame::OnSize(wxSizeEvent& e) {
   sashPlaced_ = true;
   const int h = e.GetSize().GetHeight();
   CallAfter([this, h] { split_->SetSashPosition(static_cast<int>(h * kGridShare)); });
+}
+
+void TGridFrame::RestoreFocus() {
+  wxWindow* w = lastFocus_.get();
+  if (!closing_ && w != nullptr && IsInside(w, this) && w->IsShownOnScreen())
+    w->SetFocus();
 }
 
 int TGridFrame::CurrentRow() const {
@@ -311,6 +321,17 @@ bool TAttrGridView::OnClose(bool) {
     return false;
   Drop();
   return true;
+}
+
+void TAttrGridView::OnActivateView(bool activate, wxView*, wxView*) {
+  if (!activate || frame_.get() == nullptr)
+    return;
+  // After the tab's own handling, which may have taken the focus.
+  wxWeakRef<TGridFrame> frame(frame_.get());
+  wxTheApp->CallAfter([frame] {
+    if (TGridFrame* f = frame.get())
+      f->RestoreFocus();
+  });
 }
 
 TAttrGridView::~TAttrGridView() {

@@ -57,6 +57,10 @@ class TGridFrame : public wxPanel, public TAttrEditHost {
   bool Destroy() override;
   bool IsClosing() const { return closing_; }
 
+  // Gives the focus back to the window of the frame that had it last (the
+  // grid, the editor's text or its state list), if any.
+  void RestoreFocus();
+
   // ---- TAttrEditHost
   void OnEditorFocus(bool gained, wxWindow* control) override;
   bool MoveToNext(bool items, bool backwards) override;
@@ -74,6 +78,7 @@ class TGridFrame : public wxPanel, public TAttrEditHost {
   TAttributeEditFrame* editor_ = nullptr;
   bool closing_ = false;
   bool sashPlaced_ = false;
+  wxWeakRef<wxWindow> lastFocus_;
 };
 
 // The view: a tab of the main window holding the grid frame.
@@ -87,6 +92,8 @@ class TAttrGridView : public wxView,
   // A data set opened with this view is read after the view is made.
   void OnUpdate(wxView*, wxObject*) override { Build(); }
   bool OnClose(bool deleteWindow) override;
+  // The view's tab came to the front: the focus goes back where it was.
+  void OnActivateView(bool activate, wxView* activeView, wxView* deactiveView) override;
   ~TAttrGridView() override;
 
   TGridFrame* Frame() const { return frame_.get(); }

@@ -6,9 +6,11 @@
 // the grid frame (grid over the attribute text editor) in a 1280 x 1024
 // window and times the first complete paint after the window is shown. Then
 // scrolls by one row, by one page and by one column, each step followed by
-// a synchronous paint, and prints for each kind the frames per second and
-// the 95th-percentile frame time. Goal: 60 frames/s or better for each kind,
+// a synchronous paint, and prints for each kind the frames per second, the
+// 95th-percentile frame time and the program's own processor time per frame
+// (which other processes on a busy machine do not inflate). Goal: 60 frames/s or better for each kind,
 // the first page within 1 s.
+#include <time.h>
 #include <unistd.h>
 #include <wx/app.h>
 #include <wx/frame.h>
@@ -40,6 +42,15 @@ double Ms(Clock::time_point since) {
   return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
 }
 
+// The processor time this thread has used, in ms: on a shared machine the
+// wall time of a frame also holds the time other processes had the
+// processor, this does not (the X server's drawing is not in it either).
+double CpuMs() {
+  timespec t{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 std::unique_ptr<TNivraDocument> ImportDataSet() {
   char folder[] = "/tmp/grid_scroll_benchXXXXXX";
   if (::mkdtemp(folder) == nullptr || !bench::WriteImportFiles(folder))
@@ -62,17 +73,25 @@ std::unique_ptr<TNivraDocument> ImportDataSet() {
   return doc;
 }
 
-void Report(const char* kind, std::vector<double> frames) {
-  if (frames.empty())
+struct TFrames {
+  std::vector<double> wall;  // ms per frame
+  std::vector<double> cpu;   // ms of this thread's processor time per frame
+};
+
+void Report(const char* kind, TFrames f) {
+  if (f.wall.empty())
     return;
   double total = 0;
-  for (double f : frames)
-    total += f;
-  std::sort(frames.begin(), frames.end());
-  const double p95 = frames[std::min(frames.size() - 1, frames.size() * 95 / 100)];
-  std::printf("%-12s %5zu frames  %7.1f frames/s  p95 %6.2f ms  max %6.2f ms\n", kind,
-              frames.size(), 1000.0 * static_cast<double>(frames.size()) / total, p95,
-              frames.back());
+  for (double ms : f.wall)
+    total += ms;
+  std::sort(f.wall.begin(), f.wall.end());
+  std::sort(f.cpu.begin(), f.cpu.end());
+  const double p95 = f.wall[std::min(f.wall.size() - 1, f.wall.size() * 95 / 100)];
+  std::printf(
+      "%-12s %5zu frames  %7.1f frames/s  p95 %6.2f ms  max %6.2f ms  processor median %5.2f ms "
+      "p95 %5.2f ms\n",
+      kind, f.wall.size(), 1000.0 * static_cast<double>(f.wall.size()) / total, p95, f.wall.back(),
+      f.cpu[f.cpu.size() / 2], f.cpu[std::min(f.cpu.size() - 1, f.cpu.size() * 95 / 100)]);
 }
 
 class TScrollBench : public wxApp {
@@ -106,19 +125,21 @@ class TScrollBench : public wxApp {
 
  private:
   // Scrolls by (dx, dy) scroll units per step, painting after each.
-  std::vector<double> Scroll(int dx, int dy) {
+  TFrames Scroll(int dx, int dy) {
     grid_->Scroll(0, 0);
     grid_->Update();
-    std::vector<double> frames;
+    TFrames frames;
     int x = 0, y = 0;
     for (int i = 0; i < steps_; ++i) {
       grid_->GetViewStart(&x, &y);
       const auto t = Clock::now();
+      const double cpu = CpuMs();
       grid_->Scroll(x + dx, y + dy);
       grid_->GetGridWindow()->Update();
       grid_->GetGridColLabelWindow()->Update();
       grid_->GetGridRowLabelWindow()->Update();
-      frames.push_back(Ms(t));
+      frames.wall.push_back(Ms(t));
+      frames.cpu.push_back(CpuMs() - cpu);
     }
     return frames;
   }
