@@ -350,7 +350,7 @@ TEST_F(AttrGridTest, CopyTakesTheSelectedBlockAsTabSeparatedText) {
 }
 
 TEST_F(AttrGridTest, PrintsTheWholeGridOrTheSelectedBlockWithHeadings) {
-  TNivraPrinter printer;
+  TNivraPrinter printer(*ToolkitPrinterProbe());
   TGridPrintout whole(printer, *grid, "t");
   EXPECT_EQ(whole.Block(), (TCellBlock{0, 0, 7, 5}));
   // One selected cell prints the whole grid too.
