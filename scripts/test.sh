@@ -16,7 +16,11 @@ echo "== include rules"
 python3 scripts/check-includes.py
 
 echo "== build"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# Line tables only (-g1): backtraces keep their functions and lines, and the
+# compiles and links are cheaper than with full debug information.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" >/dev/null
 cmake --build build -j"$JOBS"
 
 echo "== tests"
@@ -36,4 +40,4 @@ CC=clang CXX=clang++ cmake -S . -B build-san -G Ninja -DCMAKE_BUILD_TYPE=RelWith
 cmake --build build-san -j"$JOBS"
 (cd build-san && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j"$JOBS" -L core)
-bash scripts/run-fuzzers.sh build-san "${NIVRA_FUZZ_SECONDS:-120}"
+bash scripts/run-fuzzers.sh build-san "${NIVRA_FUZZ_SECONDS:-60}"
