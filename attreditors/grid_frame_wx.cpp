@@ -14,6 +14,7 @@
 #include "directives/directives_app_wx.h"
 #include "document/doc_properties.h"
 #include "document/nivra_document.h"
+#include "shell/close_after_event_wx.h"
 #include "shell/doc_template_wx.h"
 #include "shell/mdi_child_wx.h"
 #include "shell/mdi_frame_wx.h"
@@ -361,11 +362,7 @@ bool TAttrGridView::VnRevert(bool) {
   if (TGridFrame* frame = frame_.get()) {
     frame->ForgetDocument();
     // The window closes after the current event, without a question.
-    wxWeakRef<wxWindow> child(dynamic_cast<wxWindow*>(GetFrame()));
-    wxTheApp->CallAfter([child] {
-      if (child.get() != nullptr)
-        child.get()->Close(true);
-    });
+    CloseAfterEvent(dynamic_cast<wxWindow*>(GetFrame()));
   }
   return true;
 }

@@ -11,6 +11,7 @@
 #include "directives/directives_app_wx.h"
 #include "document/nivra_document.h"
 #include "platform/prompt.h"
+#include "shell/close_after_event_wx.h"
 #include "shell/mdi_child_wx.h"
 #include "shell/nivra_document_wx.h"
 
@@ -134,11 +135,7 @@ bool TCharEditView::VnRevert(bool) {
   // The editor closes without its check and stores nothing more.
   reverted_ = true;
   dialog->Forget();
-  wxWeakRef<wxWindow> child(dynamic_cast<wxWindow*>(GetFrame()));
-  wxTheApp->CallAfter([child] {
-    if (child.get() != nullptr)
-      child.get()->Close(true);
-  });
+  CloseAfterEvent(dynamic_cast<wxWindow*>(GetFrame()));
   return true;
 }
 

@@ -10,6 +10,7 @@
 
 #include "document/doc_properties.h"
 #include "document/nivra_document.h"
+#include "shell/close_after_event_wx.h"
 #include "shell/doc_manager_wx.h"
 #include "shell/doc_rules.h"
 #include "shell/doc_template_wx.h"
@@ -210,13 +211,7 @@ void TImageView::ImageWindowDestroyed(TImageWindow&) {
   // The window went without the view (its parent went first): the tab
   // follows.
   window_ = nullptr;
-  if (auto* proxy = dynamic_cast<wxWindow*>(GetFrame())) {
-    wxWeakRef<wxWindow> weak(proxy);
-    proxy->CallAfter([weak] {
-      if (weak.get() != nullptr)
-        weak.get()->Close(true);
-    });
-  }
+  CloseAfterEvent(dynamic_cast<wxWindow*>(GetFrame()));
 }
 
 void TImageView::OnMainFrameActivate(wxActivateEvent& event) {
@@ -243,13 +238,7 @@ bool TImageView::VnRevert(bool) {
   reverted_ = true;
   if (window_ != nullptr)
     window_->DetachDocument();
-  if (auto* proxy = dynamic_cast<wxWindow*>(GetFrame())) {
-    wxWeakRef<wxWindow> weak(proxy);
-    wxTheApp->CallAfter([weak] {
-      if (weak.get() != nullptr)
-        weak.get()->Close(true);
-    });
-  }
+  CloseAfterEvent(dynamic_cast<wxWindow*>(GetFrame()));
   return true;
 }
 
