@@ -381,6 +381,8 @@ class TImageWindow : public wxFrame, public TImageHost, private TImageLoader::Ow
   // (a size change, or the frame made again); |changed| when an image
   // offset or the scale changed. The figure windows place their controls.
   virtual void ImageLaidOut(bool /*changed*/) {}
+  // The canvas scrolled: controls that are real children follow.
+  virtual void OverlaysScrolled();
 
   // Input and the caret, after the canvas: a key for the control with the
   // focus (true when it used it), a mouse button going down, and the caret
@@ -444,7 +446,6 @@ class TImageWindow : public wxFrame, public TImageHost, private TImageLoader::Ow
   void OnOverlayCaptureLost(wxMouseCaptureLostEvent& event);
   void OnOverlayCommand(wxCommandEvent& event);
   void OnOverlayUpdate(wxUpdateUIEvent& event);
-  void OverlaysScrolled();
   bool OverlaysActive() const;
   bool IsActiveWindow();
   void ShowOverlays(TImageOverlay& overlay);

@@ -397,6 +397,9 @@ TFigureWindow::TFigureWindow(wxWindow* parent, const wxString& title, int x, int
   Canvas()->Bind(wxEVT_KILL_FOCUS, &TFigureWindow::OnCanvasFocus, this);
   Canvas()->Bind(wxEVT_CHAR, &TFigureWindow::OnCanvasChar, this);
   Canvas()->Bind(wxEVT_LEFT_UP, &TFigureWindow::OnCanvasLeftUp, this);
+  Canvas()->Bind(wxEVT_LEFT_DCLICK, &TFigureWindow::OnCanvasDoubleClick, this);
+  Canvas()->Bind(wxEVT_MOTION, &TFigureWindow::OnCanvasMotion, this);
+  Canvas()->Bind(wxEVT_MOUSE_CAPTURE_LOST, &TFigureWindow::OnCanvasCaptureLost, this);
 }
 
 TFigureWindow::~TFigureWindow() {
@@ -404,7 +407,13 @@ TFigureWindow::~TFigureWindow() {
   Canvas()->Unbind(wxEVT_KILL_FOCUS, &TFigureWindow::OnCanvasFocus, this);
   Canvas()->Unbind(wxEVT_CHAR, &TFigureWindow::OnCanvasChar, this);
   Canvas()->Unbind(wxEVT_LEFT_UP, &TFigureWindow::OnCanvasLeftUp, this);
+  Canvas()->Unbind(wxEVT_LEFT_DCLICK, &TFigureWindow::OnCanvasDoubleClick, this);
+  Canvas()->Unbind(wxEVT_MOTION, &TFigureWindow::OnCanvasMotion, this);
+  Canvas()->Unbind(wxEVT_MOUSE_CAPTURE_LOST, &TFigureWindow::OnCanvasCaptureLost, this);
+  if (Canvas()->HasCapture())
+    Canvas()->ReleaseMouse();
   owner_ = nullptr;
+  editSite_ = nullptr;
   TReleaseGuard guard(*this);
   ApplyToControls(kApplyDestroy | kApplyMarks);
   DeleteHotspots();
@@ -468,6 +477,9 @@ int TFigureWindow::ApplyToControls(unsigned operation) {
     controls_.clear();
     focusedId_ = 0;
     pressedId_ = 0;
+    pendingSelect_ = 0;
+    if (mouseHolder_ != 0)
+      SetMouseHolder(0);
     for (auto& node : nodes) {
       node->linked_ = false;
       node->DestroyControl();
@@ -595,6 +607,25 @@ void TFigureWindow::FocusControl(int32_t id) {
     ControlFocused(id);
   }
   PlaceCaret();
+}
+
+void TFigureWindow::FocusNextControl(bool backward) {
+  std::vector<int32_t> ids;
+  for (const auto& n : controls_) {
+    if (n->Control() != nullptr && n->Control()->IsShown())
+      ids.push_back(n->info.id);
+  }
+  if (ids.empty())
+    return;
+  const auto at = std::find(ids.begin(), ids.end(), focusedId_);
+  size_t next;
+  if (at == ids.end())
+    next = backward ? ids.size() - 1 : 0;
+  else if (backward)
+    next = at == ids.begin() ? ids.size() - 1 : static_cast<size_t>(at - ids.begin()) - 1;
+  else
+    next = (static_cast<size_t>(at - ids.begin()) + 1) % ids.size();
+  FocusControl(ids[next]);
 }
 
 void TFigureWindow::FocusCurrentControl() {
@@ -962,6 +993,12 @@ void TFigureWindow::PaintCaret(wxDC& dc) {
 }
 
 void TFigureWindow::EvKeyDown(wxKeyEvent& event) {
+  // Tab on the placeholder walks into the controls.
+  if (event.GetKeyCode() == WXK_TAB && !event.ControlDown() && focusedId_ == 0 &&
+      !controls_.empty()) {
+    FocusNextControl(event.ShiftDown());
+    return;
+  }
   if (event.GetKeyCode() == WXK_ESCAPE && !IsBusy() && ImageLayout().fullScreen && !IsMaximized()) {
     ImageLayout().fullScreen = false;
     ShowImage(false);
@@ -1008,11 +1045,78 @@ void TFigureWindow::OverlayMouseDown(wxMouseEvent& event) {
   pressedId_ = id;
   TFigureControl* control = node->Control();
   Dispatch([&] { control->LeftDown(content); });
+  RunPendingSelect();
+}
+
+void TFigureWindow::RequestSelect(int32_t id) {
+  pendingSelect_ = id;
+}
+
+void TFigureWindow::RunPendingSelect() {
+  const int32_t id = pendingSelect_;
+  pendingSelect_ = 0;
+  if (id == 0 || editSite_ == nullptr)
+    return;
+  TReleaseGuard guard(*this);
+  if (TFigureControl* made = editSite_->SelectOverlay(id))
+    made->StartClickHold();
+}
+
+void TFigureWindow::SetMouseHolder(int32_t id) {
+  mouseHolder_ = id;
+  if (id != 0 && !Canvas()->HasCapture())
+    Canvas()->CaptureMouse();
+  else if (id == 0 && Canvas()->HasCapture())
+    Canvas()->ReleaseMouse();
+}
+
+void TFigureWindow::OnCanvasDoubleClick(wxMouseEvent& event) {
+  event.Skip();
+  const wxPoint content = event.GetPosition() + Canvas()->ScrollPosition();
+  TTextBoxNode* node = mouseHolder_ != 0 ? FindControl(mouseHolder_) : ControlAt(content);
+  if (node == nullptr || node->Control() == nullptr)
+    return;
+  pressedId_ = node->info.id;
+  TFigureControl* control = node->Control();
+  Dispatch([&] { control->DoubleClick(content); });
+  RunPendingSelect();
+}
+
+void TFigureWindow::OnCanvasMotion(wxMouseEvent& event) {
+  event.Skip();
+  const wxPoint content = event.GetPosition() + Canvas()->ScrollPosition();
+  const int32_t holder = mouseHolder_ != 0 ? mouseHolder_ : event.LeftIsDown() ? pressedId_ : 0;
+  if (holder != 0) {
+    if (TTextBoxNode* node = FindControl(holder); node != nullptr && node->Control() != nullptr) {
+      TFigureControl* control = node->Control();
+      Dispatch([&] { control->Motion(content); });
+    }
+    return;
+  }
+  // A control under the pointer takes the focus while the window is the
+  // active one; a box that a click marks shows the hand.
+  TTextBoxNode* node = ControlAt(content);
+  const bool hand = node != nullptr && node->info.selectable && !designMode_;
+  Canvas()->SetCursor(hand ? wxCursor(wxCURSOR_HAND) : wxNullCursor);
+  if (node != nullptr && node->info.id != focusedId_ && IsActive())
+    FocusControl(node->info.id);
+}
+
+void TFigureWindow::OnCanvasCaptureLost(wxMouseCaptureLostEvent&) {
+  mouseHolder_ = 0;
+}
+
+void TFigureWindow::OverlaysScrolled() {
+  TImageWindow::OverlaysScrolled();
+  for (const auto& n : controls_) {
+    if (n->Control() != nullptr)
+      n->Control()->Scrolled();
+  }
 }
 
 void TFigureWindow::OnCanvasLeftUp(wxMouseEvent& event) {
   event.Skip();
-  const int32_t id = pressedId_;
+  const int32_t id = mouseHolder_ != 0 ? mouseHolder_ : pressedId_;
   pressedId_ = 0;
   TTextBoxNode* node = id != 0 ? FindControl(id) : nullptr;
   if (node == nullptr || node->Control() == nullptr)

@@ -138,6 +138,16 @@ class TFigureControl {
   virtual void LeftDown(wxPoint /*content*/) {}
   virtual void LeftUp(wxPoint /*content*/, bool /*inside*/) {}
   virtual void FocusChanged(bool /*focused*/) {}
+  // A second press of a double click.
+  virtual void DoubleClick(wxPoint /*content*/) {}
+  // The pointer moved (content coordinates) while the left button is down
+  // on the control or the control holds the mouse.
+  virtual void Motion(wxPoint /*content*/) {}
+  // The canvas scrolled (a real child follows).
+  virtual void Scrolled() {}
+  // The control was just made for an overlay selected by a press: the
+  // click-and-hold starts (movable controls).
+  virtual void StartClickHold() {}
   // A text box lays its text out again for a client area of |size|.
   virtual void Layout(wxSize /*size*/) {}
 
@@ -185,6 +195,29 @@ class TFigureControlFactory {
 
  private:
   std::array<Maker, kFigureControlKindCount> makers_;
+};
+
+// What the controls ask of the edit window that shows the figure for
+// editing. A figure window without one selects nothing: its controls still
+// move and size, but nothing is marked changed and no property dialog
+// opens.
+class TFigureEditSite {
+ public:
+  virtual ~TFigureEditSite() = default;
+  // Selects overlay |id| for editing; returns the control that now stands
+  // for it (its movable control), or null.
+  virtual TFigureControl* SelectOverlay(int32_t id) = 0;
+  virtual void DeselectOverlay() = 0;
+  // Marks the figure changed.
+  virtual void SetChanged() = 0;
+  // Opens the property dialog for the current overlay.
+  virtual void ModifyOverlay() = 0;
+  // The figure's kind (0 character, 1 taxon, ...).
+  virtual int FigureKind() const = 0;
+  // The overlay of |id| in the figure being edited, or null.
+  virtual TOverlay* FindOverlay(int32_t id) = 0;
+  // The push-button alignment (0 none, 1 vertical, 2 horizontal).
+  virtual int ButtonAlignment() const = 0;
 };
 
 // One node of a window's control list: the control of one overlay (or of
@@ -347,6 +380,10 @@ class TFigureWindow : public nivra::TImageWindow {
   void FocusControl(int32_t id);
   // The id of the control with the keyboard focus, 0 for the placeholder.
   int32_t FocusedId() const { return focusedId_; }
+  // Tab from a control or the placeholder: the next shown control in the
+  // list's order (the overlays' order), or with |backward| the previous
+  // one, round the list.
+  void FocusNextControl(bool backward);
   // A control took the focus: the pop-up hotspots of the previous overlay
   // get the default pen again and those of |overlayId| the highlight.
   void ControlFocused(int32_t overlayId);
@@ -408,6 +445,20 @@ class TFigureWindow : public nivra::TImageWindow {
 
   // --- State ---
 
+  // The edit window of the figure, or null (see TFigureEditSite).
+  void SetEditSite(TFigureEditSite* site) { editSite_ = site; }
+  TFigureEditSite* EditSite() const { return editSite_; }
+  // A control in design mode asks for its overlay to be selected: the edit
+  // window is asked once the control's handler has returned, and the
+  // control it makes starts its click-and-hold.
+  void RequestSelect(int32_t id);
+  // Asks the edit window for the pending selection (after the handler that
+  // requested it has returned).
+  void RunPendingSelect();
+  // The control that holds the mouse (its motion and button-up come to it
+  // whatever the pointer's place); 0 for none.
+  void SetMouseHolder(int32_t id);
+
   bool DesignMode() const { return designMode_; }
   void SetDesignMode(bool design) { designMode_ = design; }
   bool ShowText() const { return showText_; }
@@ -454,6 +505,7 @@ class TFigureWindow : public nivra::TImageWindow {
   bool OverlayKeyDown(wxKeyEvent& event) override;
   void OverlayMouseDown(wxMouseEvent& event) override;
   void PaintCaret(wxDC& dc) override;
+  void OverlaysScrolled() override;
 
  private:
   class TReleaseGuard {
@@ -472,6 +524,9 @@ class TFigureWindow : public nivra::TImageWindow {
   void OnCanvasFocus(wxFocusEvent& event);
   void OnCanvasChar(wxKeyEvent& event);
   void OnCanvasLeftUp(wxMouseEvent& event);
+  void OnCanvasDoubleClick(wxMouseEvent& event);
+  void OnCanvasMotion(wxMouseEvent& event);
+  void OnCanvasCaptureLost(wxMouseCaptureLostEvent& event);
   void OnActivate(wxActivateEvent& event);
   TTextBoxNode* ControlAt(wxPoint content) const;
   void SetHotspotPens(int32_t overlayId, bool highlight);
@@ -490,6 +545,9 @@ class TFigureWindow : public nivra::TImageWindow {
   int32_t currentOverlayId_ = 0;
   int32_t focusedId_ = 0;  // the control with the focus; 0 the placeholder
   int32_t pressedId_ = 0;  // the control the left button went down on
+  int32_t pendingSelect_ = 0;
+  int32_t mouseHolder_ = 0;
+  TFigureEditSite* editSite_ = nullptr;
   std::array<std::optional<TOverlayFont>, 3> fontSpecs_;
   std::array<wxFont, 3> fonts_;
   std::array<std::string, 3> buttonLabels_;
