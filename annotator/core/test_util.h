@@ -8,6 +8,8 @@
 #include <iterator>
 #include <string>
 
+#include "annotator/core/figure_model.h"
+
 namespace kelvarn::testing {
 
 // A fresh folder, removed with everything in it at the end of the test.
@@ -49,6 +51,16 @@ inline std::string Crlf(std::initializer_list<const char*> lines) {
     s += "\r\n";
   }
   return s;
+}
+
+// A box of x, y, w, h (image units).
+inline TBox MakeBox(int32_t x, int32_t y, int32_t w, int32_t h) {
+  TBox b;
+  b.x = x;
+  b.y = y;
+  b.w = w;
+  b.h = h;
+  return b;
 }
 
 }  // namespace kelvarn::testing

@@ -4,8 +4,12 @@
 
 #include <algorithm>
 
+#include "annotator/core/test_util.h"
+
 namespace kelvarn {
 namespace {
+
+using testing::MakeBox;
 
 // Every character 7 pixels wide, lines 13 pixels high.
 class FixedWidth : public TPlainTextMeasurer {
@@ -17,15 +21,6 @@ class FixedWidth : public TPlainTextMeasurer {
   }
   int measured = 0;
 };
-
-TBox Box(int32_t x, int32_t y, int32_t w, int32_t h) {
-  TBox b;
-  b.x = x;
-  b.y = y;
-  b.w = w;
-  b.h = h;
-  return b;
-}
 
 // A 1000 x 1000 picture at |scale|: one image unit is |scale| pixels.
 TImageLayout Picture(double scale, bool scaled) {
@@ -98,24 +93,57 @@ TEST(TextBoxLayout, GrowthScrollBarAndTextPlace) {
     int32_t range;
     int32_t visibleLines;
   };
-  TTextBoxParams centred = Params(full, Box(0, 0, 100, 50));
+  TTextBoxParams centred = Params(full, MakeBox(0, 0, 100, 50));
   centred.centred = true;
   const Case cases[] = {
-      {"a word wider than the box widens it to the word", Params(full, Box(10, 20, 30, 40)),
-       "abcdefghij", {10, 20, 77, 40}, {3, 0, 70, 13}, false, 0, 0},
+      {"a word wider than the box widens it to the word",
+       Params(full, MakeBox(10, 20, 30, 40)),
+       "abcdefghij",
+       {10, 20, 77, 40},
+       {3, 0, 70, 13},
+       false,
+       0,
+       0},
       {"a long text shows the bar; pages of whole lines",
-       Params(full, Box(0, 0, 100, 30)), "aaa bbb ccc ddd eee fff ggg hhh iii jjj",
-       {0, 0, 100, 30}, {3, 0, 77, 52}, true, 25, 2},
+       Params(full, MakeBox(0, 0, 100, 30)),
+       "aaa bbb ccc ddd eee fff ggg hhh iii jjj",
+       {0, 0, 100, 30},
+       {3, 0, 77, 52},
+       true,
+       25,
+       2},
       {"a word wider than a narrow box: two lines at the word's width",
-       Params(full, Box(0, 0, 20, 100)), "abcdefghijklmnop qrs", {0, 0, 119, 100},
-       {3, 0, 112, 26}, false, 0, 0},
+       Params(full, MakeBox(0, 0, 20, 100)),
+       "abcdefghijklmnop qrs",
+       {0, 0, 119, 100},
+       {3, 0, 112, 26},
+       false,
+       0,
+       0},
       {"too tall at the word's width, but the box widened by the bar holds it",
-       Params(full, Box(0, 0, 20, 30)), "abcdefghijklmnop ab cdefghijklmnop", {0, 0, 135, 30},
-       {5, 0, 119, 26}, false, 0, 0},
-      {"centred: half the spare height and width", centred, "ab", {0, 0, 100, 50},
-       {42, 17, 14, 13}, false, 0, 0},
-      {"not centred: 5 pixels in", Params(full, Box(0, 0, 100, 50)), "ab", {0, 0, 100, 50},
-       {5, 0, 14, 13}, false, 0, 0},
+       Params(full, MakeBox(0, 0, 20, 30)),
+       "abcdefghijklmnop ab cdefghijklmnop",
+       {0, 0, 135, 30},
+       {5, 0, 119, 26},
+       false,
+       0,
+       0},
+      {"centred: half the spare height and width",
+       centred,
+       "ab",
+       {0, 0, 100, 50},
+       {42, 17, 14, 13},
+       false,
+       0,
+       0},
+      {"not centred: 5 pixels in",
+       Params(full, MakeBox(0, 0, 100, 50)),
+       "ab",
+       {0, 0, 100, 50},
+       {5, 0, 14, 13},
+       false,
+       0,
+       0},
   };
   for (const Case& c : cases) {
     const TTextBoxLayout r = LayOut(c.params, c.text);
@@ -132,21 +160,21 @@ TEST(TextBoxLayout, ScaledDesignModeLimitsAndPreviewPlace) {
   // text passes the widest word plus 5 pixels, but keeps its minimum width
   // (2 x border + widest word + 5, at the display scale).
   const TImageLayout half = Picture(0.5, true);
-  const TTextBoxLayout design = LayOut(Params(half, Box(0, 0, 30, 40)), "abcdefghij");
+  const TTextBoxLayout design = LayOut(Params(half, MakeBox(0, 0, 30, 40)), "abcdefghij");
   EXPECT_EQ(design.window.width, 38);
   // At full size the same box takes the whole word; the extra width is
   // counted in image units.
   const TImageLayout full = Picture(1.0, false);
-  EXPECT_EQ(LayOut(Params(full, Box(0, 0, 30, 40)), "abcdefghij").extraWidth, 47);
-  EXPECT_EQ(LayOut(Params(full, Box(0, 0, 30, 40)), "ab").extraWidth, 0);
+  EXPECT_EQ(LayOut(Params(full, MakeBox(0, 0, 30, 40)), "abcdefghij").extraWidth, 47);
+  EXPECT_EQ(LayOut(Params(full, MakeBox(0, 0, 30, 40)), "ab").extraWidth, 0);
 
   // Preview mode at half size: the box keeps its relation to the picture.
   // One at the left and top stays there; at scale 1 nothing moves.
-  EXPECT_EQ(LayOut(Params(half, Box(0, 0, 100, 40), false), "ab").window.left, 0);
-  const TTextBoxLayout still = LayOut(Params(full, Box(500, 300, 100, 40), false), "ab");
+  EXPECT_EQ(LayOut(Params(half, MakeBox(0, 0, 100, 40), false), "ab").window.left, 0);
+  const TTextBoxLayout still = LayOut(Params(full, MakeBox(500, 300, 100, 40), false), "ab");
   EXPECT_EQ(still.window.left, 500);
   EXPECT_EQ(still.window.top, 300);
-  const TTextBoxLayout moved = LayOut(Params(half, Box(900, 900, 100, 100), false), "ab");
+  const TTextBoxLayout moved = LayOut(Params(half, MakeBox(900, 900, 100, 100), false), "ab");
   // The box's right and bottom edges stay on the drawn picture's.
   EXPECT_EQ(moved.window.left + moved.window.width, 500);
   EXPECT_EQ(moved.window.top + moved.window.height, 500);
@@ -167,12 +195,12 @@ TEST(TextBoxLayout, HeightsAndSmallClients) {
       {"a tall box keeps its height", 200, false, 200},
   };
   for (const Case& c : cases) {
-    TTextBoxParams p = Params(full, Box(0, 0, 100, c.h));
+    TTextBoxParams p = Params(full, MakeBox(0, 0, 100, c.h));
     p.heightInLines = c.lines;
     EXPECT_EQ(PlaceTextBox(p).height, c.height) << c.what;
   }
   // A movable box's frame lies outside its box.
-  TTextBoxParams m = Params(full, Box(100, 100, 100, 50));
+  TTextBoxParams m = Params(full, MakeBox(100, 100, 100, 50));
   m.movable = true;
   EXPECT_EQ(PlaceTextBox(m), (TLayoutRect{97, 97, 106, 56}));
 
@@ -180,14 +208,14 @@ TEST(TextBoxLayout, HeightsAndSmallClients) {
   // line.
   FixedWidth t("ab");
   const TTextBoxLayout low =
-      LayoutTextBox(Params(full, Box(0, 0, 100, 8)), t, {0, 0, 100, 10}, false);
+      LayoutTextBox(Params(full, MakeBox(0, 0, 100, 8)), t, {0, 0, 100, 10}, false);
   EXPECT_EQ(low.window.height, 16);
   EXPECT_EQ(low.client.height, 14);
 
   // A picture of no size: no division, the box stays where it is.
   TImageLayout none;
   none.SetEmptyImage(0, 0);
-  TTextBoxParams z = Params(none, Box(10, 10, 100, -2), false);
+  TTextBoxParams z = Params(none, MakeBox(10, 10, 100, -2), false);
   z.heightInLines = true;
   FixedWidth zt("abc def");
   const TTextBoxLayout zl = LayoutTextBox(z, zt, {7, 8, 50, 20}, false);
@@ -198,18 +226,19 @@ TEST(TextBoxLayout, HeightsAndSmallClients) {
 
 TEST(ControlPlaces, EntryFieldAndScaledPushButton) {
   const TImageLayout full = Picture(1.0, false);
-  EXPECT_EQ(PlaceEntryField(Params(full, Box(100, 200, 300, 5))),
+  EXPECT_EQ(PlaceEntryField(Params(full, MakeBox(100, 200, 300, 5))),
             (TLayoutRect{100, 200, 300, 16}));
   // A push button in a scaled preview keeps its pixel size; at the left or
   // top edge it stays there, touching the right or bottom edge it keeps
   // touching it.
   const TImageLayout half = Picture(0.5, true);
-  EXPECT_EQ(ScaledButtonPosition(half, Box(0, 0, 0, 0), {100, 30}, {9, 9}), (TLayoutPoint{0, 0}));
-  EXPECT_EQ(ScaledButtonPosition(half, Box(900, 970, 0, 0), {100, 30}, {9, 9}),
+  EXPECT_EQ(ScaledButtonPosition(half, MakeBox(0, 0, 0, 0), {100, 30}, {9, 9}),
+            (TLayoutPoint{0, 0}));
+  EXPECT_EQ(ScaledButtonPosition(half, MakeBox(900, 970, 0, 0), {100, 30}, {9, 9}),
             (TLayoutPoint{400, 470}));
   TImageLayout none;
   none.SetEmptyImage(0, 0);
-  EXPECT_EQ(ScaledButtonPosition(none, Box(900, 970, 0, 0), {100, 30}, {9, 9}),
+  EXPECT_EQ(ScaledButtonPosition(none, MakeBox(900, 970, 0, 0), {100, 30}, {9, 9}),
             (TLayoutPoint{9, 9}));
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "annotator/core/test_util.h"
 #include "images/codec_test_util.h"
 #include "images/in_buffer.h"
 #include "platform/scripted_prompt.h"
@@ -17,6 +18,8 @@
 
 namespace kelvarn {
 namespace {
+
+using testing::MakeBox;
 
 using nivra::testutil::Pump;
 
@@ -57,15 +60,6 @@ class FakeEditSite : public TFigureEditSite {
   std::vector<TOverlay> overlays;
 };
 
-TBox Box(int32_t x, int32_t y, int32_t w, int32_t h) {
-  TBox b;
-  b.x = x;
-  b.y = y;
-  b.w = w;
-  b.h = h;
-  return b;
-}
-
 class OverlayControlsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -98,7 +92,7 @@ class OverlayControlsTest : public ::testing::Test {
     return window->FindControl(id);
   }
   TTextBoxNode* AddButton(int32_t id, int32_t type, int32_t x, int32_t y) {
-    return Add(id, "", Box(x, y, window->ButtonWidth(), window->ButtonHeight()), type);
+    return Add(id, "", MakeBox(x, y, window->ButtonWidth(), window->ButtonHeight()), type);
   }
 
   void Key(int code, bool shift = false) {
@@ -134,7 +128,7 @@ TEST_F(OverlayControlsTest, ALongTextScrollsByPagesAndLines) {
   std::string text;
   for (int i = 1; i <= 40; ++i)
     text += "word" + std::to_string(i) + " ";
-  TTextBox* box = TextBoxOf(Add(2001, text, Box(100, 100, 200, 100), kOverlayText));
+  TTextBox* box = TextBoxOf(Add(2001, text, MakeBox(100, 100, 200, 100), kOverlayText));
   ASSERT_NE(box, nullptr);
   ASSERT_TRUE(box->HasScrollBar());
   const int th = box->Info().textHeight;
@@ -154,7 +148,7 @@ TEST_F(OverlayControlsTest, ALongTextScrollsByPagesAndLines) {
 
   // A short text shows no bar; a word wider than its box widens it.
   TTextBox* word =
-      TextBoxOf(Add(2002, "Supercalifragilistic", Box(100, 600, 10, 40), kOverlayText));
+      TextBoxOf(Add(2002, "Supercalifragilistic", MakeBox(100, 600, 10, 40), kOverlayText));
   EXPECT_FALSE(word->HasScrollBar());
   EXPECT_GT(word->Rect().width,
             window->ImageToClient({110, 0}).x - window->ImageToClient({100, 0}).x);
@@ -162,8 +156,8 @@ TEST_F(OverlayControlsTest, ALongTextScrollsByPagesAndLines) {
 
 TEST_F(OverlayControlsTest, SpaceAndClicksMarkInPreviewAndSelectInDesign) {
   window->SetDesignMode(false);
-  TTextBoxNode* state = Add(2001, "1. red", Box(100, 100, 300, 60), kOverlayState, true);
-  TTextBoxNode* text = Add(2002, "plain", Box(100, 300, 300, 60), kOverlayText, false);
+  TTextBoxNode* state = Add(2001, "1. red", MakeBox(100, 100, 300, 60), kOverlayState, true);
+  TTextBoxNode* text = Add(2002, "plain", MakeBox(100, 300, 300, 60), kOverlayText, false);
   window->FocusControl(2001);
   Key(WXK_SPACE);
   EXPECT_TRUE(state->info.chosen);
@@ -190,7 +184,7 @@ TEST_F(OverlayControlsTest, SpaceAndClicksMarkInPreviewAndSelectInDesign) {
 }
 
 TEST_F(OverlayControlsTest, ButtonsDefaultLookTabOrderAndCommands) {
-  TTextBoxNode* text = Add(2001, "Text", Box(50, 50, 300, 60), kOverlayText);
+  TTextBoxNode* text = Add(2001, "Text", MakeBox(50, 50, 300, 60), kOverlayText);
   TTextBoxNode* ok = AddButton(2002, kOverlayOk, 600, 800);
   TTextBoxNode* cancel = AddButton(2003, kOverlayCancel, 800, 800);
   auto* okButton = dynamic_cast<TFixedButton*>(ok->Control());
@@ -240,7 +234,7 @@ TEST_F(OverlayControlsTest, ButtonsDefaultLookTabOrderAndCommands) {
 
 TEST_F(OverlayControlsTest, TheEntryFieldKeepsItsTypedTextAcrossARebuild) {
   window->SetDesignMode(false);
-  TTextBoxNode* enter = Add(2001, "", Box(100, 400, 400, 0), kOverlayEnter);
+  TTextBoxNode* enter = Add(2001, "", MakeBox(100, 400, 400, 0), kOverlayEnter);
   auto* field = dynamic_cast<TEnterBox*>(enter->Control());
   ASSERT_NE(field, nullptr);
   ASSERT_NE(field->Field(), nullptr);
