@@ -5,9 +5,10 @@
 //   imgview --choose image|sound [NAME]
 //
 // --annotator uses the annotation editor's variant, --figure its figure
-// window (the overlays of --overlays become its controls, shown once the
-// overlay controls exist, and its hotspot outlines), --preview the editor's
-// preview mode (Return and Escape close the window). --overlays puts the
+// window (the overlays of --overlays become its controls and its hotspot
+// outlines; without --preview in design mode, where a press selects
+// nothing), --preview the editor's preview mode (Return and Escape close
+// the window; in a figure window clicks and Space mark states). --overlays puts the
 // overlays of TEXT, in the annotation syntax of the image directives (as
 // "<@text X=100 Y=100 W=300 H=0 T=Hello>"), on every picture of the editor's
 // window, whose menu then also has "Hide &text" and "Hide &hotspots"; state
@@ -26,6 +27,7 @@
 #include <vector>
 
 #include "annotator/shell/figure_window_wx.h"
+#include "annotator/shell/overlay_controls_wx.h"
 #include "images/image_window_wx.h"
 #include "images/in_buffer.h"
 #include "images/open_dialogs_wx.h"
@@ -117,8 +119,9 @@ class ImgViewApp : public wxApp {
     }
     if (figure) {
       SetStreamSettings(AnnotatorStreamSettings());
+      kelvarn::InstallOverlayControls();
       for (const std::string& name : names)
-        ShowFigure(name, overlays);
+        ShowFigure(name, overlays, preview);
       return true;
     }
     for (const std::string& name : names) {
@@ -144,8 +147,10 @@ class ImgViewApp : public wxApp {
   }
   // A figure window on |name|: each overlay's own place a control, its
   // hotspots outlines.
-  void ShowFigure(const std::string& name, const std::vector<TImageOverlay>& overlays) {
+  void ShowFigure(const std::string& name, const std::vector<TImageOverlay>& overlays,
+                  bool preview) {
     auto* window = new kelvarn::TFigureWindow(nullptr, wxString::FromUTF8(name));
+    window->SetDesignMode(!preview);
     if (!window->LoadImage(name.c_str()))
       window->ClearImage();
     window->DecodeImage(true);
