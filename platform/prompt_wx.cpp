@@ -86,11 +86,15 @@ TMessageBox::TMessageBox(wxWindow* owner, const wxString& text, const wxString& 
   Centre(owner);
   // A window manager may place the box itself when it maps it, and a main
   // window that is still being maximised may come up over it: centre and
-  // raise it again once it is on the screen.
+  // raise it again once it is on the screen. The window manager's frame is
+  // only known then, and the toolkit takes it out of the client area (a
+  // wrapped text lost its last lines): size the box to its content again.
   Bind(wxEVT_SHOW, [this, owner](wxShowEvent& e) {
     e.Skip();
     if (e.IsShown()) {
       CallAfter([this, owner] {
+        Fit();
+        FitCaption(this);
         Centre(owner);
         Raise();
       });
