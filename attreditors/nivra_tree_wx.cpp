@@ -704,6 +704,8 @@ void TNivraTree::OnChar(wxKeyEvent& event) {
   const int key = event.GetKeyCode();
   if (key == WXK_RETURN || key == WXK_NUMPAD_ENTER)
     return;
+  if (typingHook_ && typingHook_(event))
+    return;
   OnTreeChar(event);
 }
 

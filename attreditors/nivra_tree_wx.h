@@ -37,6 +37,7 @@
 
 #include <wx/treectrl.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -78,6 +79,11 @@ class TNivraTree : public wxTreeCtrl {
   // Selects `node` and answers whether it is now the selected node (the
   // host may refuse the change).
   bool SelectNode(const wxTreeItemId& node);
+
+  // The host's look at each character typed while no drag runs, before
+  // the tree's own handling (Enter excepted); true when the host took it.
+  using TTypingHook = std::function<bool(const wxKeyEvent&)>;
+  void SetTypingHook(TTypingHook hook) { typingHook_ = std::move(hook); }
 
   // Takes `font` as the tree's font (the choose-font command ends here).
   void ApplyFont(const wxFont& font);
@@ -246,6 +252,7 @@ class TNivraTree : public wxTreeCtrl {
   TDragAutoScroll autoScroll_;
   TMoveKeyCounter moveKeys_;
   bool moveKeysEnabled_ = false;
+  TTypingHook typingHook_;
 };
 
 }  // namespace nivra
