@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/combobox.h>
+#include <wx/docmdi.h>
 #include <wx/frame.h>
 #include <wx/listbox.h>
 #include <wx/uiaction.h>
@@ -381,6 +382,12 @@ TEST_F(AttrEditor, EscGivesTheFocusBackWhileTheWindowExists) {
 }
 
 TEST_F(AttrEditor, ARevertMakesTheViewForgetItsRecordsAndCloseWithoutStoring) {
+  // The action-sets window keeps the data set open once the attribute
+  // views have closed.
+  ASSERT_NE(OpenViewByName(WxDoc(), kViewDirFile), nullptr);
+  PumpEvents();
+  static_cast<wxMDIChildFrame*>(view->GetFrame())->Activate();
+  PumpEvents();
   FocusText();
   Type("2");
   EXPECT_TRUE(editor->HoldsUnstoredText());

@@ -81,6 +81,19 @@ TAttrFrame::TAttrFrame(wxWindow* parent, TNivraDocument* doc) : wxPanel(parent),
   items->Bind(wxEVT_TREE_SEL_CHANGED, &TAttrFrame::OnItemSelected, this);
   chars->Bind(wxEVT_TREE_SEL_CHANGED, &TAttrFrame::OnCharSelected, this);
   items->Bind(wxEVT_TREE_SEL_CHANGING, &TAttrFrame::OnSelChanging, this);
+  // Typing left in a value box is stored for its item before another item
+  // is chosen; a value refused keeps the item.
+  items->Bind(wxEVT_TREE_SEL_CHANGING, [this](wxTreeEvent& e) {
+    TCharTree* c = chars_.get();
+    if (!closing_ && c != nullptr && !c->CommitBoxes())
+      e.Veto();
+    else
+      e.Skip();
+  });
+  chars->SetBoxFocusHook([this] {
+    if (TAttributeEditFrame* ed = editor_.get())
+      ed->SetReturnFocus(chars_.get());
+  });
   chars->Bind(wxEVT_TREE_SEL_CHANGING, &TAttrFrame::OnSelChanging, this);
   // The warning sign is the view's: a click on it changes nothing.
   chars->Bind(wxEVT_TREE_STATE_IMAGE_CLICK, [](wxTreeEvent& e) { e.Veto(); });
@@ -121,6 +134,9 @@ void TAttrFrame::ApplyFont(const wxFont& font) {
 
 bool TAttrFrame::Destroy() {
   closing_ = true;
+  // No reader of the data set may reach a box of this view any more.
+  if (TCharTree* chars = chars_.get())
+    chars->Forget();
   if (TAttributeEditFrame* editor = editor_.get())
     editor->ForgetRecords();
   return wxPanel::Destroy();
@@ -133,7 +149,7 @@ void TAttrFrame::ShowCurrent() {
   if (closing_ || editor == nullptr)
     return;
   const int32_t itemId = items != nullptr ? items->SelectedItem() : 0;
-  const auto key = chars != nullptr ? chars->KeyOf(chars->SelectedNode()) : std::nullopt;
+  const auto key = chars != nullptr ? chars->KeyOf(chars->CurrentNode()) : std::nullopt;
   if (doc_ == nullptr || itemId == 0 || !key) {
     editor->SetCurrent(itemId != 0 && doc_ != nullptr ? doc_->Item(itemId) : nullptr, nullptr);
     return;
@@ -277,6 +293,8 @@ void TAttrFrame::AfterAttributeChange(const TViewNotifyArg& arg) {
     chars = doc_->Master()->chars();
   else
     chars.push_back(charId);
+  if (TCharTree* tree = chars_.get())
+    tree->FillEditors(charId, arg.sender);
   for (int32_t c : chars) {
     if (chars_.get() == nullptr)
       break;
@@ -353,11 +371,21 @@ void TAttrFrame::Follow(int32_t code, const TViewNotifyArg& arg) {
 }
 
 bool TAttrFrame::CommitForSave() {
+  if (closing_)
+    return true;
+  TCharTree* chars = chars_.get();
+  if (chars != nullptr && !chars->CommitBoxes())
+    return false;
   TAttributeEditFrame* editor = editor_.get();
   return editor == nullptr || editor->CommitForSave();
 }
 
 bool TAttrFrame::HoldsUnstoredText() const {
+  if (closing_)
+    return false;
+  const TCharTree* chars = chars_.get();
+  if (chars != nullptr && chars->HoldsUnstoredBox())
+    return true;
   const TAttributeEditFrame* editor = editor_.get();
   return editor != nullptr && editor->HoldsUnstoredText();
 }

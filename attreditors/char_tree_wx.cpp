@@ -1,22 +1,30 @@
 #include "attreditors/char_tree_wx.h"
 
 #include <wx/dcclient.h>
+#include <wx/imaglist.h>
 
 #include <algorithm>
 
 #include "attreditors/state_list_rules.h"
+#include "attreditors/tree_edit_rules.h"
 #include "directives/directives_app_wx.h"
+#include "document/attribute_parse_ex.h"
+#include "document/char_record_attr.h"
 #include "document/doc_properties.h"
+#include "document/item_desc.h"
 #include "document/nivra_document.h"
 #include "document/view_notify.h"
 #include "shell/command_ids.h"
 #include "shell/deletion_prompts.h"
+#include "shell/diag_out_win.h"
 #include "shell/doc_manager_wx.h"
+#include "shell/pending_invalid_wx.h"
 #include "shell/state_icons.h"
 #include "shell/state_icons_wx.h"
 #include "shell/template_table.h"
 #include "store/char_base_desc.h"
 #include "store/master_desc.h"
+#include "util/text_util.h"
 
 namespace nivra {
 
@@ -41,11 +49,28 @@ TCharTree::TCharTree(wxWindow* parent, wxWindowID id, TNivraDocument* doc)
   // "Cancel" only closes the menu.
   Bind(
       wxEVT_MENU, [](wxCommandEvent&) {}, cmd::kCancelItemMenu);
+  Bind(wxEVT_TREE_SEL_CHANGED, &TCharTree::OnSelChanged, this);
+  Bind(wxEVT_TREE_ITEM_EXPANDED, [this](wxTreeEvent& e) {
+    e.Skip();
+    PositionEditors();
+  });
+  Bind(wxEVT_TREE_ITEM_COLLAPSED, [this](wxTreeEvent& e) {
+    e.Skip();
+    PositionEditors();
+  });
+  Bind(wxEVT_SIZE, &TCharTree::OnSizeChanged, this);
+  // Scrolling by any means (bars, wheel, keys, the tree's own scrolling to
+  // a node) moves the boxes' windows with the nodes; which nodes came into
+  // view or left it is looked at once the scroll is done.
+  Bind(wxEVT_IDLE, &TCharTree::OnIdleBoxes, this);
   if (HasData())
     StartFill();
 }
 
 TCharTree::~TCharTree() {
+  // No reader may reach a box once it is gone.
+  for (TBox& box : boxes_)
+    ForgetEditorRecord(box.window.get());
   // The picture set outlives the tree; the tree must not use it after.
   SetImageList(nullptr);
 }
@@ -83,15 +108,40 @@ void TCharTree::ForgetNode(const wxTreeItemId& node) {
   wxTreeItemIdValue cookie;
   for (wxTreeItemId c = GetFirstChild(node, cookie); c.IsOk(); c = GetNextChild(node, cookie))
     ForgetNode(c);
+  if (node == focusNode_)
+    focusNode_ = wxTreeItemId();
   const auto it = nodeKey_.find(node.GetID());
   if (it == nodeKey_.end())
     return;
+  if (it->second.IsCharacter())
+    DropBox(it->second.charId);
   keyNode_.erase(it->second);
   nodeKey_.erase(it);
 }
 
+bool TCharTree::HasValueNode(int32_t type) {
+  return type == kCharInteger || type == kCharReal || type == kCharText;
+}
+
+std::string TCharTree::NodeLabel(const TCharStateId& key) const {
+  TVOCharBaseDesc* ch = doc_->Character(key.charId);
+  if (key.IsCharacter() || !HasValueNode(ch->hdr.type))
+    return CharNodeLabel(*doc_, key);
+  // The extra value node of a character without units says nothing.
+  std::string text = ch->hdr.stateCount > 0 ? CharNodeLabel(*doc_, key) : std::string();
+  if (itemId_ == 0 || text.empty())
+    return text;
+  // The text starts right of the box that lies over the start of the row.
+  wxClientDC dc(const_cast<TCharTree*>(this));
+  dc.SetFont(GetFont());
+  const int space = std::max(1, dc.GetTextExtent(" ").x);
+  const int width = ch->hdr.type == kCharText ? textWidth_ : numericWidth_;
+  const int blanks = std::max(0, (width - IconStrip()) / space + 1);
+  return std::string(static_cast<size_t>(blanks), ' ') + text;
+}
+
 void TCharTree::Relabel(const wxTreeItemId& node, const TCharStateId& key) {
-  SetItemText(node, wxString::FromUTF8(CharNodeLabel(*doc_, key)));
+  SetItemText(node, wxString::FromUTF8(NodeLabel(key)));
 }
 
 void TCharTree::SetImage(const wxTreeItemId& node, const TCharStateId& key) {
@@ -108,7 +158,7 @@ wxTreeItemId TCharTree::AddCharacterNode(int32_t charId) {
   const size_t count = TopLevelCount();
   const size_t before = number == 0 ? count : std::min<size_t>(number - 1, count);
   const TCharStateId key{charId, -1};
-  const wxString label = wxString::FromUTF8(CharNodeLabel(*doc_, key));
+  const wxString label = wxString::FromUTF8(NodeLabel(key));
   const wxTreeItemId node =
       before >= count ? AppendItem(Root(), label) : InsertItem(Root(), before, label);
   if (!node.IsOk())
@@ -126,12 +176,24 @@ void TCharTree::AddChildNodes(const wxTreeItemId& node, int32_t charId) {
   const int32_t states = std::max(0, ch->hdr.stateCount);
   for (int32_t k = 1; k <= states; ++k) {
     const TCharStateId key{charId, ch->StateId(static_cast<uint32_t>(k))};
-    const wxTreeItemId child = AppendItem(node, wxString::FromUTF8(CharNodeLabel(*doc_, key)));
+    const wxTreeItemId child = AppendItem(node, wxString::FromUTF8(NodeLabel(key)));
     if (!child.IsOk())
       continue;
     Enter(child, key);
     SetImage(child, key);
   }
+  if (itemId_ == 0 || !HasValueNode(ch->hdr.type))
+    return;
+  // In item mode a character without units gets a value node of its own.
+  if (states == 0) {
+    const TCharStateId key{charId, 0};
+    const wxTreeItemId child = AppendItem(node, wxString());
+    if (child.IsOk()) {
+      Enter(child, key);
+      SetImage(child, key);
+    }
+  }
+  AddBox(charId);
 }
 
 bool TCharTree::RemoveNode(const TCharStateId& key) {
@@ -150,6 +212,7 @@ void TCharTree::RebuildChildren(int32_t charId) {
   const auto selected = KeyOf(SelectedNode());
   const bool expanded = IsExpanded(node);
   Freeze();
+  DropBox(charId);
   wxTreeItemIdValue cookie;
   for (wxTreeItemId c = GetFirstChild(node, cookie); c.IsOk(); c = GetNextChild(node, cookie))
     ForgetNode(c);
@@ -163,6 +226,8 @@ void TCharTree::RebuildChildren(int32_t charId) {
   if (selected && selected->charId == charId && NodeOf(*selected).IsOk())
     SelectNode(NodeOf(*selected));
   Thaw();
+  PositionEditors();
+  FillEditors(charId, nullptr);
 }
 
 void TCharTree::RelabelCharacters(uint32_t from, uint32_t to) {
@@ -206,6 +271,7 @@ void TCharTree::SortCharacters() {
   sortNumbers_.clear();
   if (selected.IsOk())
     SelectNode(selected);
+  PositionEditors();
 }
 
 int TCharTree::OnCompareItems(const wxTreeItemId& a, const wxTreeItemId& b) {
@@ -237,8 +303,52 @@ std::string TCharTree::DragText(const wxTreeItemId& node) const {
 void TCharTree::SetItem(int32_t itemId) {
   if (itemId == itemId_)
     return;
+  // Typing left in a box belongs to the item it was typed for.
+  if (itemId_ != 0)
+    CommitBoxes();
+  const bool entering = itemId_ == 0 && itemId != 0;
+  const bool leaving = itemId_ != 0 && itemId == 0;
+  if (leaving) {
+    while (!boxes_.empty())
+      DropBox(boxes_.front().charId);
+    // The extra value nodes go; a numeric character's units stay.
+    std::vector<TCharStateId> extra;
+    for (const auto& [key, node] : keyNode_) {
+      TVOCharBaseDesc* ch = key.stateId == 0 ? doc_->Character(key.charId, false) : nullptr;
+      if (ch != nullptr && HasValueNode(ch->hdr.type) && ch->hdr.stateCount <= 0)
+        extra.push_back(key);
+    }
+    for (const TCharStateId& key : extra)
+      RemoveNode(key);
+  }
   itemId_ = itemId;
+  if (HasData() && (entering || leaving)) {
+    Freeze();
+    for (const auto& [key, node] : std::map<TCharStateId, wxTreeItemId>(keyNode_)) {
+      if (!key.IsCharacter() || doc_->Character(key.charId, false) == nullptr)
+        continue;
+      TVOCharBaseDesc* ch = doc_->Character(key.charId);
+      if (!HasValueNode(ch->hdr.type))
+        continue;
+      if (entering) {
+        if (ch->hdr.stateCount <= 0 && !NodeOf({key.charId, 0}).IsOk()) {
+          const wxTreeItemId child = AppendItem(node, wxString());
+          if (child.IsOk())
+            Enter(child, {key.charId, 0});
+        }
+        AddBox(key.charId);
+      }
+      wxTreeItemIdValue cookie;
+      for (wxTreeItemId c = GetFirstChild(node, cookie); c.IsOk(); c = GetNextChild(node, cookie)) {
+        if (const auto k = KeyOf(c))
+          Relabel(c, *k);
+      }
+    }
+    Thaw();
+  }
   RefreshImages(0, -2);
+  PositionEditors();
+  FillEditors(0, nullptr);
 }
 
 void TCharTree::FollowDocument(int32_t code) {
@@ -316,6 +426,9 @@ void TCharTree::FollowDocument(int32_t code) {
 void TCharTree::Forget() {
   StopFill();
   CancelDrag();
+  while (!boxes_.empty())
+    DropBox(boxes_.front().charId);
+  focusNode_ = wxTreeItemId();
   nodeKey_.clear();
   keyNode_.clear();
   doc_ = nullptr;
@@ -512,9 +625,12 @@ void TCharTree::OnTreeKey(wxKeyEvent& event) {
   event.Skip();
 }
 
-void TCharTree::OnTreeChar(wxKeyEvent&) {
+void TCharTree::OnTreeChar(wxKeyEvent& event) {
   // Every character is swallowed: Space codes states, and no search by
-  // typing moves the selection away from them.
+  // typing moves the selection away from them. Keys that give no character
+  // (the arrows, Home, End, the page keys) move through the tree.
+  if (event.GetUnicodeKey() == WXK_NONE)
+    event.Skip();
 }
 
 void TCharTree::OnMoveKeys(const wxTreeItemId& node, int steps) {
@@ -547,6 +663,375 @@ void TCharTree::OnFontApplied() {
     definitionIcon_ = icon;
     RefreshImages(0, -2);
   }
+  numericWidth_ = 12 * dc.GetTextExtent("0").x + 1;
+  for (TBox& box : boxes_) {
+    if (TOnTreeEdit* w = box.window.get())
+      w->SetFont(GetFont());
+  }
+  if (itemId_ != 0 && HasData()) {
+    for (const TBox& box : boxes_) {
+      const wxTreeItemId node = ValueNode(box.charId);
+      if (const auto key = KeyOf(node))
+        Relabel(node, *key);
+    }
+  }
+  PositionEditors();
+}
+
+// ---- Value boxes --------------------------------------------------------------------
+
+wxTreeItemId TCharTree::CurrentNode() const {
+  const wxTreeItemId selected = SelectedNode();
+  if (selected.IsOk() || IsDragging())
+    return selected;
+  return focusNode_;
+}
+
+wxTreeItemId TCharTree::ValueNode(int32_t charId) const {
+  if (itemId_ == 0 || !HasData())
+    return wxTreeItemId();
+  const wxTreeItemId node = NodeOf({charId, -1});
+  TVOCharBaseDesc* ch = node.IsOk() ? doc_->Character(charId, false) : nullptr;
+  if (ch == nullptr || !HasValueNode(ch->hdr.type))
+    return wxTreeItemId();
+  wxTreeItemIdValue cookie;
+  return GetFirstChild(node, cookie);
+}
+
+TCharTree::TBox* TCharTree::BoxOf(int32_t charId) {
+  for (TBox& box : boxes_) {
+    if (box.charId == charId)
+      return &box;
+  }
+  return nullptr;
+}
+
+const TCharTree::TBox* TCharTree::BoxOf(int32_t charId) const {
+  return const_cast<TCharTree*>(this)->BoxOf(charId);
+}
+
+TCharTree::TBox* TCharTree::BoxOfWindow(const TOnTreeEdit* window) {
+  for (TBox& box : boxes_) {
+    if (window != nullptr && box.window.get() == window)
+      return &box;
+  }
+  return nullptr;
+}
+
+bool TCharTree::HasBox(int32_t charId) const {
+  return BoxOf(charId) != nullptr;
+}
+
+TOnTreeEdit* TCharTree::BoxWindow(int32_t charId) const {
+  const TBox* box = BoxOf(charId);
+  return box != nullptr ? box->window.get() : nullptr;
+}
+
+void TCharTree::AddBox(int32_t charId) {
+  if (BoxOf(charId) != nullptr || !HasData())
+    return;
+  TVOCharBaseDesc* ch = doc_->Character(charId, false);
+  if (ch == nullptr || !HasValueNode(ch->hdr.type))
+    return;
+  TBox box;
+  box.charId = charId;
+  box.numeric = ch->hdr.type != kCharText;
+  boxes_.push_back(box);
+}
+
+void TCharTree::ForgetEditorRecord(const TOnTreeEdit* window) {
+  if (window == nullptr || doc_ == nullptr)
+    return;
+  TActiveEditorRef& record = doc_->ActiveEditor();
+  if (record.kind == kEditorItemText && record.editor == static_cast<const TActiveEditor*>(window))
+    record.Set(kEditorNone, nullptr, 0, -1, 0);
+}
+
+void TCharTree::DropBoxWindow(TBox& box) {
+  TOnTreeEdit* window = box.window.get();
+  box.window = nullptr;
+  if (window == nullptr)
+    return;
+  ForgetEditorRecord(window);
+  ClearPendingInvalid(window);
+  window->Hide();
+  // Not at once: the box may be the window whose event is being handled.
+  wxWeakRef<TOnTreeEdit> gone(window);
+  CallAfter([gone] {
+    if (TOnTreeEdit* w = gone.get())
+      w->Destroy();
+  });
+}
+
+void TCharTree::DropBox(int32_t charId) {
+  for (auto it = boxes_.begin(); it != boxes_.end(); ++it) {
+    if (it->charId == charId) {
+      DropBoxWindow(*it);
+      boxes_.erase(it);
+      return;
+    }
+  }
+}
+
+void TCharTree::ReleaseBoxWindow(TBox& box) {
+  TOnTreeEdit* window = box.window.get();
+  if (window == nullptr)
+    return;
+  // The typing goes into the data set before the window goes; a box that
+  // still has the focus, or whose value was refused, keeps its window.
+  if (wxWindow::FindFocus() == window || PendingInvalidControl() == window || !window->Commit()) {
+    if (window->IsShown())
+      window->Hide();
+    return;
+  }
+  DropBoxWindow(box);
+}
+
+int TCharTree::IconStrip() const {
+  int w = 0, h = 0;
+  if (GetImageList() != nullptr && GetImageList()->GetImageCount() > 0)
+    GetImageList()->GetSize(0, w, h);
+  return w > 0 ? w + 4 : static_cast<int>(GetIndent());
+}
+
+void TCharTree::PositionEditors() {
+  if (positioning_ || itemId_ == 0 || !HasData() || IsBeingDeleted())
+    return;
+  if (IsFrozen()) {
+    // The rows have no places yet: once the tree is thawed.
+    if (!positionLater_) {
+      positionLater_ = true;
+      CallAfter([this] {
+        positionLater_ = false;
+        PositionEditors();
+      });
+    }
+    return;
+  }
+  positioning_ = true;
+  UpdatePositions();
+  lastViewStart_ = GetViewStart();
+  const int height = GetClientSize().y;
+  for (size_t i = 0; i < boxes_.size(); ++i) {
+    TBox& box = boxes_[i];
+    const wxTreeItemId node = ValueNode(box.charId);
+    wxRect label;
+    const bool shown = node.IsOk() && IsDisplayed(node) && GetBoundingRect(node, label, true) &&
+                       label.GetBottom() > 0 && label.y < height;
+    if (!shown) {
+      ReleaseBoxWindow(box);
+      continue;
+    }
+    const wxRect rect(std::max(0, label.x - IconStrip()), label.y,
+                      box.numeric ? numericWidth_ : textWidth_, label.height);
+    TOnTreeEdit* window = box.window.get();
+    if (window == nullptr) {
+      if (box.numeric)
+        window = new TOnTreeNumbEdit(this, node, rect);
+      else
+        window = new TOnTreeTextEdit(this, node, rect);
+      window->SetFont(GetFont());
+      window->SetSize(rect);  // the position given at creation may not hold
+      box.window = window;
+      FillBox(box, *window);
+    } else if (window->GetRect() != rect) {
+      window->SetSize(rect);
+    }
+    if (!window->IsShown())
+      window->Show();
+  }
+  positioning_ = false;
+}
+
+void TCharTree::FillBox(const TBox& box, TOnTreeEdit& window) {
+  TVOItemDesc* item = Item();
+  TVOCharBaseDesc* ch = HasData() ? doc_->Character(box.charId, false) : nullptr;
+  if (item == nullptr || ch == nullptr) {
+    window.Load(std::string(), false);
+    return;
+  }
+  TValueBoxState state;
+  state.hasItem = true;
+  int32_t responsible = 0;
+  state.inapplicable = doc_->IsInapplicable(item, ch, responsible) != kApplicable;
+  TAttribute attr;
+  state.hasAttribute = item->GetAttribute(attr, box.charId);
+  if (state.hasAttribute)
+    state.simpleForm = attr.IsSimpleForm(TAttrCharRecord(*ch));
+  std::string text;
+  item->GetAttributeText(text, box.charId, kTextUtf8, doc_,
+                         ch->hdr.type == kCharText ? 0 : kFilterRemoveAll);
+  state.emptyText = text.empty();
+  const bool editable = IsValueBoxEditable(state);
+  if (window.IsModified()) {
+    window.SetEditable(editable);  // the typing stays
+    return;
+  }
+  window.Load(text, editable);
+}
+
+void TCharTree::FillEditors(int32_t charId, const void* sender) {
+  if (itemId_ == 0 || !HasData())
+    return;
+  for (const TBox& box : boxes_) {
+    TOnTreeEdit* window = box.window.get();
+    if (window == nullptr || static_cast<const void*>(window) == sender)
+      continue;
+    if (charId == 0 || box.charId == charId) {
+      FillBox(box, *window);
+    } else {
+      // Another character's coding may make this one apply or not.
+      TVOItemDesc* item = Item();
+      TVOCharBaseDesc* ch = doc_->Character(box.charId, false);
+      int32_t responsible = 0;
+      if (item != nullptr && ch != nullptr &&
+          (doc_->IsInapplicable(item, ch, responsible) != kApplicable) == window->IsEditable())
+        FillBox(box, *window);
+    }
+  }
+}
+
+bool TCharTree::CommitBoxes() {
+  bool ok = true;
+  for (size_t i = 0; i < boxes_.size(); ++i) {
+    if (TOnTreeEdit* window = boxes_[i].window.get())
+      ok = window->Commit() && ok;
+  }
+  return ok;
+}
+
+bool TCharTree::HoldsUnstoredBox() const {
+  for (const TBox& box : boxes_) {
+    if (const TOnTreeEdit* window = box.window.get(); window != nullptr && window->IsModified())
+      return true;
+  }
+  return false;
+}
+
+bool TCharTree::CommitEdit(TOnTreeEdit& box, bool final) {
+  const auto key = KeyOf(box.Node());
+  TVOItemDesc* item = Item();
+  if (!key || item == nullptr || !HasData())
+    return true;
+  TVOCharBaseDesc* ch = doc_->Character(key->charId, false);
+  if (ch == nullptr)
+    return true;
+  if (!final) {
+    // The other views read the typing through the open-editor record.
+    doc_->SetProperty(kPropItemId, itemId_);
+    doc_->SetProperty(kPropItemNumber, static_cast<int32_t>(doc_->ItemNumber(itemId_)));
+    doc_->SetProperty(kPropCharId, key->charId);
+    doc_->SetProperty(kPropCharNumber, static_cast<int32_t>(doc_->CharacterNumber(key->charId)));
+    doc_->SetProperty(kPropStateId, -1);
+    doc_->SetProperty(kPropStateNumber, 0);
+    doc_->NotifyViews(vnAttributeChanged, TViewNotifyArg{-1, &box});
+    return true;
+  }
+  if (PendingInvalidControl() == &box)
+    return false;
+  if (!box.IsValidValue()) {
+    box.RejectAfterEvent();
+    return false;
+  }
+  const std::string text = ValueBoxStoredText(box.Utf8Text(), ch->hdr.type);
+  try {
+    doc_->SetAttributeText(item, ch, text, TViewNotifyArg{-1, &box});
+  } catch (const TAttributeParseEx& e) {
+    // The box keeps its text, still to be stored.
+    DiagOutWin out;
+    e.Report(out, nullptr);
+    return false;
+  }
+  return true;
+}
+
+void TCharTree::OnBoxFocus(TOnTreeEdit& box, bool gained, bool towardsHost) {
+  if (IsBeingDeleted() || !HasData())
+    return;
+  const wxTreeItemId node = box.Node();
+  const auto key = KeyOf(node);
+  if (gained) {
+    ScrollToNode(node, false);
+    // The host follows the selection; then the node is only marked.
+    SelectNode(node);
+    Unselect();
+    if (focusNode_.IsOk() && focusNode_ != node)
+      SetItemDropHighlight(focusNode_, false);
+    SetItemDropHighlight(node, true);
+    focusNode_ = node;
+    if (key)
+      doc_->ActiveEditor().Set(kEditorItemText, &box, key->charId, -1, itemId_);
+    if (boxFocusHook_)
+      boxFocusHook_();
+    return;
+  }
+  if (focusNode_.IsOk()) {
+    SetItemDropHighlight(focusNode_, false);
+    focusNode_ = wxTreeItemId();
+  }
+  ForgetEditorRecord(&box);
+  if (!towardsHost && key)
+    SelectNode(node);
+}
+
+void TCharTree::HandKeyToHost(TOnTreeEdit& box, const wxKeyEvent& key) {
+  const wxTreeItemId node = box.Node();
+  wxWeakRef<TOnTreeEdit> window(&box);
+  if (!box.Commit())
+    return;
+  if (focusNode_.IsOk()) {
+    SetItemDropHighlight(focusNode_, false);
+    focusNode_ = wxTreeItemId();
+  }
+  SelectNode(node);
+  SetFocus();
+  handingOver_ = true;
+  wxKeyEvent down(key);
+  down.SetEventType(wxEVT_KEY_DOWN);
+  down.SetEventObject(this);
+  if (!GetEventHandler()->ProcessEvent(down)) {
+    // The tree moves on the character the key gives.
+    wxKeyEvent typed(key);
+    typed.SetEventType(wxEVT_CHAR);
+    typed.SetEventObject(this);
+    GetEventHandler()->ProcessEvent(typed);
+  }
+  handingOver_ = false;
+  if (TOnTreeEdit* w = window.get(); w != nullptr && SelectedNode() == node)
+    w->SetFocus();
+}
+
+void TCharTree::ScrollBoxIntoView(TOnTreeEdit& box) {
+  ScrollToNode(box.Node(), false);
+}
+
+void TCharTree::OnSelChanged(wxTreeEvent& event) {
+  event.Skip();
+  if (itemId_ == 0 || IsBeingDeleted() || !(handingOver_ || wxWindow::FindFocus() == this))
+    return;
+  const auto key = KeyOf(event.GetItem());
+  if (!key || key->IsCharacter() || !HasBox(key->charId) ||
+      ValueNode(key->charId) != event.GetItem())
+    return;
+  // Moving onto a value node goes into its box.
+  PositionEditors();
+  if (TOnTreeEdit* w = BoxWindow(key->charId)) {
+    if (!w->IsShown())
+      w->Show();
+    w->SetFocus();
+  }
+}
+
+void TCharTree::OnSizeChanged(wxSizeEvent& event) {
+  event.Skip();
+  textWidth_ = std::max(40, GetClientSize().x - 3 * static_cast<int>(GetIndent()));
+  CallAfter([this] { PositionEditors(); });
+}
+
+void TCharTree::OnIdleBoxes(wxIdleEvent& event) {
+  event.Skip();
+  if (itemId_ != 0 && !boxes_.empty() && GetViewStart() != lastViewStart_)
+    PositionEditors();
 }
 
 }  // namespace nivra
