@@ -68,9 +68,12 @@ TCharTree::TCharTree(wxWindow* parent, wxWindowID id, TNivraDocument* doc)
 }
 
 TCharTree::~TCharTree() {
-  // No reader may reach a box once it is gone.
-  for (TBox& box : boxes_)
+  // No reader may reach a box once it is gone, and no box this tree.
+  for (TBox& box : boxes_) {
     ForgetEditorRecord(box.window.get());
+    if (TOnTreeEdit* w = box.window.get())
+      w->ForgetHost();
+  }
   // The picture set outlives the tree; the tree must not use it after.
   SetImageList(nullptr);
 }
@@ -754,6 +757,11 @@ void TCharTree::DropBoxWindow(TBox& box) {
     return;
   ForgetEditorRecord(window);
   ClearPendingInvalid(window);
+  if (focusNode_.IsOk() && focusNode_ == window->Node()) {
+    SetItemDropHighlight(focusNode_, false);
+    focusNode_ = wxTreeItemId();
+  }
+  window->ForgetHost();
   window->Hide();
   // Not at once: the box may be the window whose event is being handled.
   wxWeakRef<TOnTreeEdit> gone(window);
@@ -952,15 +960,17 @@ void TCharTree::OnBoxFocus(TOnTreeEdit& box, bool gained, bool towardsHost) {
   const auto key = KeyOf(node);
   if (gained) {
     ScrollToNode(node, false);
-    // The host follows the selection; then the node is only marked.
+    // The box is the attribute's open editor first, so that the host's
+    // editor shows its text; the host follows the selection; then the node
+    // is only marked.
+    if (key)
+      doc_->ActiveEditor().Set(kEditorItemText, &box, key->charId, -1, itemId_);
     SelectNode(node);
     Unselect();
     if (focusNode_.IsOk() && focusNode_ != node)
       SetItemDropHighlight(focusNode_, false);
     SetItemDropHighlight(node, true);
     focusNode_ = node;
-    if (key)
-      doc_->ActiveEditor().Set(kEditorItemText, &box, key->charId, -1, itemId_);
     if (boxFocusHook_)
       boxFocusHook_();
     return;

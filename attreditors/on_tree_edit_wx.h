@@ -85,6 +85,8 @@ class TOnTreeEdit : public wxTextCtrl, public TActiveEditor {
   // Stores a pending change through the host. False when it was refused:
   // the change stays pending and is tried again at the next occasion.
   bool Commit();
+  // The host is going: the box behaves as a plain field from now on.
+  void ForgetHost() { host_ = nullptr; }
   // Whether the text passes the box's check (nothing is shown).
   bool IsValidValue() const;
   // After a rejected commit: notes the box as the control waiting to report
