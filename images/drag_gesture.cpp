@@ -302,4 +302,38 @@ TSizingHit SizingHitTest(const TLayoutRect& window, TLayoutPoint frame, TLayoutP
   return hit;
 }
 
+bool HitsLeft(TSizingHit h) {
+  return h == TSizingHit::kLeft || h == TSizingHit::kTopLeft || h == TSizingHit::kBottomLeft;
+}
+bool HitsRight(TSizingHit h) {
+  return h == TSizingHit::kRight || h == TSizingHit::kTopRight || h == TSizingHit::kBottomRight;
+}
+bool HitsTop(TSizingHit h) {
+  return h == TSizingHit::kTop || h == TSizingHit::kTopLeft || h == TSizingHit::kTopRight;
+}
+bool HitsBottom(TSizingHit h) {
+  return h == TSizingHit::kBottom || h == TSizingHit::kBottomLeft || h == TSizingHit::kBottomRight;
+}
+
+TLayoutRect ResizeWindowRect(const TLayoutRect& start, TSizingHit hit, TLayoutPoint delta,
+                             const TTrackingLimits& limits) {
+  const auto side = [](int32_t size, int32_t d, int32_t low, int32_t high) {
+    return std::max(std::min(size + d, high), low);
+  };
+  TLayoutRect r = start;
+  if (HitsLeft(hit)) {
+    r.width = side(start.width, -delta.x, limits.smallest.width, limits.largest.width);
+    r.left = start.left + start.width - r.width;
+  } else if (HitsRight(hit)) {
+    r.width = side(start.width, delta.x, limits.smallest.width, limits.largest.width);
+  }
+  if (HitsTop(hit)) {
+    r.height = side(start.height, -delta.y, limits.smallest.height, limits.largest.height);
+    r.top = start.top + start.height - r.height;
+  } else if (HitsBottom(hit)) {
+    r.height = side(start.height, delta.y, limits.smallest.height, limits.largest.height);
+  }
+  return r;
+}
+
 }  // namespace nivra

@@ -258,6 +258,9 @@ struct TTrackingLimits {
 // frame's limits).
 TTrackingLimits TrackingLimits(const TImageLayout& layout, const TTrackingInput& in);
 
+// The window rectangle while the user drags the sizing border part |hit|
+// of |start| by |delta|: the edges named move, within |limits| (the
+// opposite edge stays).
 // --- The sizing border ---
 
 enum class TSizingHit {
@@ -279,7 +282,19 @@ enum class TSizingHit {
 // height less |frameMetricY| (measured from the content's top) that hit the
 // top edge or a top corner counts as the bottom edge or corner, so that a
 // low window is resized from its bottom.
+// The edges a hit names.
+bool HitsLeft(TSizingHit hit);
+bool HitsRight(TSizingHit hit);
+bool HitsTop(TSizingHit hit);
+bool HitsBottom(TSizingHit hit);
+
 TSizingHit SizingHitTest(const TLayoutRect& window, TLayoutPoint frame, TLayoutPoint point,
                          int32_t corner, int32_t frameMetricY);
+
+// The window rectangle while the user drags the sizing border part |hit|
+// of |start| by |delta|: the edges it names move, keeping the size within
+// |limits|; the opposite edges stay.
+TLayoutRect ResizeWindowRect(const TLayoutRect& start, TSizingHit hit, TLayoutPoint delta,
+                             const TTrackingLimits& limits);
 
 }  // namespace nivra

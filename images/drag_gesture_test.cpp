@@ -427,5 +427,24 @@ TEST(SizingHitTest, EdgesCornersAndTheLowWindowRule) {
   EXPECT_EQ(SizingHitTest(low, f, {130, 102}, 8, 0), TSizingHit::kTop);
 }
 
+TEST(SizingHitTest, ResizingMovesTheNamedEdgesWithinTheLimits) {
+  const TLayoutRect start{100, 100, 60, 40};
+  const TTrackingLimits limits{{20, 16}, {200, 100}};
+  struct Case {
+    TSizingHit hit;
+    TLayoutPoint delta;
+    TLayoutRect rect;
+  };
+  const Case cases[] = {
+      {TSizingHit::kRight, {10, 5}, {100, 100, 70, 40}},
+      {TSizingHit::kLeft, {10, 5}, {110, 100, 50, 40}},
+      {TSizingHit::kBottomRight, {-100, 100}, {100, 100, 20, 100}},  // limits
+      {TSizingHit::kTopLeft, {-10, 30}, {90, 124, 70, 16}},
+      {TSizingHit::kClient, {10, 10}, {100, 100, 60, 40}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ResizeWindowRect(start, c.hit, c.delta, limits), c.rect);
+}
+
 }  // namespace
 }  // namespace nivra

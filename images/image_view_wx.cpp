@@ -10,6 +10,7 @@
 
 #include "document/doc_properties.h"
 #include "document/nivra_document.h"
+#include "images/overlay_dialog_wx.h"
 #include "shell/close_after_event_wx.h"
 #include "shell/doc_manager_wx.h"
 #include "shell/doc_rules.h"
@@ -252,6 +253,7 @@ wxView* OpenImageView(wxDocument* doc, int32_t imageId) {
 
 void InstallImageView() {
   RegisterViewKind(kViewImage, [] { return new TImageView(); });
+  InstallOverlayDialog();
 }
 
 }  // namespace nivra

@@ -327,14 +327,10 @@ void TImageWindow::CreateEditControls(TImageOverlay& overlay, uint32_t selector,
   TOverlayLoc& own = overlay.locations.front();
   if ((selector & kSelectOwnBox) == 0 && !NamedById(selector, own))
     return;  // hotspots have no controls of their own here
-  std::unique_ptr<TOverlayDrawnControl> control;
-  if (overlay.kind >= kOverlayOk && overlay.kind <= kOverlayImageNotes) {
-    control = std::make_unique<TFixedButton>(*this, overlay);
-  } else {
-    if (own.id == 0)
-      own.id = NewLocationId();
-    control = std::make_unique<TTextBox>(*this, overlay);
-  }
+  const bool button = overlay.kind >= kOverlayOk && overlay.kind <= kOverlayImageNotes;
+  if (!button && own.id == 0)
+    own.id = NewLocationId();
+  std::unique_ptr<TOverlayDrawnControl> control = MakeOwnControl(overlay);
   TOverlayDrawnControl* made = control.get();
   own.control = std::move(control);
   made->Refresh();
@@ -342,6 +338,12 @@ void TImageWindow::CreateEditControls(TImageOverlay& overlay, uint32_t selector,
     made->Show(true);
     own.drawnState = 1;
   }
+}
+
+std::unique_ptr<TOverlayDrawnControl> TImageWindow::MakeOwnControl(TImageOverlay& overlay) {
+  if (overlay.kind >= kOverlayOk && overlay.kind <= kOverlayImageNotes)
+    return std::make_unique<TFixedButton>(*this, overlay);
+  return std::make_unique<TTextBox>(*this, overlay);
 }
 
 void TImageWindow::UpdateFont(TImageOverlay& overlay) {
@@ -700,6 +702,8 @@ void TImageWindow::OverlayMouseDown(wxMouseEvent& event) {
 
 void TImageWindow::OnOverlayLeftUp(wxMouseEvent& event) {
   event.Skip();
+  if (OverlayMouseEvent(event))
+    return;
   if (pressed_ == nullptr)
     return;
   TOverlayDrawnControl* button = pressed_;
@@ -713,6 +717,7 @@ void TImageWindow::OnOverlayLeftUp(wxMouseEvent& event) {
 }
 
 void TImageWindow::OnOverlayCaptureLost(wxMouseCaptureLostEvent&) {
+  OverlayCaptureLost();
   if (pressed_ != nullptr) {
     pressed_->LeftUp(wxPoint(-1, -1), false);
     pressed_ = nullptr;
@@ -721,7 +726,7 @@ void TImageWindow::OnOverlayCaptureLost(wxMouseCaptureLostEvent&) {
 
 void TImageWindow::OnOverlayDoubleClick(wxMouseEvent& event) {
   event.Skip();
-  if (!OverlaysActive())
+  if (!OverlaysActive() || OverlayMouseEvent(event))
     return;
   const wxPoint content = event.GetPosition() + canvas_->ScrollPosition();
   if (TOverlayDrawnControl* control = ControlAt(content))
@@ -743,7 +748,7 @@ void TImageWindow::OnOverlayWheel(wxMouseEvent& event) {
 
 void TImageWindow::OnOverlayMotion(wxMouseEvent& event) {
   event.Skip();
-  if (!OverlaysActive() || IsBusy())
+  if (!OverlaysActive() || IsBusy() || OverlayMouseEvent(event))
     return;
   const wxPoint content = event.GetPosition() + canvas_->ScrollPosition();
   bool wand = false;

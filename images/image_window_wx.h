@@ -390,6 +390,15 @@ class TImageWindow : public wxFrame, public TImageHost, private TImageLoader::Ow
   // overlays; the figure windows to their controls.
   virtual bool OverlayKeyDown(wxKeyEvent& event);
   virtual void OverlayMouseDown(wxMouseEvent& event);
+  // A move, release or double click of the left button on the canvas, offered
+  // before the overlays' own handling: true when it was used (the editor's
+  // movable controls take them in edit mode).
+  virtual bool OverlayMouseEvent(wxMouseEvent& /*event*/) { return false; }
+  // The canvas lost the mouse it had captured.
+  virtual void OverlayCaptureLost() {}
+  // Makes the control of an overlay's own box: a push button for the button
+  // kinds, a text box for the others.
+  virtual std::unique_ptr<TOverlayDrawnControl> MakeOwnControl(TImageOverlay& overlay);
   virtual void PaintCaret(wxDC& dc);
 
  private:

@@ -100,7 +100,14 @@ TNivraImageWindow::TNivraImageWindow(wxWindow* parent, TNivraDocument* document)
   Canvas()->Bind(wxEVT_RIGHT_DOWN, &TNivraImageWindow::OnCanvasRightDown, this);
 }
 
-TNivraImageWindow::~TNivraImageWindow() = default;
+TNivraImageWindow::~TNivraImageWindow() {
+  // The movable controls tell this window when they go: they go first.
+  mover_ = selected_ = nullptr;
+  frame_.reset();
+  block_.reset();
+  graveyard_.clear();
+  DestroyOverlayControls();
+}
 
 void TNivraImageWindow::BeforeDestroy() {
   CloseOverlayEditor();
@@ -649,6 +656,9 @@ void TNivraImageWindow::SetOverlayContext(std::optional<wxPoint> client) {
     auto* control = dynamic_cast<TOverlayDrawnControl*>(o.locations.front().control.get());
     if (control != nullptr && control->IsShown() && control->Rect().Contains(content)) {
       contextControlId_ = o.locations.front().id;
+      // A button of the shown block stands for the block.
+      if (IsButtonKind(o.kind) && block_ != nullptr && GetButtonAlignment() != kAlignUnaligned)
+        contextControlId_ = kButtonBlockId;
       return;
     }
   }
@@ -877,6 +887,10 @@ size_t TNivraImageWindow::IndexOf(const TImageOverlay* overlay) const {
 }
 
 void TNivraImageWindow::EditOverlayCommand(uint32_t id) {
+  if (id == kButtonBlockId) {
+    EditButtonBlock();
+    return;
+  }
   TImageOverlay* owner = OverlayHolding(id);
   if (owner == nullptr)
     return;
@@ -1263,6 +1277,8 @@ void TNivraImageWindow::VnNotify(int32_t code, int32_t argValue, const void* sen
         OverlayMoved();
       return;
     case vnOverlayAlignmentChanged:
+      if (Property(kPropImageId) == imageId_ && imageId_ != 0)
+        AlignmentChanged();
       if (Property(kPropImageId) == imageId_ && imageId_ != 0 && editor_ != nullptr) {
         if (IsButtonKind(editor_->EditedKind()) && GetButtonAlignment() != kAlignUnaligned)
           CloseOverlayEditor();
@@ -1287,7 +1303,16 @@ void TNivraImageWindow::OverlayWritten() {
   TImageOverlay fresh;
   if (old == nullptr || image == nullptr || !image->ReadOverlay(id, fresh))
     return;
+  // The selected control goes with the old entry; its successor is selected.
+  const bool wasSelected =
+      selected_ != nullptr && !old->locations.empty() &&
+      dynamic_cast<TMovingObject*>(old->locations.front().control.get()) == selected_;
   ReplaceOverlay(old, fresh);
+  if (wasSelected && !old->locations.empty()) {
+    if (auto* m = dynamic_cast<TMovingObject*>(old->locations.front().control.get()))
+      m->SetSelected(true);
+  }
+  CheckMovables();
   // A units box without a place of its own follows the entry box.
   if (old->kind == kOverlayEnter) {
     if (TImageOverlay* units = FindOverlay(kOverlayUnits);
@@ -1321,6 +1346,8 @@ void TNivraImageWindow::OverlayAdded() {
   else if (const TImageOverlay* before = OverlayHolding(after))
     index = IndexOf(before) + 1;
   InsertOverlay(index, fresh);
+  if (IsButtonKind(fresh.kind) && block_ != nullptr && !block_->IsBusy())
+    block_->Recompute();
   if (IsButtonKind(fresh.kind) && editor_ != nullptr && IsButtonKind(editor_->EditedKind()) &&
       GetButtonAlignment() != kAlignUnaligned)
     CloseOverlayEditor();
@@ -1346,12 +1373,21 @@ void TNivraImageWindow::OverlayDeleted() {
   if (button && editor_ != nullptr && editor_->EditedKind() == kOverlayButtonBlock &&
       CountButtonOverlays() < 2)
     CloseOverlayEditor();
+  CheckMovables();
+  if (button && block_ != nullptr && !block_->IsBusy())
+    block_->Recompute();
 }
 
 void TNivraImageWindow::OverlayLocationChanged() {
   const uint32_t id = static_cast<uint32_t>(Property(kPropOverlayId));
   if (editor_ != nullptr && editor_->EditedLocationId() == id)
     editor_->Reload();
+  if (id == kButtonBlockId) {
+    // The block moved as one: its frame follows its buttons' places.
+    if (block_ != nullptr && !block_->IsBusy())
+      block_->Recompute();
+    return;
+  }
   TVOImageDesc* image = Image();
   TImageOverlay* owner = OverlayHolding(id);
   TOverlayLoc fresh;
@@ -1377,6 +1413,8 @@ void TNivraImageWindow::OverlayLocationChanged() {
       if (TImageOverlay* units = FindOverlay(kOverlayUnits))
         RepositionControls(*units, kSelectOwnBox);
     }
+    if (IsButtonKind(owner->kind) && block_ != nullptr && !block_->IsBusy())
+      block_->Recompute();
   }
   Canvas()->Refresh(false);
 }

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "images/image_window_wx.h"
+#include "images/movable_controls_wx.h"
 #include "images/overlay_geometry.h"
 #include "images/overlay_placement.h"
 
@@ -167,12 +168,45 @@ class TNivraImageWindow : public TImageWindow, private TOverlayTextSource {
   // The id of the last overlay's first (|ownBox|) or last location; 0 when
   // there is none.
   uint32_t LastOverlayId(bool ownBox) const;
-  // The selected movable control: none until movable controls exist.
-  TOverlayDrawnControl* FindSelectedControl() const { return nullptr; }
-  void DeselectAll() {}
+  // The selected movable control (movable_controls_wx.h); null when none.
+  TMovingObject* FindSelectedControl() const { return selected_; }
+  void DeselectAll();
   // The location id of the button block's anchor button: 0 while there is
   // no button block.
-  uint32_t GetBlockButtonId() const { return 0; }
+  uint32_t GetBlockButtonId() const;
+  TButtonBlock* ButtonBlock() const { return block_.get(); }
+  TMovingFrame* HotspotFrame() const { return frame_.get(); }
+
+  // --- What the movable controls ask of their window ---
+
+  // |object| becomes the selected control; the one selected before is
+  // deselected.
+  void SelectMovable(TMovingObject* object);
+  // |object| was deselected (a hotspot frame and a block then go, after the
+  // event).
+  void MovableDeselected(TMovingObject* object);
+  // |object| is being destroyed.
+  void MovableGone(TMovingObject* object);
+  // Selects the button block instead of |button| when the image's buttons
+  // are aligned and two or three of them exist; false otherwise.
+  bool SelectBlockFor(TMovingButton& button);
+  void DropBlockLater();
+  // Makes and selects the frame of hotspot place |id|.
+  TMovingFrame* ShowHotspotFrame(uint32_t id);
+  // The hotspot place with |id| (not an own box); null when none.
+  const TOverlayLoc* HotspotPlace(uint32_t id) const;
+  // The overlay of the list that holds location |id|; null when none does.
+  TImageOverlay* OverlayWithId(uint32_t id) const { return OverlayHolding(id); }
+  // Stores |place| (found by its id) through the document.
+  void StorePlace(const TOverlayLoc& place, int32_t kind);
+  // Stores the aligned buttons' places and tells the views that the block
+  // (kind -3, id 10) moved.
+  void StoreBlockPlaces(const TBlockButtons& places);
+  // The hand cursor while a control is dragged.
+  void SetDragCursor(bool dragging);
+  // The property dialog on a hotspot place, on the button block.
+  void EditHotspot(uint32_t id);
+  void EditButtonBlock();
 
   // --- Overlay editing (the overlay menu) ---
 
@@ -228,8 +262,15 @@ class TNivraImageWindow : public TImageWindow, private TOverlayTextSource {
 
   void VnNotify(int32_t code, int32_t argValue, const void* sender);
 
+  void Paint(wxDC& dc, bool erase, const wxRect& rect) override;
+
  protected:
   void BeforeDestroy() override;
+  void OverlayMouseDown(wxMouseEvent& event) override;
+  bool OverlayMouseEvent(wxMouseEvent& event) override;
+  void OverlayCaptureLost() override;
+  std::unique_ptr<TOverlayDrawnControl> MakeOwnControl(TImageOverlay& overlay) override;
+  void ImageLaidOut(bool changed) override;
 
  private:
   // TOverlayTextSource
@@ -276,6 +317,21 @@ class TNivraImageWindow : public TImageWindow, private TOverlayTextSource {
   // A new button joins the aligned buttons at once, without the dialog.
   bool AddsButtonAtOnce() const;
 
+  // Movable controls (nivra_image_window_moving_wx.cpp).
+  bool MovablePress(wxMouseEvent& event);
+  // The buttons' alignment changed: the selected block lines its buttons
+  // up (or goes), a selected button becomes a block.
+  void AlignmentChanged();
+  // A hotspot frame or block whose place went is dropped (after the event
+  // when it is in the middle of a gesture).
+  void CheckMovables();
+
+  TMovingObject* selected_ = nullptr;  // the selected control; not owned
+  TMovingObject* mover_ = nullptr;     // the control the left button holds
+  std::unique_ptr<TMovingFrame> frame_;
+  std::unique_ptr<TButtonBlock> block_;
+  // Controls dropped while their own handler may run; freed after the event.
+  std::vector<std::unique_ptr<TMovingObject>> graveyard_;
   TNivraDocument* doc_ = nullptr;  // not owned
   Owner* owner_ = nullptr;         // not owned
   TOverlayEditor* editor_ = nullptr;

@@ -121,6 +121,8 @@ class TTextBox : public TOverlayDrawnControl {
   // The entry field (null for other boxes).
   wxTextCtrl* EntryField() const { return entry_; }
   const TBoxLayout& Layout() const { return layout_; }
+  // The widest word and the line height, measured.
+  const TBoxMeasure& Measure() const { return measure_; }
 
  private:
   wxRect Interior() const;  // content coordinates, without the scroll bar
