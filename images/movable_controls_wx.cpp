@@ -53,6 +53,36 @@ int32_t OneLineUnits(int32_t lineHeight, int32_t imageHeight) {
   return RoundToInt32((2.0 + lineHeight + 1) * 1000.0 / imageHeight);
 }
 
+// Stores |place| at |units| when that moves it.
+void StoreAt(TNivraImageWindow& w, TOverlayLoc place, TLayoutPoint units, int32_t kind) {
+  if (place.x == units.x && place.y == units.y)
+    return;
+  place.x = static_cast<int16_t>(units.x);
+  place.y = static_cast<int16_t>(units.y);
+  w.StorePlace(place, kind);
+}
+
+// Stores |place| with the geometry of a control's window |window| (client
+// coordinates, with its frame |frame|) when that changes it.
+void StoreResized(TNivraImageWindow& w, TOverlayLoc place, const TLayoutRect& window,
+                  TLayoutPoint frame, int32_t lineHeight, int32_t kind) {
+  const wxPoint s = w.Canvas()->ScrollPosition();
+  TResizeInput in;
+  in.content = {window.left + frame.x, window.top + frame.y, window.width - 2 * frame.x,
+                window.height - 2 * frame.y};
+  in.scroll = {s.x, s.y};
+  in.integralHeight = kind != kOverlayHotspot && (place.options & kOptIntegralHeight) != 0;
+  in.lineHeight = lineHeight;
+  const TPlaceGeometry g = ResizedPlace(w.ImageLayout(), in);
+  if (place.x == g.x && place.y == g.y && place.width == g.width && place.height == g.height)
+    return;
+  place.x = g.x;
+  place.y = g.y;
+  place.width = g.width;
+  place.height = g.height;
+  w.StorePlace(place, kind);
+}
+
 }  // namespace
 
 // --- The click timer ---
@@ -236,6 +266,13 @@ void TMovingObject::PaintSelection(wxDC& dc, wxPoint scroll) const {
   }
 }
 
+void TMovingObject::SetAlwaysSelected(bool selected) {
+  if (selected)
+    owner_.SelectMovable(this);
+  else
+    owner_.MovableDeselected(this);
+}
+
 void TMovingObject::SelectControl() {
   SelectForPress();
 }
@@ -313,32 +350,12 @@ TTrackingLimits TMovingTextBox::Limits() const {
 }
 
 void TMovingTextBox::StoreMove(const TDragStepResult& step) {
-  TOverlayLoc place = Overlay().locations.front();
-  if (place.x == step.units.x && place.y == step.units.y)
-    return;
-  place.x = static_cast<int16_t>(step.units.x);
-  place.y = static_cast<int16_t>(step.units.y);
-  owner_.StorePlace(place, Overlay().kind);
+  StoreAt(owner_, Overlay().locations.front(), step.units, Overlay().kind);
 }
 
 void TMovingTextBox::StoreResize(const TLayoutRect& window) {
-  const TLayoutPoint f = FrameThickness();
-  const wxPoint s = ScrollOf(owner_);
-  TResizeInput in;
-  in.content = {window.left + f.x, window.top + f.y, window.width - 2 * f.x,
-                window.height - 2 * f.y};
-  in.scroll = {s.x, s.y};
-  TOverlayLoc place = Overlay().locations.front();
-  in.integralHeight = (place.options & kOptIntegralHeight) != 0;
-  in.lineHeight = LineHeight();
-  const TPlaceGeometry g = ResizedPlace(owner_.ImageLayout(), in);
-  if (place.x == g.x && place.y == g.y && place.width == g.width && place.height == g.height)
-    return;
-  place.x = g.x;
-  place.y = g.y;
-  place.width = g.width;
-  place.height = g.height;
-  owner_.StorePlace(place, Overlay().kind);
+  StoreResized(owner_, Overlay().locations.front(), window, FrameThickness(), LineHeight(),
+               Overlay().kind);
 }
 
 void TMovingTextBox::OpenDialog() {
@@ -378,12 +395,7 @@ void TMovingButton::SelectForPress() {
 }
 
 void TMovingButton::StoreMove(const TDragStepResult& step) {
-  TOverlayLoc place = Overlay().locations.front();
-  if (place.x == step.units.x && place.y == step.units.y)
-    return;
-  place.x = static_cast<int16_t>(step.units.x);
-  place.y = static_cast<int16_t>(step.units.y);
-  owner_.StorePlace(place, Overlay().kind);
+  StoreAt(owner_, Overlay().locations.front(), step.units, Overlay().kind);
 }
 
 void TMovingButton::OpenDialog() {
@@ -396,10 +408,7 @@ TMovingFrame::TMovingFrame(TNivraImageWindow& window, uint32_t placeId)
     : TMovingObject(window, TDragForm::kFrame), placeId_(placeId) {}
 
 void TMovingFrame::SetSelected(bool selected) {
-  if (selected)
-    owner_.SelectMovable(this);
-  else
-    owner_.MovableDeselected(this);
+  SetAlwaysSelected(selected);
 }
 
 wxRect TMovingFrame::ContentRect() const {
@@ -421,34 +430,13 @@ TLayoutSize TMovingFrame::PlaceUnits() const {
 }
 
 void TMovingFrame::StoreMove(const TDragStepResult& step) {
-  const TOverlayLoc* found = owner_.HotspotPlace(placeId_);
-  if (found == nullptr || (found->x == step.units.x && found->y == step.units.y))
-    return;
-  TOverlayLoc place = *found;
-  place.x = static_cast<int16_t>(step.units.x);
-  place.y = static_cast<int16_t>(step.units.y);
-  owner_.StorePlace(place, kOverlayHotspot);
+  if (const TOverlayLoc* place = owner_.HotspotPlace(placeId_))
+    StoreAt(owner_, *place, step.units, kOverlayHotspot);
 }
 
 void TMovingFrame::StoreResize(const TLayoutRect& window) {
-  const TOverlayLoc* found = owner_.HotspotPlace(placeId_);
-  if (found == nullptr)
-    return;
-  const TLayoutPoint f = FrameThickness();
-  const wxPoint s = ScrollOf(owner_);
-  TResizeInput in;
-  in.content = {window.left + f.x, window.top + f.y, window.width - 2 * f.x,
-                window.height - 2 * f.y};
-  in.scroll = {s.x, s.y};
-  const TPlaceGeometry g = ResizedPlace(owner_.ImageLayout(), in);
-  TOverlayLoc place = *found;
-  if (place.x == g.x && place.y == g.y && place.width == g.width && place.height == g.height)
-    return;
-  place.x = g.x;
-  place.y = g.y;
-  place.width = g.width;
-  place.height = g.height;
-  owner_.StorePlace(place, kOverlayHotspot);
+  if (const TOverlayLoc* place = owner_.HotspotPlace(placeId_))
+    StoreResized(owner_, *place, window, FrameThickness(), 0, kOverlayHotspot);
 }
 
 void TMovingFrame::OpenDialog() {
@@ -463,10 +451,7 @@ TButtonBlock::TButtonBlock(TNivraImageWindow& window, uint32_t anchorId)
 }
 
 void TButtonBlock::SetSelected(bool selected) {
-  if (selected)
-    owner_.SelectMovable(this);
-  else
-    owner_.MovableDeselected(this);
+  SetAlwaysSelected(selected);
 }
 
 wxRect TButtonBlock::ContentRect() const {

@@ -93,6 +93,10 @@ class TMovingObject : private TGestureHost {
   virtual void OpenDialog() = 0;
   // Selects the control for a press on it.
   virtual void SelectForPress() { SetSelected(true); }
+  // The selection of a control that exists only while it is selected (a
+  // hotspot frame, the block): selecting makes it the window's selected
+  // control, deselecting lets it go.
+  void SetAlwaysSelected(bool selected);
 
   TNivraImageWindow& owner_;
 
