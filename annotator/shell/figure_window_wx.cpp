@@ -1032,7 +1032,8 @@ void TFigureWindow::OverlayMouseDown(wxMouseEvent& event) {
   if (event.GetButton() != wxMOUSE_BTN_LEFT)
     return;
   const wxPoint content = event.GetPosition() + Canvas()->ScrollPosition();
-  TTextBoxNode* node = ControlAt(content);
+  lastPointer_ = content;
+  TTextBoxNode* node = mouseHolder_ != 0 ? FindControl(mouseHolder_) : ControlAt(content);
   if (node == nullptr) {
     FocusControl(0);
     return;
@@ -1073,6 +1074,7 @@ void TFigureWindow::SetMouseHolder(int32_t id) {
 void TFigureWindow::OnCanvasDoubleClick(wxMouseEvent& event) {
   event.Skip();
   const wxPoint content = event.GetPosition() + Canvas()->ScrollPosition();
+  lastPointer_ = content;
   TTextBoxNode* node = mouseHolder_ != 0 ? FindControl(mouseHolder_) : ControlAt(content);
   if (node == nullptr || node->Control() == nullptr)
     return;
@@ -1085,6 +1087,7 @@ void TFigureWindow::OnCanvasDoubleClick(wxMouseEvent& event) {
 void TFigureWindow::OnCanvasMotion(wxMouseEvent& event) {
   event.Skip();
   const wxPoint content = event.GetPosition() + Canvas()->ScrollPosition();
+  lastPointer_ = content;
   const int32_t holder = mouseHolder_ != 0 ? mouseHolder_ : event.LeftIsDown() ? pressedId_ : 0;
   if (holder != 0) {
     if (TTextBoxNode* node = FindControl(holder); node != nullptr && node->Control() != nullptr) {
@@ -1103,7 +1106,13 @@ void TFigureWindow::OnCanvasMotion(wxMouseEvent& event) {
 }
 
 void TFigureWindow::OnCanvasCaptureLost(wxMouseCaptureLostEvent&) {
+  const int32_t id = mouseHolder_;
   mouseHolder_ = 0;
+  if (TTextBoxNode* node = id != 0 ? FindControl(id) : nullptr;
+      node != nullptr && node->Control() != nullptr) {
+    TFigureControl* control = node->Control();
+    Dispatch([&] { control->CaptureLost(); });
+  }
 }
 
 void TFigureWindow::OverlaysScrolled() {
@@ -1122,6 +1131,7 @@ void TFigureWindow::OnCanvasLeftUp(wxMouseEvent& event) {
   if (node == nullptr || node->Control() == nullptr)
     return;
   const wxPoint content = event.GetPosition() + Canvas()->ScrollPosition();
+  lastPointer_ = content;
   TFigureControl* control = node->Control();
   const bool inside = control->Rect().Contains(content);
   Dispatch([&] { control->LeftUp(content, inside); });

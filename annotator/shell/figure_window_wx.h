@@ -145,6 +145,8 @@ class TFigureControl {
   virtual void Motion(wxPoint /*content*/) {}
   // The canvas scrolled (a real child follows).
   virtual void Scrolled() {}
+  // Another window took the mouse from the control that held it.
+  virtual void CaptureLost() {}
   // The control was just made for an overlay selected by a press: the
   // click-and-hold starts (movable controls).
   virtual void StartClickHold() {}
@@ -458,6 +460,10 @@ class TFigureWindow : public nivra::TImageWindow {
   // The control that holds the mouse (its motion and button-up come to it
   // whatever the pointer's place); 0 for none.
   void SetMouseHolder(int32_t id);
+  int32_t MouseHolder() const { return mouseHolder_; }
+  // Where the pointer was at the canvas's last mouse event, in content
+  // coordinates.
+  wxPoint LastPointer() const { return lastPointer_; }
 
   bool DesignMode() const { return designMode_; }
   void SetDesignMode(bool design) { designMode_ = design; }
@@ -547,6 +553,7 @@ class TFigureWindow : public nivra::TImageWindow {
   int32_t pressedId_ = 0;  // the control the left button went down on
   int32_t pendingSelect_ = 0;
   int32_t mouseHolder_ = 0;
+  wxPoint lastPointer_;
   TFigureEditSite* editSite_ = nullptr;
   std::array<std::optional<TOverlayFont>, 3> fontSpecs_;
   std::array<wxFont, 3> fonts_;

@@ -57,6 +57,22 @@ int32_t TScreenTextMeasurer::TextWidth(std::string_view part) {
   return dc.GetTextExtent(FigureText(part)).x;
 }
 
+void DrawSizingFrame(wxDC& dc, const wxRect& outer, int thickness) {
+  if (thickness <= 0)
+    return;
+  const wxColour face = wxSystemSettings::GetColour(wxSYS_COLOUR_ACTIVEBORDER);
+  const wxColour dark = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT);
+  dc.SetPen(*wxTRANSPARENT_PEN);
+  dc.SetBrush(wxBrush(face));
+  dc.DrawRectangle(outer.x, outer.y, outer.width, thickness);
+  dc.DrawRectangle(outer.x, outer.GetBottom() + 1 - thickness, outer.width, thickness);
+  dc.DrawRectangle(outer.x, outer.y, thickness, outer.height);
+  dc.DrawRectangle(outer.GetRight() + 1 - thickness, outer.y, thickness, outer.height);
+  dc.SetPen(wxPen(dark));
+  dc.SetBrush(*wxTRANSPARENT_BRUSH);
+  dc.DrawRectangle(outer);
+}
+
 // --- TTextBox ---
 
 TTextBox::TTextBox(TFigureWindow& window, TOverlayControlInfo& info, const TFigureControlArgs& args,
@@ -100,6 +116,12 @@ void TTextBox::RunLayout(const TLayoutRect& window) {
   Invalidate();
 }
 
+int32_t TTextBox::WidestWord() {
+  if (!measurer_)
+    measurer_ = std::make_unique<TScreenTextMeasurer>(info_.text, info_.textHeight, Font());
+  return measurer_->MaxWordWidth();
+}
+
 void TTextBox::SetRect(const wxRect&) {
   // A new place: the words are measured again.
   measurer_.reset();
@@ -127,15 +149,9 @@ void TTextBox::Paint(wxDC& dc, wxPoint scroll, bool focused) {
   client.Offset(-scroll);
   if (movable_) {
     // The sizing frame outside the box's own border.
-    nivra::TBoxLook frame;
-    frame.border = window_.Metrics().frameX - window_.Metrics().borderX;
-    dc.SetPen(
-        wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_ACTIVEBORDER), std::max(1, frame.border)));
-    dc.SetBrush(*wxTRANSPARENT_BRUSH);
-    wxRect outer = box;
-    outer.Deflate(frame.border / 2, frame.border / 2);
-    dc.DrawRectangle(outer);
-    box.Deflate(frame.border, frame.border);
+    const int thickness = window_.Metrics().frameX - window_.Metrics().borderX;
+    DrawSizingFrame(dc, box, thickness);
+    box.Deflate(thickness, thickness);
   }
   nivra::TBoxLook look;
   look.selected = info_.chosen;
@@ -388,6 +404,10 @@ bool TFixedButton::IsDefault() const {
 void TFixedButton::Paint(wxDC& dc, wxPoint scroll, bool focused) {
   wxRect r = rect_;
   r.Offset(-scroll);
+  PaintFace(dc, r, focused);
+}
+
+void TFixedButton::PaintFace(wxDC& dc, const wxRect& r, bool focused) const {
   wxString label = FigureText(info_.text);
   if (label.empty()) {
     static const char* const kLabels[] = {"OK", "Cancel", "Notes", "Image notes"};

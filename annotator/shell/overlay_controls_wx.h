@@ -64,12 +64,14 @@ class TTextBox : public TFigureControl {
   void ScrollBy(int pixels);
   // The client area in content coordinates.
   wxRect ClientRect() const;
+  // The widest word of the text in pixels.
+  int32_t WidestWord();
 
  protected:
   TTextBoxParams Params() const;
   wxFont Font() const;
   // Lays the text out for the window |window| (content coordinates).
-  void RunLayout(const TLayoutRect& window);
+  virtual void RunLayout(const TLayoutRect& window);
 
   bool selectable_;
   bool centred_;
@@ -129,9 +131,16 @@ class TFixedButton : public TFigureControl {
   bool IsPressed() const { return pressed_; }
 
  protected:
+  // Draws the button's face in |face| (canvas coordinates).
+  void PaintFace(wxDC& dc, const wxRect& face, bool focused) const;
+
   bool isDefault_;
   bool pressed_ = false;
 };
+
+// Draws a movable control's sizing frame, |thickness| pixels inside
+// |outer| (canvas coordinates).
+void DrawSizingFrame(wxDC& dc, const wxRect& outer, int thickness);
 
 // Puts the makers of the display controls into |factory| (the program's
 // table by default).

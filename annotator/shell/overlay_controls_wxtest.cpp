@@ -6,10 +6,12 @@
 #include <wx/textctrl.h>
 
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "annotator/core/test_util.h"
+#include "annotator/shell/moving_controls_wx.h"
 #include "images/codec_test_util.h"
 #include "images/in_buffer.h"
 #include "platform/scripted_prompt.h"
@@ -253,5 +255,226 @@ TEST_F(OverlayControlsTest, TheEntryFieldKeepsItsTypedTextAcrossARebuild) {
   EXPECT_FALSE(dynamic_cast<TEnterBox*>(enter->Control())->Field()->IsEditable());
 }
 
+// --- Movable controls ---
+
+class MovingControlsTest : public OverlayControlsTest {
+ protected:
+  void SetUp() override {
+    OverlayControlsTest::SetUp();
+    InstallMovingControls(factory);
+    site = std::make_unique<FakeEditSite>(*window);
+    window->SetEditSite(site.get());
+  }
+  // The point |d| from the middle of |node|'s control, client coordinates.
+  wxPoint Middle(TTextBoxNode* node, wxPoint d = {}) {
+    const wxRect r = node->Control()->Rect();
+    return r.GetPosition() + r.GetSize() / 2 - window->Canvas()->ScrollPosition() + d;
+  }
+  void Drag(wxPoint from, wxPoint to) {
+    Mouse(wxEVT_MOTION, from + (to - from) / 2);
+    Mouse(wxEVT_MOTION, to);
+  }
+  TOverlay& Model(int32_t id, int32_t type, const TBox& box) {
+    TOverlay o(type, box.x, box.y, box.w, box.h, 0, id);
+    site->overlays.push_back(o);
+    return site->overlays.back();
+  }
+
+  std::unique_ptr<FakeEditSite> site;
+};
+
+TEST_F(MovingControlsTest, APressHeldDragsAndAQuickSecondPressOpensTheDialog) {
+  site->overlays.reserve(4);
+  TTextBoxNode* node = Add(2001, "Hello there", MakeBox(100, 100, 200, 60), kOverlayText);
+  TOverlay& model = Model(2001, kOverlayText, MakeBox(100, 100, 200, 60));
+  const wxPoint at = Middle(node);
+  Mouse(wxEVT_LEFT_DOWN, at);
+  // The display control was replaced by the movable one after its handler.
+  EXPECT_EQ(site->selected, std::vector<int32_t>{2001});
+  auto* moving = dynamic_cast<TMovingTextBox*>(node->Control());
+  ASSERT_NE(moving, nullptr);
+  EXPECT_TRUE(moving->Gesture().IsClickPending());
+  EXPECT_EQ(window->MouseHolder(), 2001);
+  const wxRect before = moving->Rect();
+  // Held for the click time: the press becomes a drag of the new control.
+  moving->HoldTimeUp();
+  EXPECT_TRUE(moving->Gesture().IsDragging());
+  Drag(at, at + wxPoint(40, 30));
+  EXPECT_NEAR(moving->Rect().x, before.x + 40, 1);
+  EXPECT_NEAR(moving->Rect().y, before.y + 30, 1);
+  const TWindowMetrics& m = window->Metrics();
+  const TLayoutPoint units = window->ImageLayout().ClientToImage(
+      {moving->Rect().x + m.frameX - m.borderX, moving->Rect().y + m.frameY - m.borderY}, {0, 0});
+  EXPECT_EQ(node->info.box.x, units.x);
+  EXPECT_EQ(model.box().y, units.y);
+  EXPECT_GT(site->changed, 0);
+  Mouse(wxEVT_LEFT_UP, at + wxPoint(40, 30));
+  EXPECT_FALSE(moving->Gesture().IsDragging());
+  EXPECT_EQ(window->MouseHolder(), 0);
+
+  // Another box: pressed, released at once and pressed again within the
+  // click time: the property dialog, and the box stays where it was.
+  TTextBoxNode* other = Add(2002, "Other", MakeBox(100, 600, 200, 60), kOverlayText);
+  const wxPoint at2 = Middle(other);
+  const TBox box2 = other->info.box;
+  Mouse(wxEVT_LEFT_DOWN, at2);
+  Mouse(wxEVT_LEFT_UP, at2);
+  Mouse(wxEVT_LEFT_DOWN, at2);
+  Mouse(wxEVT_LEFT_DCLICK, at2);
+  Mouse(wxEVT_LEFT_UP, at2);
+  EXPECT_EQ(site->modified, 1);
+  EXPECT_EQ(other->info.box, box2);
+}
+
+TEST_F(MovingControlsTest, DragClampsAtTheEdgesAndCommitsMovesAndSizes) {
+  site->overlays.reserve(4);
+  TTextBoxNode* node = Add(2001, "Units", MakeBox(700, 800, 200, 60), kOverlayUnits);
+  TOverlay& model = Model(2001, kOverlayUnits, MakeBox(700, 800, 200, 60));
+  model.boxes.push_back(MakeBox(10, 10, 20, 20));
+  site->SelectOverlay(2001);
+  auto* moving = dynamic_cast<TMovingTextBox*>(node->Control());
+  ASSERT_NE(moving, nullptr);
+  // A press that does not move keeps the boxes behind the own one.
+  const wxPoint at = Middle(node);
+  Mouse(wxEVT_LEFT_DOWN, at);
+  Mouse(wxEVT_LEFT_UP, at);
+  EXPECT_EQ(model.boxes.size(), 2u);
+  // Far right and down: stops where x + w + extra = 1000 and y + h = 1000.
+  Mouse(wxEVT_LEFT_DOWN, at);
+  Drag(at, at + wxPoint(900, 900));
+  Mouse(wxEVT_LEFT_UP, at + wxPoint(900, 900));
+  EXPECT_EQ(node->info.box.x + node->info.box.w + moving->BoxLayout().extraWidth, 1000);
+  EXPECT_EQ(node->info.box.y + node->info.box.h, 1000);
+  EXPECT_EQ(model.boxes.size(), 1u);  // moved: the extra boxes went
+  // Far left and up: 0.
+  const wxPoint now = Middle(node);
+  Mouse(wxEVT_LEFT_DOWN, now);
+  Drag(now, now - wxPoint(2000, 2000));
+  Mouse(wxEVT_LEFT_UP, now - wxPoint(2000, 2000));
+  EXPECT_EQ(node->info.box.x, 0);
+  EXPECT_EQ(node->info.box.y, 0);
+
+  // A box counted in lines: a resize by its bottom edge snaps to whole
+  // lines.
+  ASSERT_TRUE(window->AddControl(2002, "Lines", MakeBox(100, 400, 300, -2), kOverlayText, false,
+                                 true, false, true, 1, false, false));
+  TTextBoxNode* lines = window->FindControl(2002);
+  site->SelectOverlay(2002);
+  const wxRect r = lines->Control()->Rect();
+  const wxPoint edge(r.x + r.width / 2, r.GetBottom() - window->Canvas()->ScrollPosition().y);
+  Mouse(wxEVT_LEFT_DOWN, edge);
+  Mouse(wxEVT_MOTION, edge + wxPoint(0, 37));
+  Mouse(wxEVT_LEFT_UP, edge + wxPoint(0, 37));
+  const TBox& b = lines->info.box;
+  const auto whole = [&](const TBox& box) {
+    return LinesToImageUnits(&box, lines->info.textHeight, window->ImageHeight(), 1.0,
+                             window->Metrics().borderY);
+  };
+  EXPECT_EQ(whole(b), b.h);  // whole lines
+  EXPECT_GT(b.h, whole(MakeBox(0, 0, 0, -2)));
+}
+
+TEST_F(MovingControlsTest, AHotspotFrameHidesWhileDraggedAndReappearsAtItsOutline) {
+  TBox spot = MakeBox(400, 300, 200, 150);
+  spot.shape = kShapeRectangle;
+  spot.flags = kBoxHotspot;
+  spot.linkId = 7;
+  window->AddHotspot(2001, spot, {}, true, true);
+  ASSERT_TRUE(
+      window->AddControl(7, "", spot, kOverlayPlacing, false, true, false, false, 0, false, false));
+  TTextBoxNode* node = window->FindControl(7);
+  auto* frame = dynamic_cast<TMovingFrame*>(node->Control());
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(window->Hotspots().size(), 1u);
+  const wxPoint at = Middle(node);
+  Mouse(wxEVT_LEFT_DOWN, at);
+  EXPECT_FALSE(frame->IsShown());
+  ASSERT_NE(frame->DragOutline(), nullptr);
+  EXPECT_EQ(frame->DragOutline()->Shape(), 1);  // the double rectangle
+  Drag(at, at + wxPoint(50, 40));
+  const TBox& moved = node->info.box;
+  EXPECT_EQ(frame->DragOutline()->Box().x, moved.x);
+  EXPECT_GT(moved.x, 400);
+  EXPECT_GT(moved.y, 300);
+  Mouse(wxEVT_LEFT_UP, at + wxPoint(50, 40));
+  EXPECT_TRUE(frame->IsShown());
+  EXPECT_EQ(frame->DragOutline(), nullptr);
+  ASSERT_EQ(window->Hotspots().size(), 1u);
+  // The hotspot's outline and the frame stand where the outline was.
+  EXPECT_EQ(window->Hotspots()[0]->Box().x, moved.x);
+  EXPECT_EQ(window->Hotspots()[0]->Box().y, moved.y);
+  EXPECT_EQ(window->Hotspots()[0]->Shape(), kShapeRectangle);
+  const wxPoint corner = window->ImageToClient({moved.x, moved.y});
+  const wxRect fr = frame->Rect();
+  EXPECT_NEAR(fr.x + 3, corner.x + window->Canvas()->ScrollPosition().x, 1);
+}
+
+TEST_F(MovingControlsTest, TheButtonBlockSpacesAndCarriesTheButtons) {
+  site->alignment = 1;
+  site->kind = 0;
+  TTextBoxNode* ok = AddButton(2002, kOverlayOk, 600, 500);
+  TTextBoxNode* cancel = AddButton(2003, kOverlayCancel, 600, 580);
+  TTextBoxNode* notes = AddButton(2004, kOverlayNotes, 600, 660);
+  TTextBoxNode* text = Add(2001, "A selected text box", MakeBox(80, 80, 300, 100), kOverlayText);
+  site->SelectOverlay(2002);
+  auto* moving = dynamic_cast<TMovingButton*>(ok->Control());
+  ASSERT_NE(moving, nullptr);
+  ASSERT_NE(moving->Block(), nullptr);
+  const TBox okBox = ok->info.box;
+
+  // Taller by its bottom edge: Cancel midway, Notes at the bottom, OK stays.
+  wxRect block = moving->Block()->Rect();
+  const wxPoint scroll = window->Canvas()->ScrollPosition();
+  const wxPoint bottom(block.x + block.width / 2, block.GetBottom() - scroll.y);
+  Mouse(wxEVT_LEFT_DOWN, bottom);
+  Mouse(wxEVT_MOTION, bottom + wxPoint(0, 60));
+  Mouse(wxEVT_LEFT_UP, bottom + wxPoint(0, 60));
+  block = moving->Block()->Rect();
+  EXPECT_EQ(ok->info.box, okBox);
+  const int frameY = window->Metrics().frameY - window->Metrics().borderY;
+  const wxRect notesRect = notes->Control()->Rect();
+  EXPECT_NEAR(notesRect.GetBottom(), block.GetBottom() - frameY, 1);
+  const int mid = (moving->Face().y + notesRect.y) / 2;
+  EXPECT_NEAR(cancel->Control()->Rect().y, mid, 1);
+
+  // A move carries all three.
+  const wxPoint okFace = moving->Face().GetPosition();
+  const wxPoint cancelAt = cancel->Control()->Rect().GetPosition();
+  const wxPoint notesAt = notesRect.GetPosition();
+  const wxPoint grab = moving->Face().GetPosition() + wxPoint(5, 5) - scroll;
+  Mouse(wxEVT_LEFT_DOWN, grab);
+  Drag(grab, grab + wxPoint(-100, -60));
+  Mouse(wxEVT_LEFT_UP, grab + wxPoint(-100, -60));
+  EXPECT_NEAR(moving->Face().x - okFace.x, -100, 1);
+  EXPECT_NEAR(cancel->Control()->Rect().x - cancelAt.x, -100, 1);
+  EXPECT_NEAR(notes->Control()->Rect().y - notesAt.y, -60, 1);
+  EXPECT_GT(site->changed, 0);
+
+  // The screenshot: a selected text box and the button block.
+  text->selected = true;
+  ASSERT_TRUE(text->CreateControl(true));
+  window->Raise();
+  Pump(20);
+  EXPECT_EQ(nivra::testsupport::Screenshot("kv_movable_controls.png"), 0);
+
+  // Alignment switched off: a drag still carries the buttons, the next
+  // resize removes the block and leaves them in place.
+  site->alignment = 0;
+  const wxPoint cancelBefore = cancel->Control()->Rect().GetPosition();
+  const wxPoint grab2 = moving->Face().GetPosition() + wxPoint(5, 5) - scroll;
+  Mouse(wxEVT_LEFT_DOWN, grab2);
+  Drag(grab2, grab2 + wxPoint(30, 0));
+  Mouse(wxEVT_LEFT_UP, grab2 + wxPoint(30, 0));
+  EXPECT_NEAR(cancel->Control()->Rect().x - cancelBefore.x, 30, 1);
+  const wxPoint cancelKept = cancel->Control()->Rect().GetPosition();
+  block = moving->Block()->Rect();
+  const wxPoint edge(block.x + block.width / 2, block.GetBottom() - scroll.y);
+  Mouse(wxEVT_LEFT_DOWN, edge);
+  Mouse(wxEVT_MOTION, edge + wxPoint(0, 40));
+  Mouse(wxEVT_LEFT_UP, edge + wxPoint(0, 40));
+  EXPECT_EQ(moving->Block(), nullptr);
+  EXPECT_EQ(cancel->Control()->Rect().GetPosition(), cancelKept);
+  EXPECT_EQ(window->MouseHolder(), 0);
+}
 }  // namespace
 }  // namespace kelvarn

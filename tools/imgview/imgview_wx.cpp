@@ -6,10 +6,10 @@
 //
 // --annotator uses the annotation editor's variant, --figure its figure
 // window (the overlays of --overlays become its controls and its hotspot
-// outlines; without --preview in design mode, where a press selects
-// nothing), --preview the editor's preview mode (Return and Escape close
-// the window; in a figure window clicks and Space mark states). --overlays puts the
-// overlays of TEXT, in the annotation syntax of the image directives (as
+// outlines; without --preview in design mode, where a press selects an
+// overlay and its movable control drags and sizes it), --preview the editor's preview mode (Return
+// and Escape close the window; in a figure window clicks and Space mark states). --overlays puts
+// the overlays of TEXT, in the annotation syntax of the image directives (as
 // "<@text X=100 Y=100 W=300 H=0 T=Hello>"), on every picture of the editor's
 // window, whose menu then also has "Hide &text" and "Hide &hotspots"; state
 // overlays take their state number as their state. --sound adds a sound
@@ -23,10 +23,12 @@
 #include <wx/menu.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "annotator/shell/figure_window_wx.h"
+#include "annotator/shell/moving_controls_wx.h"
 #include "annotator/shell/overlay_controls_wx.h"
 #include "images/image_window_wx.h"
 #include "images/in_buffer.h"
@@ -51,6 +53,34 @@ class OverlayViewWindow : public TImageWindow {
     window->InsertCheckItem(2, kCmHideHotspots, "Hide &hotspots");
     return bar;
   }
+};
+
+// The edit window as far as the movable controls need it: a press selects
+// the overlay (its node makes its movable control, the one selected before
+// goes back to its display control); moves are kept in the nodes only.
+class ToolEditSite : public kelvarn::TFigureEditSite {
+ public:
+  explicit ToolEditSite(kelvarn::TFigureWindow& window) : window_(window) {}
+  kelvarn::TFigureControl* SelectOverlay(int32_t id) override {
+    for (const auto& n : window_.Controls()) {
+      const bool select = n->info.id == id;
+      if (n->selected != select) {
+        n->selected = select;
+        n->CreateControl(true);
+      }
+    }
+    kelvarn::TTextBoxNode* node = window_.FindControl(id);
+    return node != nullptr ? node->Control() : nullptr;
+  }
+  void DeselectOverlay() override {}
+  void SetChanged() override {}
+  void ModifyOverlay() override { std::fprintf(stderr, "imgview: properties asked\n"); }
+  int FigureKind() const override { return 0; }
+  kelvarn::TOverlay* FindOverlay(int32_t) override { return nullptr; }
+  int ButtonAlignment() const override { return 1; }
+
+ private:
+  kelvarn::TFigureWindow& window_;
 };
 
 class ImgViewApp : public wxApp {
@@ -120,6 +150,7 @@ class ImgViewApp : public wxApp {
     if (figure) {
       SetStreamSettings(AnnotatorStreamSettings());
       kelvarn::InstallOverlayControls();
+      kelvarn::InstallMovingControls();
       for (const std::string& name : names)
         ShowFigure(name, overlays, preview);
       return true;
@@ -151,6 +182,15 @@ class ImgViewApp : public wxApp {
                   bool preview) {
     auto* window = new kelvarn::TFigureWindow(nullptr, wxString::FromUTF8(name));
     window->SetDesignMode(!preview);
+    // In design mode a press selects an overlay and its movable control
+    // drags and sizes it.
+    sites_.push_back(std::make_unique<ToolEditSite>(*window));
+    window->SetEditSite(sites_.back().get());
+    window->Bind(wxEVT_DESTROY, [window](wxWindowDestroyEvent& e) {
+      if (e.GetEventObject() == window)
+        window->SetEditSite(nullptr);
+      e.Skip();
+    });
     if (!window->LoadImage(name.c_str()))
       window->ClearImage();
     window->DecodeImage(true);
@@ -214,6 +254,7 @@ class ImgViewApp : public wxApp {
   WxPrompt prompt_;
   std::unique_ptr<ScopedPrompt> scope_;
   int code_ = 0;
+  std::vector<std::unique_ptr<ToolEditSite>> sites_;
 };
 
 }  // namespace
