@@ -7,9 +7,10 @@
 // --annotator uses the annotation editor's variant, --figure its figure
 // window (the overlays of --overlays become its controls and its hotspot
 // outlines; without --preview in design mode, where a press selects an
-// overlay and its movable control drags and sizes it), --preview the editor's preview mode (Return
-// and Escape close the window; in a figure window clicks and Space mark states). --overlays puts
-// the overlays of TEXT, in the annotation syntax of the image directives (as
+// overlay and its movable control drags and sizes it), --preview the
+// editor's preview mode (Return and Escape close the window; in a figure
+// window clicks and Space mark states). --overlays puts the overlays of
+// TEXT, in the annotation syntax of the image directives (as
 // "<@text X=100 Y=100 W=300 H=0 T=Hello>"), on every picture of the editor's
 // window, whose menu then also has "Hide &text" and "Hide &hotspots"; state
 // overlays take their state number as their state. --sound adds a sound
@@ -194,6 +195,7 @@ class ImgViewApp : public wxApp {
     if (!window->LoadImage(name.c_str()))
       window->ClearImage();
     window->DecodeImage(true);
+    window->SetOverlayFont(nullptr, kelvarn::kFontButton);
     int32_t id = 2001;
     for (const TImageOverlay& o : overlays) {
       for (size_t i = 0; i < o.locations.size(); ++i) {
@@ -205,6 +207,11 @@ class ImgViewApp : public wxApp {
         box.h = l.height;
         box.shape = static_cast<int32_t>(l.shape);
         if (i == 0) {
+          // Push buttons have their measured size in pixels.
+          if (kelvarn::IsPushButtonType(o.kind)) {
+            box.w = window->ButtonWidth();
+            box.h = window->ButtonHeight();
+          }
           window->AddControl(id, o.text, box, o.kind, true, true, false, false, o.state, false,
                              false);
         } else {
