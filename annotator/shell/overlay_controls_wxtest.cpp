@@ -406,7 +406,8 @@ TEST_F(MovingControlsTest, AHotspotFrameHidesWhileDraggedAndReappearsAtItsOutlin
   EXPECT_EQ(window->Hotspots()[0]->Shape(), kShapeRectangle);
   const wxPoint corner = window->ImageToClient({moved.x, moved.y});
   const wxRect fr = frame->Rect();
-  EXPECT_NEAR(fr.x + 3, corner.x + window->Canvas()->ScrollPosition().x, 1);
+  const int frameX = window->Metrics().frameX - window->Metrics().borderX;
+  EXPECT_NEAR(fr.x + frameX, corner.x + window->Canvas()->ScrollPosition().x, 1);
 }
 
 TEST_F(MovingControlsTest, TheButtonBlockSpacesAndCarriesTheButtons) {
