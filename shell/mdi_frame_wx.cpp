@@ -105,7 +105,6 @@ void SetSharedWindowFont(const wxFont& font) {
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(TNivraMDIFrame, wxDocMDIParentFrame)
-  EVT_CLOSE(TNivraMDIFrame::OnClose)
   EVT_IDLE(TNivraMDIFrame::OnIdle)
   EVT_DROP_FILES(TNivraMDIFrame::OnDropFiles)
   EVT_MENU(cmd::kExit, TNivraMDIFrame::CmExit)
@@ -141,6 +140,12 @@ wxEND_EVENT_TABLE()
   int widths[] = {-1, 50, 50, 50};
   GetStatusBar()->SetStatusWidths(4, widths);
   DragAcceptFiles(true);
+  // The toolkit's document frame binds a close handler of its own that
+  // closes each document before its views, so that a changed log would be
+  // asked for after its data set (and a Cancel there would leave a document
+  // half closed). Bound later, this one runs first and does not pass the
+  // event on.
+  Bind(wxEVT_CLOSE_WINDOW, &TNivraMDIFrame::OnClose, this);
   manager_->onRecentFilesChanged = [this] { UpdateRecentFilesMenu(); };
   UpdateRecentFilesMenu();
 }

@@ -590,6 +590,16 @@ TEST_F(ShellTest, CloseAllKeepsWhatTheUserKeepsAndDropsOpenTheOthers) {
   EXPECT_TRUE(a->IsModified());
   EXPECT_EQ(prompt_.Shown().back().text,
             "The text in the Import log file has changed.\n\nDo you want to save the changes?");
+  // Closing the main window asks in the same order: the log first, and its
+  // Cancel keeps everything open.
+  const size_t shown = prompt_.Shown().size();
+  prompt_.Expect("NIVRA", PromptAnswer::kCancel);
+  EXPECT_FALSE(shell_->Frame()->Close(false));
+  Pump();
+  EXPECT_EQ(Manager()->GetDocuments().GetCount(), 1u);
+  ASSERT_EQ(prompt_.Shown().size(), shown + 1);
+  EXPECT_EQ(prompt_.Shown().back().text,
+            "The text in the Import log file has changed.\n\nDo you want to save the changes?");
   prompt_.Expect("NIVRA", PromptAnswer::kNo);  // the log
   prompt_.Expect("NIVRA", PromptAnswer::kNo);  // the data set
   EXPECT_TRUE(Manager()->CloseDataSet(a));
