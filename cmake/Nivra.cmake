@@ -35,12 +35,17 @@ add_link_options(-pthread)
 
 # Compiles go through ccache when it is installed and no other launcher was
 # chosen. Precompiled headers are only cached with these sloppiness settings.
+# Depend mode takes the included files from the compiler's dependency file
+# instead of running the preprocessor once more on a miss, and the inode cache
+# hashes each (large) precompiled header once instead of once per compile:
+# without both, a miss costs about twice the compile and a hit several seconds.
 option(NIVRA_CCACHE "Compile through ccache when it is installed" ON)
 if(NIVRA_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   find_program(NIVRA_CCACHE_PROGRAM ccache)
   if(NIVRA_CCACHE_PROGRAM)
     set(CMAKE_CXX_COMPILER_LAUNCHER env
         CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+        CCACHE_DEPEND=true CCACHE_INODECACHE=true
         ${NIVRA_CCACHE_PROGRAM})
     set(CMAKE_C_COMPILER_LAUNCHER ${CMAKE_CXX_COMPILER_LAUNCHER})
   endif()
