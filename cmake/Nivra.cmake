@@ -211,6 +211,18 @@ function(nivra_test name)
   endif()
 endfunction()
 
+# main() of every window test executable (tests/support/main_wxtest.cpp),
+# compiled once for all of them; nivra_test(... GUI OWN_MAIN DEPS
+# nivra_wxtest_main) links it.
+if(NIVRA_TESTS AND NIVRA_GUI)
+  add_library(nivra_wxtest_main OBJECT ${PROJECT_SOURCE_DIR}/tests/support/main_wxtest.cpp)
+  target_compile_options(nivra_wxtest_main PRIVATE ${NIVRA_WARNINGS} ${NIVRA_TEST_OPTIONS})
+  target_link_libraries(nivra_wxtest_main PUBLIC GTest::gtest ${wxWidgets_LIBRARIES})
+  target_compile_definitions(nivra_wxtest_main PRIVATE
+    NIVRA_SOURCE_DIR="${PROJECT_SOURCE_DIR}" NIVRA_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  nivra_use_pch(nivra_wxtest_main wxtest)
+endif()
+
 # A test that runs a command (end-to-end tests through the test drivers).
 function(nivra_command_test name)
   if(NOT NIVRA_TESTS)
