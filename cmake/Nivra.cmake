@@ -22,10 +22,11 @@ endif()
 set(NIVRA_TEST_OPTIONS "${NIVRA_TEST_OPTIONS_DEFAULT}" CACHE STRING
     "Compile options of the test executables (a list)")
 
-# CTest runs every test of an executable in its own process, or (for the
-# sanitized build, whose process start is costly) each test executable as a
-# whole; executables whose tests each need a private session bus (BUS) keep
-# one process per test either way.
+# CTest runs every test of an executable in its own process, or (in CI, where
+# the start of a sanitized or a window process is costly) each test executable
+# as a whole, a window test executable on an X display of its own
+# (tests/support/own_display.sh); executables whose tests each need a private
+# session bus (BUS) keep one process per test either way.
 option(NIVRA_WHOLE_TEST_EXECUTABLES "CTest runs each test executable as one test" OFF)
 
 # Every target is compiled for threads (the media libraries ask for it), so
@@ -197,10 +198,14 @@ function(nivra_test name)
   endif()
   # A test executable on private buses keeps one process (and bus) per test.
   if(NIVRA_WHOLE_TEST_EXECUTABLES AND NOT A_BUS)
-    add_test(NAME ${name} COMMAND ${name})
     if(A_GUI)
-      set_tests_properties(${name} PROPERTIES LABELS gui RESOURCE_LOCK x11display TIMEOUT 900 ${env})
+      # A whole window test executable runs on an X display of its own, so
+      # several of them run side by side.
+      add_test(NAME ${name}
+               COMMAND ${PROJECT_SOURCE_DIR}/tests/support/own_display.sh $<TARGET_FILE:${name}>)
+      set_tests_properties(${name} PROPERTIES LABELS gui TIMEOUT 900 ${env})
     else()
+      add_test(NAME ${name} COMMAND ${name})
       set_tests_properties(${name} PROPERTIES LABELS core TIMEOUT 900 ${env})
     endif()
   elseif(A_GUI)

@@ -17,10 +17,14 @@ python3 scripts/check-includes.py
 
 echo "== build"
 # Line tables only (-g1): backtraces keep their functions and lines, and the
-# compiles and links are cheaper than with full debug information.
+# compiles and links are cheaper than with full debug information. Each test
+# executable runs as one process (a window process costs most of a second to
+# start), each window test executable on an X display of its own, side by
+# side; a failure still names the failing test in the output.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
-  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" >/dev/null
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+  -DNIVRA_WHOLE_TEST_EXECUTABLES=ON >/dev/null
 cmake --build build -j"$JOBS"
 
 echo "== tests"
