@@ -59,9 +59,10 @@ inline bool WriteImportFiles(const std::string& dir, int itemCount = kGenItems) 
   for (int i = 0, n = 0; i < kCharacters; ++i)
     if (multistate(i) && i % 7 == 0)
       specs << ((n++ % 8 == 0) ? "\n" : " ") << i + 1 << ",1";
+  auto controls = [&](int i) { return i % 20 == 0 && i + 2 < kCharacters && multistate(i); };
   specs << "\n*DEPENDENT CHARACTERS";
   for (int i = 0, n = 0; i + 2 < kCharacters; i += 20)
-    if (multistate(i))
+    if (controls(i))
       specs << ((n++ % 6 == 0) ? "\n" : " ") << i + 1 << ",1:" << i + 2 << ":" << i + 3;
   specs << "\n";
 
@@ -84,6 +85,7 @@ inline bool WriteImportFiles(const std::string& dir, int itemCount = kGenItems) 
   for (int t = 0; t < kItems; ++t) {
     items << "#Taxon number " << t + 1 << " {\\i var.} " << pick(1, 99) << "/\n";
     int col = 0;
+    int inapplicableUpTo = -1;  // the last character made inapplicable by its controller
     for (int i = 0; i < kCharacters; ++i) {
       if (coin(rng) >= kCoded)
         continue;
@@ -105,6 +107,12 @@ inline bool WriteImportFiles(const std::string& dir, int itemCount = kGenItems) 
       } else {
         v = "<free text " + std::to_string(pick(1, 999)) + ">";
       }
+      // A controlling character coded with its first state alone leaves the
+      // two after it uncoded, as a description that imports without error.
+      if (controls(i) && (v == "1" || v == "1/1"))
+        inapplicableUpTo = i + 2;
+      else if (i <= inapplicableUpTo)
+        continue;
       const std::string cell = " " + std::to_string(i + 1) + "," + v;
       col += static_cast<int>(cell.size());
       if (col > 70) {
