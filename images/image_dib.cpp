@@ -1,70 +1,26 @@
 #include "images/image_dib.h"
 
-#include <sys/mman.h>
-
 #include <cstdlib>
 #include <new>
 
+#include "util/large_block.h"
+
 namespace nivra {
 
-namespace {
-
-// Blocks from this size on are mapped from the system; large pages are
-// 2 MB. Under AddressSanitizer every block comes from calloc, so that a
-// write past the rows is still caught.
-#if defined(__SANITIZE_ADDRESS__)
-#define NIVRA_PIXELS_FROM_CALLOC 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define NIVRA_PIXELS_FROM_CALLOC 1
-#endif
-#endif
-#ifdef NIVRA_PIXELS_FROM_CALLOC
-constexpr size_t kMappedBlock = SIZE_MAX;
-#else
-constexpr size_t kMappedBlock = size_t{1} << 20;
-#endif
-constexpr size_t kLargePage = size_t{2} << 20;
-
-size_t MappedLength(size_t bytes) {
-  return (bytes + kLargePage - 1) / kLargePage * kLargePage;
-}
-
-}  // namespace
-
 void* AllocatePixelStorage(size_t bytes) {
-  if (bytes < kMappedBlock) {
-    void* p = std::calloc(bytes == 0 ? 1 : bytes, 1);
-    if (p == nullptr)
-      throw std::bad_alloc();
-    return p;
-  }
-  // Map a large page more than needed and keep the aligned part, so that
-  // the whole block can be backed by large pages.
-  const size_t length = MappedLength(bytes);
-  void* raw = ::mmap(nullptr, length + kLargePage, PROT_READ | PROT_WRITE,
-                     MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (raw == MAP_FAILED)
+  if (bytes >= kLargeBlockMin)
+    return MapLargeBlock(bytes);
+  void* p = std::calloc(bytes == 0 ? 1 : bytes, 1);
+  if (p == nullptr)
     throw std::bad_alloc();
-  const auto start = reinterpret_cast<uintptr_t>(raw);
-  const uintptr_t aligned = (start + kLargePage - 1) & ~(uintptr_t{kLargePage} - 1);
-  if (aligned > start)
-    ::munmap(raw, aligned - start);
-  const uintptr_t end = start + length + kLargePage;
-  if (end > aligned + length)
-    ::munmap(reinterpret_cast<void*>(aligned + length), end - (aligned + length));
-  ::madvise(reinterpret_cast<void*>(aligned), length, MADV_HUGEPAGE);
-  return reinterpret_cast<void*>(aligned);
+  return p;
 }
 
 void FreePixelStorage(void* p, size_t bytes) noexcept {
-  if (p == nullptr)
-    return;
-  if (bytes < kMappedBlock) {
+  if (bytes >= kLargeBlockMin)
+    UnmapLargeBlock(p, bytes);
+  else
     std::free(p);
-    return;
-  }
-  ::munmap(p, MappedLength(bytes));
 }
 
 uint64_t DibStride(int64_t width, int64_t bitCount) {

@@ -339,8 +339,13 @@ void TBinFile::FlushPending() {
   }
 }
 
-TByteBuffer TBinFile::NewBlock(size_t n) {
+TByteBuffer TBinFile::NewBlock(size_t n, bool onward) {
   TByteBuffer block;
+  if (!onward) {
+    // Bytes rewritten within the file (a slot header): only what they need.
+    block.resize(n);
+    return block;
+  }
   if (n <= kBlockChunk && !spares_.empty()) {
     block.swap(spares_.back());
     spares_.pop_back();
@@ -399,7 +404,7 @@ size_t TBinFile::Write(const void* buf, size_t count) {
   // Writing on at the end of a full block starts the next block there.
   if (prevReaches && !nextTouched && blockEnd(prev) == pos_ &&
       prev->second.size() + count > prev->second.capacity()) {
-    TByteBuffer block = NewBlock(count);
+    TByteBuffer block = NewBlock(count, true);
     std::memcpy(block.data(), in, count);
     pendingBytes_ += static_cast<int64_t>(count);
     pending_.emplace_hint(next, pos_, std::move(block));
@@ -424,7 +429,7 @@ size_t TBinFile::Write(const void* buf, size_t count) {
     }
     // Every byte of the new block is written below: the blocks merged and
     // the new bytes cover it without a gap.
-    TByteBuffer merged = NewBlock(static_cast<size_t>(stop - start));
+    TByteBuffer merged = NewBlock(static_cast<size_t>(stop - start), stop >= size_);
     for (auto b = first; b != last; ++b) {
       std::memcpy(merged.data() + (b->first - start), b->second.data(), b->second.size());
       pendingBytes_ -= static_cast<int64_t>(b->second.size());

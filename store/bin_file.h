@@ -136,8 +136,10 @@ class TBinFile {
   int64_t flushAt_ = 0;  // try to write out once this much is pending
   void FlushPending();
   void TrimPending(int64_t length);
-  // A block of n bytes of no defined value, with room for a full chunk.
-  TByteBuffer NewBlock(size_t n);
+  // A block of n bytes of no defined value. One that reaches the end of the
+  // file (`onward`: writing may go on from it) has room for a full chunk;
+  // another has room for its n bytes only.
+  TByteBuffer NewBlock(size_t n, bool onward);
   // Erases a pending block, keeping its storage among the spares.
   void DropBlock(std::map<int64_t, TByteBuffer>::iterator it);
 };

@@ -5,12 +5,19 @@
 //
 // Only the bytes written after a resize may be read: resize(n) with n beyond
 // the size adds bytes of no defined value; resize(n, c) fills as usual.
+//
+// Storage of a megabyte or more is mapped from the system for large pages
+// (util/large_block.h): a file of many megabytes read into one is not
+// faulted in 4 KB at a time.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <new>
 #include <utility>
 #include <vector>
+
+#include "util/large_block.h"
 
 namespace nivra {
 
@@ -24,6 +31,19 @@ struct TDefaultInitAllocator : std::allocator<T> {
   struct rebind {
     using other = TDefaultInitAllocator<U>;
   };
+  T* allocate(size_t n) {
+    if (n > SIZE_MAX / sizeof(T))
+      throw std::bad_alloc();
+    if (n * sizeof(T) >= kLargeBlockMin)
+      return static_cast<T*>(MapLargeBlock(n * sizeof(T)));
+    return std::allocator<T>::allocate(n);
+  }
+  void deallocate(T* p, size_t n) noexcept {
+    if (n * sizeof(T) >= kLargeBlockMin)
+      UnmapLargeBlock(p, n * sizeof(T));
+    else
+      std::allocator<T>::deallocate(p, n);
+  }
   // Default-initialises: a byte is left as it is.
   template <typename U>
   void construct(U* p) noexcept(noexcept(::new (static_cast<void*>(p)) U)) {

@@ -1,0 +1,43 @@
+#include "util/large_block.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <numeric>
+
+#include "util/byte_buffer.h"
+
+namespace nivra {
+namespace {
+
+TEST(LargeBlockTest, MappedBlocksAreZeroAndWritableToTheirEnd) {
+  for (size_t bytes : {size_t{1} << 20, (size_t{3} << 20) + 17}) {
+    auto* p = static_cast<unsigned char*>(MapLargeBlock(bytes));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % (size_t{2} << 20), 0u);
+    EXPECT_EQ(p[0], 0);
+    EXPECT_EQ(p[bytes - 1], 0);
+    std::memset(p, 0xA5, bytes);
+    EXPECT_EQ(p[bytes - 1], 0xA5);
+    UnmapLargeBlock(p, bytes);
+  }
+}
+
+TEST(LargeBlockTest, ByteBufferKeepsItsBytesAcrossTheMappedSize) {
+  // Grows from the heap into mapped storage and back again.
+  TByteBuffer buf(1000);
+  std::iota(buf.begin(), buf.end(), char{0});
+  buf.resize((size_t{2} << 20) + 5);
+  buf.back() = 'x';
+  for (size_t i = 0; i < 1000; ++i)
+    ASSERT_EQ(buf[i], static_cast<char>(i)) << i;
+  TByteBuffer copy(buf.begin(), buf.end());
+  EXPECT_EQ(copy.back(), 'x');
+  buf.resize(10);
+  buf.shrink_to_fit();
+  EXPECT_EQ(buf[9], char{9});
+  EXPECT_EQ(copy[999], static_cast<char>(999));
+}
+
+}  // namespace
+}  // namespace nivra
