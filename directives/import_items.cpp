@@ -34,9 +34,9 @@ void TDirectivesInOut::ReadItemDescriptions() {
   std::vector<uint32_t> mandatory;
   std::vector<uint8_t> implicit(n + 1, 0);
   std::unordered_map<int32_t, uint32_t> numberOf;
-  // Without a character that controls another the applicability of a
-  // description need not be worked out.
-  bool anyControls = false;
+  // Only a description that gives a value to a character that controls
+  // another needs its applicability worked out.
+  std::vector<uint32_t> controlling;
   for (uint32_t i = 1; i <= n; ++i) {
     TVOCharBaseDesc* ch = CharDescByNumber(i);
     byNumber[i] = ch;
@@ -44,7 +44,8 @@ void TDirectivesInOut::ReadItemDescriptions() {
     if (ch->hdr.flags & kCharMandatory)
       mandatory.push_back(i);
     implicit[i] = ch->hdr.implicitState != -1;
-    anyControls = anyControls || ch->hdr.controlsCount != 0;
+    if (ch->hdr.controlsCount != 0)
+      controlling.push_back(i);
   }
   SetRoleBit(kRoleItems);
   SetField(kStatusItemLabel, "Taxon:");
@@ -114,12 +115,19 @@ void TDirectivesInOut::ReadItemDescriptions() {
       item->SetChanged(true);
     }
     std::set<int32_t> withData, inapplicable;
-    if (anyControls || !givenElsewhere.empty()) {
-      std::set<int32_t> coded = givenElsewhere;
-      for (uint32_t i = 1; i <= n; ++i)
-        if (given[i])
-          coded.insert(byNumber[i]->UniqueId());
-      document.GetInapplicableCodedCharacters(item, coded, withData, inapplicable);
+    std::vector<int32_t> controllers(givenElsewhere.begin(), givenElsewhere.end());
+    for (uint32_t i : controlling)
+      if (given[i])
+        controllers.push_back(byNumber[i]->UniqueId());
+    if (!controllers.empty()) {
+      std::sort(controllers.begin(), controllers.end());
+      auto isCoded = [&](int32_t d) {
+        if (givenElsewhere.count(d) != 0)
+          return true;
+        auto num = numberOf.find(d);
+        return num != numberOf.end() && given[num->second] != 0;
+      };
+      document.GetInapplicableCodedCharacters(item, controllers, isCoded, withData, inapplicable);
     }
     if (!withData.empty()) {
       document.ClearItemAttributes(id);

@@ -282,6 +282,12 @@ class TNivraDocument : public TVopDoc {
   bool GetMissingMandatoryCharacters(TVOItemDesc* item, std::set<int32_t>& out);
   bool GetInapplicableCodedCharacters(TVOItemDesc* item, const std::set<int32_t>& coded,
                                       std::set<int32_t>& withData, std::set<int32_t>& inapplicable);
+  // The same for a description whose coded characters that control others
+  // are `controllers` (ascending ids); `isCoded` says whether a character is
+  // coded. Spares an import building the set of every coded character.
+  bool GetInapplicableCodedCharacters(TVOItemDesc* item, const std::vector<int32_t>& controllers,
+                                      const std::function<bool(int32_t)>& isCoded,
+                                      std::set<int32_t>& withData, std::set<int32_t>& inapplicable);
   // How deep the applicability steps are nested now: 0 between calls, also
   // after a call that ended with an exception.
   int ApplicabilityDepth() const { return applicabilityDepth_; }

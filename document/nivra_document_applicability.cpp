@@ -278,9 +278,25 @@ bool TNivraDocument::GetInapplicableCodedCharacters(TVOItemDesc* item,
                                                     const std::set<int32_t>& coded,
                                                     std::set<int32_t>& withData,
                                                     std::set<int32_t>& inapplicable) {
+  std::vector<int32_t> controllers;
+  for (int32_t c : coded) {
+    TVOCharBaseDesc* ch = Character(c, false);
+    if (ch != nullptr && ch->hdr.controlsCount != 0)
+      controllers.push_back(c);
+  }
+  return GetInapplicableCodedCharacters(
+      item, controllers, [&coded](int32_t d) { return coded.count(d) != 0; }, withData,
+      inapplicable);
+}
+
+bool TNivraDocument::GetInapplicableCodedCharacters(TVOItemDesc* item,
+                                                    const std::vector<int32_t>& controllers,
+                                                    const std::function<bool(int32_t)>& isCoded,
+                                                    std::set<int32_t>& withData,
+                                                    std::set<int32_t>& inapplicable) {
   withData.clear();
   inapplicable.clear();
-  for (int32_t c : coded) {
+  for (int32_t c : controllers) {
     TVOCharBaseDesc* ch = Character(c, false);
     if (ch == nullptr || ch->hdr.controlsCount == 0)
       continue;
@@ -290,7 +306,7 @@ bool TNivraDocument::GetInapplicableCodedCharacters(TVOItemDesc* item,
       continue;
     for (int32_t d : made) {
       inapplicable.insert(d);
-      if (coded.count(d) == 0)
+      if (!isCoded(d))
         continue;
       TAttribute attr;
       item->GetAttribute(attr, d);
