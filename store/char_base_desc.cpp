@@ -309,7 +309,21 @@ void TVOCharBaseDesc::GetControlledBy(std::vector<int32_t>& ids) {
 }
 
 void TVOCharBaseDesc::GetControls(std::vector<int32_t>& ids) {
-  ids = ReadInt32List(*this, ControlsOffset(), hdr.controlsCount);
+  if (!controlsKept_ || controls_.size() != static_cast<size_t>(hdr.controlsCount)) {
+    controls_ = ReadInt32List(*this, ControlsOffset(), hdr.controlsCount);
+    controlsKept_ = true;
+  }
+  ids = controls_;
+}
+
+int32_t TVOCharBaseDesc::Write(const void* buf, int32_t count) {
+  controlsKept_ = false;
+  return TVOImageHolderDesc::Write(buf, count);
+}
+
+void TVOCharBaseDesc::Truncate() {
+  controlsKept_ = false;
+  TVOImageHolderDesc::Truncate();
 }
 
 void TVOCharBaseDesc::SetControlledBy(std::vector<int32_t> ids) {

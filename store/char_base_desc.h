@@ -99,6 +99,9 @@ class TVOCharBaseDesc : public TVOImageHolderDesc {
   void StoreHeader() override;
   // Sets modified in the header copy.
   void Touch() override;
+  // Writes to the data part drop the lists kept from it.
+  int32_t Write(const void* buf, int32_t count) override;
+  void Truncate() override;
 
   // States. Numbers are 1-based positions; ids are state ids.
   //
@@ -144,7 +147,8 @@ class TVOCharBaseDesc : public TVOImageHolderDesc {
   // has no text record.
   TTextPair& MainTextPair() { return mainPair_; }
 
-  // Controlling attributes (record ids).
+  // Controlling attributes (record ids). The controls list is read once and
+  // kept: the applicability of every description asks for it.
   void GetControlledBy(std::vector<int32_t>& ids);
   void GetControls(std::vector<int32_t>& ids);
   // Sorts ids and writes them.
@@ -175,6 +179,9 @@ class TVOCharBaseDesc : public TVOImageHolderDesc {
   // Writes a list section and its count.
   void WriteList(int32_t start, int32_t& count, const std::vector<int32_t>& ids);
   void WriteStateIds();
+  // The controls list as last read, while controlsKept_.
+  std::vector<int32_t> controls_;
+  bool controlsKept_ = false;
   // The text records of the pairs owned by this character (must exist).
   std::vector<TVOCharTextDesc*> OwnTextRecords();
 

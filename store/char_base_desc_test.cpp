@@ -228,6 +228,28 @@ TEST_F(CharBaseTest, SectionsMoveWithoutDisturbingEachOther) {
   EXPECT_EQ(ch->DataSize(), 0 * 4 + 8 + 2 * 4 + 2 * 4 + 4) << "state ids are written at commit";
 }
 
+TEST_F(CharBaseTest, KeptControlsFollowEveryWrite) {
+  // The controls list is kept after the first read: a list of the same
+  // length, a section before it that moves it, and a raw write over it all
+  // show in the next read.
+  TVOCharBaseDesc* ch = NewChar(vop);
+  ch->SetControls({2, 5});
+  std::vector<int32_t> v;
+  ch->GetControls(v);
+  ch->SetControls({3, 7});
+  ch->GetControls(v);
+  EXPECT_EQ(v, (std::vector<int32_t>{3, 7}));
+  ch->SetControlledBy({9, 4, 1});
+  ch->GetControls(v);
+  EXPECT_EQ(v, (std::vector<int32_t>{3, 7}));
+  std::string eight;
+  PutInt32(&eight, 8);
+  ch->Seek(3 * 4 + 4, 0);  // behind the controlled-by list: the second control
+  ch->Write(eight.data(), 4);
+  ch->GetControls(v);
+  EXPECT_EQ(v, (std::vector<int32_t>{3, 8}));
+}
+
 TEST_F(CharBaseTest, OlderShorterHeaderIsReadWithDefaultsAndUpgraded) {
   // 63 bytes: up to the text-pair count; implicit states and the last three
   // counts are missing. Data: two state ids and one text pair.

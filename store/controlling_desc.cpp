@@ -65,7 +65,11 @@ TVOControllingDesc::TVOControllingDesc(TSlotFile& file) : TVOAnyDesc(file) {
 TVOControllingDesc::~TVOControllingDesc() = default;
 
 void TVOControllingDesc::GetStates(std::vector<int32_t>& ids) {
-  ids = ReadInt32List(*this, 0, hdr.stateCount);
+  if (!statesKept_ || states_.size() != static_cast<size_t>(hdr.stateCount)) {
+    states_ = ReadInt32List(*this, 0, hdr.stateCount);
+    statesKept_ = true;
+  }
+  ids = states_;
 }
 
 void TVOControllingDesc::GetLabel(std::string& out) {
@@ -73,7 +77,21 @@ void TVOControllingDesc::GetLabel(std::string& out) {
 }
 
 void TVOControllingDesc::GetControlledChars(std::vector<int32_t>& ids) {
-  ids = ReadInt32List(*this, ControlledOffset(), hdr.controlledCount);
+  if (!controlledKept_ || controlled_.size() != static_cast<size_t>(hdr.controlledCount)) {
+    controlled_ = ReadInt32List(*this, ControlledOffset(), hdr.controlledCount);
+    controlledKept_ = true;
+  }
+  ids = controlled_;
+}
+
+int32_t TVOControllingDesc::Write(const void* buf, int32_t count) {
+  statesKept_ = controlledKept_ = false;
+  return TVOAnyDesc::Write(buf, count);
+}
+
+void TVOControllingDesc::Truncate() {
+  statesKept_ = controlledKept_ = false;
+  TVOAnyDesc::Truncate();
 }
 
 void TVOControllingDesc::SetStates(std::vector<int32_t>& ids) {

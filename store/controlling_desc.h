@@ -48,7 +48,12 @@ class TVOControllingDesc : public TVOAnyDesc {
   const char* TypeName() const override { return "Controlling attributes"; }
   void StoreHeader() override;
   void Touch() override;
+  // Writes to the data part drop the lists kept from it.
+  int32_t Write(const void* buf, int32_t count) override;
+  void Truncate() override;
 
+  // The states and the controlled characters are read once and kept: the
+  // applicability of every description asks for them.
   void GetStates(std::vector<int32_t>& ids);
   // "" when the label is empty.
   void GetLabel(std::string& out);
@@ -70,6 +75,12 @@ class TVOControllingDesc : public TVOAnyDesc {
  private:
   int32_t LabelOffset() const { return hdr.stateCount * 4; }
   int32_t ControlledOffset() const { return LabelOffset() + hdr.labelLength; }
+
+  // The lists as last read, while kept.
+  std::vector<int32_t> states_;
+  std::vector<int32_t> controlled_;
+  bool statesKept_ = false;
+  bool controlledKept_ = false;
 };
 
 }  // namespace nivra

@@ -38,6 +38,36 @@ TEST(ControllingTest, SectionsAndLists) {
   EXPECT_EQ(c->hdr.controllingChar, 7);
 }
 
+TEST(ControllingTest, KeptListsFollowEveryWrite) {
+  // States and controlled characters are kept after the first read: lists
+  // of the same length, a label that moves the controlled list, and a raw
+  // write all show in the next read.
+  TNivraVop vop;
+  auto* c = CreateRecord<TVOControllingDesc, TVOControllingHeader>(vop);
+  std::vector<int32_t> states = {1, 2};
+  c->Set(7, states, "");
+  c->SetControlledChars({30, 10});
+  std::vector<int32_t> v;
+  c->GetStates(v);
+  c->GetControlledChars(v);
+  states = {3, 5};
+  c->SetStates(states);
+  c->SetControlledChars({11, 12});
+  c->GetStates(v);
+  EXPECT_EQ(v, (std::vector<int32_t>{3, 5}));
+  c->GetControlledChars(v);
+  EXPECT_EQ(v, (std::vector<int32_t>{11, 12}));
+  c->SetLabel("label");
+  std::string four;
+  PutInt32(&four, 4);
+  c->Seek(0, 0);
+  c->Write(four.data(), 4);
+  c->GetStates(v);
+  EXPECT_EQ(v, (std::vector<int32_t>{4, 5}));
+  c->GetControlledChars(v);
+  EXPECT_EQ(v, (std::vector<int32_t>{11, 12}));
+}
+
 TEST(ControllingTest, OlderHeaderUpgradesAndBadCountsFail) {
   testing::ScopedDir dir;
   TNivraVop vop;
