@@ -5,7 +5,9 @@
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
+#include "document/doc_properties.h"
 #include "document/nivra_document.h"
+#include "document/view_notify.h"
 #include "images/image_view_wx.h"
 #include "images/movable_controls_wx.h"
 #include "images/nivra_image_window_wx.h"
@@ -199,9 +201,23 @@ TEST_F(OverlayEditTest, AlignedButtonsMoveAsOneBlock) {
   const TOverlayLoc okBefore = Stored(ok);
   const TOverlayLoc cancelBefore = Stored(cancel);
   const wxPoint at = CentreOf(w, ok);
+  // One drag step: each button stored, then one notification for the block.
+  struct BlockMoves : TNivraView {
+    explicit BlockMoves(TNivraDocument& d) : doc(d) {}
+    void VnNotify(int32_t code, const TViewNotifyArg&) override {
+      if (code == vnOverlayLocationChanged && doc.GetProperty(kPropOverlayType) == -3 &&
+          doc.GetProperty(kPropOverlayId) == 10)
+        ++count;
+    }
+    TNivraDocument& doc;
+    int count = 0;
+  } moves(Data());
+  Data().AddView(&moves);
   Press(w, at);
   Move(w, at - wxPoint(96, 64));
   Up(w, at - wxPoint(96, 64));
+  Data().RemoveView(&moves);
+  EXPECT_EQ(moves.count, 1);
   EXPECT_EQ(Stored(ok).x, okBefore.x - 200);
   EXPECT_EQ(Stored(cancel).x, cancelBefore.x - 200);
   EXPECT_EQ(Stored(ok).y, okBefore.y - 200);
