@@ -134,7 +134,10 @@ TModifyOverlayDialog::TModifyOverlayDialog(TNivraImageWindow& window, const TIma
 }
 
 TModifyOverlayDialog::~TModifyOverlayDialog() {
-  window_.OverlayEditorClosed(this);
+  // A dialog that closed has told its window already; the window may be
+  // going away itself by now.
+  if (!closing_)
+    window_.OverlayEditorClosed(this);
 }
 
 uint32_t TModifyOverlayDialog::EditedLocationId() const {
