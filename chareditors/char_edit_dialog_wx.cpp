@@ -21,6 +21,8 @@
 #include "chareditors/char_lists_wx.h"
 #include "chareditors/cont_attr_lists_wx.h"
 #include "chareditors/controls_page_wx.h"
+#include "chareditors/images_page_wx.h"
+#include "document/doc_properties.h"
 #include "document/nivra_document.h"
 #include "platform/prompt.h"
 #include "shell/comment_validator_wx.h"
@@ -30,6 +32,7 @@
 #include "store/char_base_desc.h"
 #include "store/char_text_desc.h"
 #include "store/controlling_desc.h"
+#include "store/image_holder_desc.h"
 #include "store/master_desc.h"
 #include "util/text_util.h"
 
@@ -528,22 +531,24 @@ TCharEditDialog::TCharEditDialog(wxWindow* parent, TNivraDocument* doc)
   tabs_ = new wxNotebook(this, kTabsId);
   states_ = new TStatesPage(tabs_, this, doc_);
   notes_ = new TNotesPage(tabs_, this, doc_);
+  images_ = new TImagesPage(tabs_, this, doc_, [this] { return IsClosing(); });
   controls_ = new TControlsPage(tabs_, this, doc_);
   controlling_ = new TControllingPage(tabs_, this, doc_);
   // The notebook hands the focus to the first page it gets; the pages are
   // disabled meanwhile, so that no list takes the focus before it has a size.
   states_->Disable();
   notes_->Disable();
+  images_->Disable();
   controls_->Disable();
   controlling_->Disable();
   tabs_->AddPage(states_, "States");
   tabs_->AddPage(notes_, "Notes");
-  // The images page is not built yet.
-  tabs_->AddPage(new wxPanel(tabs_), "Images");
+  tabs_->AddPage(images_, "Images");
   tabs_->AddPage(controls_, "Controls");
   tabs_->AddPage(controlling_, "Controlled by");
   states_->Enable();
   notes_->Enable();
+  images_->Enable();
   controls_->Enable();
   controlling_->Enable();
 
@@ -657,7 +662,8 @@ uint32_t TCharEditDialog::CurrentNumber() const {
 
 TRichEdit20* TCharEditDialog::FocusedField() const {
   wxWindow* focus = wxWindow::FindFocus();
-  for (TNivraRichEdit* f : {feature_, states_->Field(), notes_->Field()})
+  for (TNivraRichEdit* f :
+       {feature_, states_->Field(), notes_->Field(), images_->Subject(), images_->Notes()})
     if (focus == f)
       return f;
   return nullptr;
@@ -711,6 +717,7 @@ bool TCharEditDialog::ShowCharacter(int32_t id, int32_t stateId) {
   feature_->TextToRtf(feature, false);
   states_->SetCharacter(stateId);
   notes_->LoadNotes(false);
+  images_->SetHolder(kImageOwnerCharacter, id);
   controls_->SetCharacter();
   controlling_->SetCharacter();
   charList_->SetItemCount(count + 1);
@@ -954,6 +961,7 @@ bool TCharEditDialog::SettleFields() {
     doc_->ActiveEditor().Set(kEditorFeature, &featureRef_, charId_, -1, 0);
   states_->CommitStateText();
   notes_->CommitNotes();
+  images_->CommitTexts();
   // The field with the focus keeps announcing its content.
   if (wxWindow::FindFocus() == states_->Field())
     states_->NoteEditor();
@@ -1127,6 +1135,7 @@ void TCharEditDialog::Forget() {
     f->DiscardEdits();
     ClearPendingInvalid(f);
   }
+  images_->Forget();
 }
 
 bool TCharEditDialog::CommitFocused() {
@@ -1140,6 +1149,18 @@ bool TCharEditDialog::HoldsUnstoredText() const {
     return false;
   for (TNivraRichEdit* f : {feature_, states_->Field(), notes_->Field()})
     if (f->IsModified())
+      return true;
+  return images_->HoldsUnstoredText();
+}
+
+bool TCharEditDialog::SentFromInside(const void* sender) const {
+  if (sender == nullptr)
+    return false;
+  for (const void* inside :
+       {static_cast<const void*>(this), static_cast<const void*>(states_),
+        static_cast<const void*>(notes_), static_cast<const void*>(images_),
+        static_cast<const void*>(controls_), static_cast<const void*>(controlling_)})
+    if (sender == inside)
       return true;
   return false;
 }
@@ -1266,6 +1287,30 @@ void TCharEditDialog::OnNotify(int32_t code, const TViewNotifyArg& arg) {
         controlling_->RefreshTexts();
       if (prop(13, 0) == controls_->CurrentAttributeId())
         controls_->OnDependencyChanged(number(10));
+      break;
+    case vnImageAdded:
+    case vnImageDeleted:
+    case vnImageFileChanged:
+      if (prop(kPropItemId, 0) == charId_)
+        images_->SetHolder(kImageOwnerCharacter, charId_);
+      break;
+    case vnImageMoved:
+      if (prop(kPropItemId, 0) == charId_) {
+        const int32_t current = images_->CurrentImageId();
+        images_->SetHolder(kImageOwnerCharacter, charId_);
+        images_->SelectImageById(current);
+      }
+      break;
+    case vnOverlayWritten:
+    case vnOverlayAdded:
+    case vnOverlayDeleted:
+      if (prop(kPropItemId, 0) == charId_ && images_->CurrentImageId() != 0 &&
+          prop(kPropImageId, 0) == images_->CurrentImageId()) {
+        const int kind = prop(kPropOverlayType, -1);
+        if (kind == kOverlaySound ||
+            ((kind == kOverlaySubject || kind == kOverlayComment) && !SentFromInside(arg.sender)))
+          images_->LoadOverlayTexts(kind);
+      }
       break;
     default:
       break;

@@ -35,6 +35,7 @@ class TCharEditDialog;
 class TControllingPage;
 class TControlsPage;
 class TFormatBar;
+class TImagesPage;
 class TNivraCharList;
 class TNivraDocument;
 class TNivraRichEdit;
@@ -206,6 +207,7 @@ class TCharEditDialog : public wxPanel {
   wxNotebook* Tabs() const { return tabs_; }
   TStatesPage* StatesPage() const { return states_; }
   TNotesPage* NotesPage() const { return notes_; }
+  TImagesPage* ImagesPage() const { return images_; }
   TControlsPage* ControlsPage() const { return controls_; }
   TControllingPage* ControllingPage() const { return controlling_; }
   wxWindow* DoneButton() const { return done_; }
@@ -218,6 +220,8 @@ class TCharEditDialog : public wxPanel {
 
  private:
   void UpdateForType();
+  // Whether a notification's sender is the editor or one of its pages.
+  bool SentFromInside(const void* sender) const;
   void SetNumberText(uint32_t number);
   void ResyncNumber();
   void SetSpinRange();
@@ -259,6 +263,7 @@ class TCharEditDialog : public wxPanel {
   wxNotebook* tabs_ = nullptr;
   TStatesPage* states_ = nullptr;
   TNotesPage* notes_ = nullptr;
+  TImagesPage* images_ = nullptr;
   TControlsPage* controls_ = nullptr;
   TControllingPage* controlling_ = nullptr;
   TFormatBar* bar_ = nullptr;
