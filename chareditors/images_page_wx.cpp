@@ -21,7 +21,6 @@
 #include "images/sound_player.h"
 #include "images/stream_opener.h"
 #include "platform/prompt.h"
-#include "platform/url_transport.h"
 #include "shell/doc_manager_wx.h"
 #include "shell/doc_template_wx.h"
 #include "shell/drag_list_rules.h"
@@ -31,7 +30,6 @@
 #include "store/char_base_desc.h"
 #include "store/image_desc.h"
 #include "store/image_holder_desc.h"
-#include "util/file_util.h"
 
 namespace nivra {
 
@@ -437,18 +435,9 @@ void TImagesPage::StopSound() {
 }
 
 std::string TImagesPage::LocateOnImagePath(std::string name) const {
-  if (name.empty() || doc_ == nullptr)
-    return name;
-  std::string path;
-  doc_->GetImagePath(path);
-  std::string base;
-  doc_->GetDataDirectory(base, false);
-  const TStreamOpener opener(nullptr);
-  if (ResolveFilePath(name, ChooserImagePath(path), opener, base))
-    return name;
-  if (!IsUrlName(name) && name[0] != '/' && name[0] != '\\' && !base.empty()) {
-    std::replace(name.begin(), name.end(), '\\', '/');
-    name = base + (base.back() == '/' ? "" : "/") + name;
+  if (doc_ != nullptr) {
+    const TStreamOpener opener(nullptr);
+    nivra::LocateOnImagePath(*doc_, name, opener);
   }
   return name;
 }

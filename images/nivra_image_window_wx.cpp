@@ -192,22 +192,10 @@ bool TNivraImageWindow::LoadImage(const char* name) {
 }
 
 bool TNivraImageWindow::GetImagePath(std::string& name) {
-  if (doc_ == nullptr || name.empty())
+  if (doc_ == nullptr)
     return false;
-  std::string path;
-  doc_->GetImagePath(path);
-  std::string base;
-  doc_->GetDataDirectory(base, false);
   const TStreamOpener opener(this);
-  if (ResolveFilePath(name, path, opener, base))
-    return true;
-  // A name the image path does not find is taken from the data set's
-  // folder (never from the process's working folder).
-  if (!IsUrlName(name) && name[0] != '/' && name[0] != '\\' && !base.empty()) {
-    std::replace(name.begin(), name.end(), '\\', '/');
-    name = base + (base.back() == '/' ? "" : "/") + name;
-  }
-  return false;
+  return LocateOnImagePath(*doc_, name, opener);
 }
 
 bool TNivraImageWindow::DecodeImage(bool makeFrame) {

@@ -10,6 +10,7 @@
 namespace nivra {
 
 class TImageHost;
+class TNivraDocument;
 
 class TStreamOpener : public TResourceOpener {
  public:
@@ -22,5 +23,12 @@ class TStreamOpener : public TResourceOpener {
  private:
   TImageHost* host_;
 };
+
+// Locates a stored image or sound name of `doc` along the data set's image
+// path (relative entries taken from the data set's folder; URL prefixes
+// tried through `opener`). A name the path does not find is taken from the
+// data set's folder, never from the process's working folder; URLs and
+// absolute names stay as they are then. True when the path found it.
+bool LocateOnImagePath(TNivraDocument& doc, std::string& name, const TResourceOpener& opener);
 
 }  // namespace nivra
