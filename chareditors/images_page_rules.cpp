@@ -34,7 +34,7 @@ uint32_t SoundAt(const std::vector<uint32_t>& soundIds, int row) {
   return soundIds[static_cast<size_t>(row)];
 }
 
-TMenuEntries ImageListMenu(bool imageRow) {
+TMenuEntries ImageListMenu(bool imageRow, bool settings) {
   TMenuEntries menu;
   if (imageRow)
     menu.push_back(MenuItem(kCmImageDisplay, "Dis&play selected image"));
@@ -46,6 +46,7 @@ TMenuEntries ImageListMenu(bool imageRow) {
   }
   menu.push_back(MenuSeparator());
   menu.push_back(MenuItem(kCmImageSettings, "&Change image settings..."));
+  menu.back().enabled = settings;
   menu.push_back(MenuSeparator());
   menu.push_back(MenuItem(kCmMenuCancel, "Cancel"));
   return menu;

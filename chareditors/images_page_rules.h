@@ -67,8 +67,10 @@ uint32_t SoundAt(const std::vector<uint32_t>& soundIds, int row);
 
 // ---- Context menus ---------------------------------------------------------------
 
-// Over the image list: `imageRow` when the row under the pointer is an image.
-TMenuEntries ImageListMenu(bool imageRow);
+// Over the image list: `imageRow` when the row under the pointer is an image;
+// "&Change image settings..." is disabled without `settings` (the view kind
+// that entry opens is not there).
+TMenuEntries ImageListMenu(bool imageRow, bool settings = true);
 // Over the sound choice: `soundRow` when the selected row is a sound.
 TMenuEntries SoundChoiceMenu(bool soundRow);
 

@@ -53,6 +53,8 @@ TEST(ImagesPageRules, ContextMenus) {
             (std::vector<int>{504, 507, 505, 506, 508, 0, 516, 0, 11107}));
   EXPECT_EQ(MenuIds(ImageListMenu(false)), (std::vector<int>{507, 0, 516, 0, 11107}));
   EXPECT_EQ(ImageListMenu(true)[0].text, "Dis&play selected image");
+  EXPECT_TRUE(ImageListMenu(false)[2].enabled);
+  EXPECT_FALSE(ImageListMenu(false, false)[2].enabled);
   EXPECT_EQ(MenuIds(SoundChoiceMenu(true)), (std::vector<int>{517, 519, 515, 518, 520, 0, 11107}));
   EXPECT_EQ(MenuIds(SoundChoiceMenu(false)), (std::vector<int>{519, 0, 11107}));
   EXPECT_EQ(SoundChoiceMenu(false)[0].text, "&Append sound to end of list...");

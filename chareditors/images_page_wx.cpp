@@ -235,6 +235,8 @@ TImagesPage::TImagesPage(wxWindow* parent, wxWindow* owner, TNivraDocument* doc,
   play_->SetId(kCmSoundPlay);
   insertSound_->SetId(kCmSoundInsert);
   deleteSound_->SetBitmap(MakeSoundPicture(SoundPicture::kDelete));
+  deleteSound_->SetBitmapDisabled(
+      MakeSoundPicture(SoundPicture::kDelete).ConvertToImage().ConvertToDisabled());
   SetPlayPicture(false);
   // The subject is one line: Enter leaves it as it is.
   subject_->Bind(wxEVT_CHAR_HOOK, [](wxKeyEvent& e) {
@@ -426,7 +428,9 @@ void TImagesPage::Forget() {
 
 void TImagesPage::SetPlayPicture(bool stop) {
   showsStop_ = stop;
-  play_->SetBitmap(MakeSoundPicture(stop ? SoundPicture::kStop : SoundPicture::kPlay));
+  const wxBitmap picture = MakeSoundPicture(stop ? SoundPicture::kStop : SoundPicture::kPlay);
+  play_->SetBitmap(picture);
+  play_->SetBitmapDisabled(picture.ConvertToImage().ConvertToDisabled());
 }
 
 void TImagesPage::StopSound() {
@@ -461,8 +465,10 @@ void TImagesPage::OnContextMenu(wxContextMenuEvent& event) {
   int chosen = 0;
   if (window == list_) {
     const int row = list_->GetSelection();
-    chosen = ChooseFromPopupMenu(
-        list_, ImageListMenu(row >= 0 && static_cast<size_t>(row) < ids_.size()), point);
+    chosen = ChooseFromPopupMenu(list_,
+                                 ImageListMenu(row >= 0 && static_cast<size_t>(row) < ids_.size(),
+                                               ViewKindRegistered(kViewImageSettings)),
+                                 point);
   } else if (window == sounds_) {
     const int row = sounds_->GetSelection();
     chosen = ChooseFromPopupMenu(
