@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "images/drag_gesture.h"
 #include "images/image_view_commands.h"
 #include "images/overlay_geometry.h"
+#include "shell/print_layout.h"
 #include "store/char_base_desc.h"
 
 namespace nivra {
@@ -13,18 +15,6 @@ namespace nivra {
 namespace {
 
 constexpr int32_t kFull = 1000;  // the picture's width or height in image units
-
-// a * b / c rounded to the nearest, 0 when c is 0.
-int64_t MulDiv(int64_t a, int64_t b, int64_t c) {
-  if (c == 0)
-    return 0;
-  const int64_t p = a * b;
-  return (p >= 0 ? p + c / 2 : p - c / 2) / c;
-}
-
-int16_t Clamp16(int64_t v) {
-  return static_cast<int16_t>(std::clamp<int64_t>(v, -32767, 32767));
-}
 
 // The size of a push button in image units along one side.
 int32_t ButtonUnits(int32_t pixels, int32_t imagePixels, double scale) {
@@ -82,7 +72,7 @@ TOverlayLoc NewOverlayPlace(int32_t kind, TOverlayListRef list, const TPlacement
     if (p.options & kOptIntegralHeight) {
       p.height = -1;
     } else if (drawnHeight > 0) {
-      p.height = Clamp16(static_cast<int64_t>(
+      p.height = PlaceCoordinate(static_cast<int64_t>(
           (in.lineHeight + 2 * in.border + 1) * static_cast<double>(kFull) / drawnHeight + 0.5));
     } else {
       p.height = 0;  // one line
@@ -156,10 +146,10 @@ TOverlayLoc NewOverlayPlace(int32_t kind, TOverlayListRef list, const TPlacement
         x = *t;
     }
   } else {
-    p.width = Clamp16(std::min(hotspot ? 200 : 300, kFull - x));
+    p.width = PlaceCoordinate(std::min(hotspot ? 200 : 300, kFull - x));
   }
-  p.x = Clamp16(x);
-  p.y = Clamp16(y);
+  p.x = PlaceCoordinate(x);
+  p.y = PlaceCoordinate(y);
   return p;
 }
 
