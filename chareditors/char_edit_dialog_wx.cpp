@@ -21,6 +21,7 @@
 #include "chareditors/char_lists_wx.h"
 #include "chareditors/cont_attr_lists_wx.h"
 #include "chareditors/controls_page_wx.h"
+#include "chareditors/editor_parts_wx.h"
 #include "chareditors/images_page_wx.h"
 #include "document/doc_properties.h"
 #include "document/nivra_document.h"
@@ -72,14 +73,6 @@ bool IsNumericType(int type) {
 
 void Tell(const std::string& text, const char* caption, PromptIcon icon, wxWindow* owner) {
   AskUser(text, caption, PromptButtons::kOk, icon, owner);
-}
-
-// Whether `field` had the focus, for windows that ask after the focus moved.
-bool HasFocusIn(const wxWindow* window) {
-  for (wxWindow* w = wxWindow::FindFocus(); w != nullptr; w = w->GetParent())
-    if (w == window)
-      return true;
-  return false;
 }
 
 // Notifies 118 for each controlling attribute defined on `ch` whose label is
@@ -496,6 +489,7 @@ TCharEditDialog::TCharEditDialog(wxWindow* parent, TNivraDocument* doc)
   number_ = new wxTextCtrl(this, kNumberId, wxEmptyString, wxDefaultPosition, wxSize(60, -1),
                            wxTE_CENTRE, wxTextValidator(wxFILTER_DIGITS));
   spin_ = new wxSpinButton(this, kNumberSpinId, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
+  numberEntry_ = TNumberEntry(number_, spin_);
   select_ = new wxToggleButton(this, kSelectId, "Se&lect...");
   auto* typeLabel = new wxStaticText(this, wxID_ANY, "Character T&ype:");
   wxArrayString types;
@@ -761,31 +755,21 @@ void TCharEditDialog::UpdateForType() {
 }
 
 void TCharEditDialog::SetNumberText(uint32_t number) {
-  numberGuard_ = true;
-  const long from = number_->GetInsertionPoint();
-  number_->ChangeValue(std::to_string(number));
-  number_->SetInsertionPoint(std::min(from, number_->GetLastPosition()));
-  spin_->SetValue(static_cast<int>(number));
-  numberGuard_ = false;
+  numberEntry_.Set(number);
 }
 
 void TCharEditDialog::SetSpinRange() {
   if (IsClosing() || doc_->Master() == nullptr)
     return;
-  numberGuard_ = true;
-  spin_->SetRange(1, static_cast<int>(doc_->Master()->chars().size()) + 1);
-  numberGuard_ = false;
+  numberEntry_.SetRange(static_cast<uint32_t>(doc_->Master()->chars().size()));
 }
 
 void TCharEditDialog::ResyncNumber() {
-  const TNumberTarget typed =
-      ReadCharacterNumber(number_->GetValue().ToStdString(), CurrentNumber(), UINT32_MAX);
-  if (typed.move || number_->IsEmpty())
-    SetNumberText(CurrentNumber());
+  numberEntry_.Resync(CurrentNumber());
 }
 
 void TCharEditDialog::OnNumberText(wxCommandEvent&) {
-  if (numberGuard_ || IsClosing())
+  if (numberEntry_.Guarded() || IsClosing())
     return;
   const uint32_t current = CurrentNumber();
   const TNumberTarget t =
@@ -809,10 +793,7 @@ void TCharEditDialog::OnNumberText(wxCommandEvent&) {
 }
 
 void TCharEditDialog::OnSpin(wxSpinEvent& event) {
-  if (numberGuard_)
-    return;
-  // The spin writes its position into the field, which goes the field's way.
-  number_->SetValue(std::to_string(event.GetPosition()));
+  numberEntry_.TakeSpin(event.GetPosition());
 }
 
 bool TCharEditDialog::CharListShown() const {
@@ -1096,13 +1077,7 @@ void TCharEditDialog::OnCharHook(wxKeyEvent& event) {
 }
 
 void TCharEditDialog::CloseEditor() {
-  // The editor's tab, not the main window.
-  for (wxWindow* w = GetParent(); w != nullptr; w = w->GetParent()) {
-    if (auto* child = dynamic_cast<wxMDIChildFrame*>(w)) {
-      child->Close();
-      return;
-    }
-  }
+  CloseEditorTab(this);
 }
 
 bool TCharEditDialog::CanClose() {
@@ -1291,26 +1266,12 @@ void TCharEditDialog::OnNotify(int32_t code, const TViewNotifyArg& arg) {
     case vnImageAdded:
     case vnImageDeleted:
     case vnImageFileChanged:
-      if (prop(kPropItemId, 0) == charId_)
-        images_->SetHolder(kImageOwnerCharacter, charId_);
-      break;
     case vnImageMoved:
-      if (prop(kPropItemId, 0) == charId_) {
-        const int32_t current = images_->CurrentImageId();
-        images_->SetHolder(kImageOwnerCharacter, charId_);
-        images_->SelectImageById(current);
-      }
-      break;
     case vnOverlayWritten:
     case vnOverlayAdded:
     case vnOverlayDeleted:
-      if (prop(kPropItemId, 0) == charId_ && images_->CurrentImageId() != 0 &&
-          prop(kPropImageId, 0) == images_->CurrentImageId()) {
-        const int kind = prop(kPropOverlayType, -1);
-        if (kind == kOverlaySound ||
-            ((kind == kOverlaySubject || kind == kOverlayComment) && !SentFromInside(arg.sender)))
-          images_->LoadOverlayTexts(kind);
-      }
+      PassImageNotification(*images_, *doc_, kImageOwnerCharacter, charId_, code,
+                            SentFromInside(arg.sender));
       break;
     default:
       break;

@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <string>
 
+#include "chareditors/editor_parts_wx.h"
+#include "chareditors/editor_view_wx.h"
 #include "document/view_notify.h"
 #include "store/active_editor.h"
 
@@ -151,7 +153,7 @@ class TNotesPage : public wxPanel {
   TFieldEditorRef ref_;
 };
 
-class TCharEditDialog : public wxPanel {
+class TCharEditDialog : public wxPanel, public TEditorPanel {
  public:
   TCharEditDialog(wxWindow* parent, TNivraDocument* doc);
   ~TCharEditDialog() override;
@@ -159,7 +161,7 @@ class TCharEditDialog : public wxPanel {
   // Shows the character of document property 9 (a character no longer
   // listed: the first) and selects property 11's state; gives the first
   // focus. False without a master record (the caller closes the view).
-  bool Start();
+  bool Start() override;
 
   // Makes character `id` current (0, or an id not listed: the first; with
   // no character a new untyped one is made), selecting state `stateId`.
@@ -167,19 +169,19 @@ class TCharEditDialog : public wxPanel {
   // The completeness check; false when the user was told what is missing.
   bool CheckCharacter(bool deleteEmpty);
   // Whether the editor may close (the check; the selector list hides).
-  bool CanClose();
+  bool CanClose() override;
   // The editor closes: the last check, its result ignored.
-  void PrepareClose();
+  void PrepareClose() override;
   // The data set is reverted: nothing is stored, checked or deleted from
   // now on.
-  void Forget();
+  void Forget() override;
   // The document's notification.
-  void OnNotify(int32_t code, const TViewNotifyArg& arg);
+  void OnNotify(int32_t code, const TViewNotifyArg& arg) override;
   // Stores the focused field's typing before a save; false when it is
   // invalid (the field reports it).
-  bool CommitFocused();
+  bool CommitFocused() override;
   // The focused field of the editor holds typing not stored yet.
-  bool HoldsUnstoredText() const;
+  bool HoldsUnstoredText() const override;
 
   bool IsClosing() const;
   int32_t CharacterId() const { return charId_; }
@@ -247,7 +249,6 @@ class TCharEditDialog : public wxPanel {
   int type_ = 0;
   int previousType_ = 8;
   bool newChar_ = false;
-  bool numberGuard_ = false;
   bool closing_ = false;
   bool typeListOpen_ = false;
 
@@ -269,6 +270,7 @@ class TCharEditDialog : public wxPanel {
   TFormatBar* bar_ = nullptr;
   wxWindow* done_ = nullptr;
   TFieldEditorRef featureRef_;
+  TNumberEntry numberEntry_{nullptr, nullptr};
 };
 
 }  // namespace nivra

@@ -1,6 +1,7 @@
 #include "chareditors/char_editors_install_wx.h"
 
 #include "chareditors/char_edit_view_wx.h"
+#include "chareditors/item_edit_view_wx.h"
 #include "shell/doc_template_wx.h"
 #include "shell/template_table.h"
 
@@ -8,7 +9,7 @@ namespace nivra {
 
 void InstallCharacterEditors() {
   RegisterViewKind(kViewCharEdit, [] { return new TCharEditView(); });
-  // "Item edit" and "Image settings" register here once they exist.
+  RegisterViewKind(kViewItemEdit, [] { return new TItemEditView(); });
 }
 
 }  // namespace nivra
