@@ -41,8 +41,9 @@ TEST(KelvaronSettingsTest, SaveWritesTheKeysAndKeepsTheRestOfTheProfile) {
 
   // Unticking the custom colour after choosing red keeps the RGB bits.
   ASSERT_TRUE(s.Write({0x1 | 0x2, 0x800000FF}));
-  EXPECT_NE(dir.Read("nivra.ini").find("CenterText=0\nOmitDescription=1\nIncludeComments=1\n"
-                                       "IntegralHeight=0\nPopupColour=800000FF\n"),
+  EXPECT_NE(dir.Read("nivra.ini")
+                .find("CenterText=0\nOmitDescription=1\nIncludeComments=1\n"
+                      "IntegralHeight=0\nPopupColour=800000FF\n"),
             std::string::npos);
   ASSERT_TRUE(s.Read(v));
   EXPECT_EQ(v.flags, 0x10u | 0x3u);
@@ -55,8 +56,10 @@ TEST(KelvaronSettingsTest, ColourTextsAndNumbers) {
     uint32_t colour;
   };
   const Case cases[] = {
-      {"PopupColour=00ff8000", 0x00FF8000}, {"PopupColour=FF", 0x80000000},
-      {"PopupColour=0000GG00", 0x80000000}, {"PopupColour=123456789", 0x80000000},
+      {"PopupColour=00ff8000", 0x00FF8000},
+      {"PopupColour=FF", 0x80000000},
+      {"PopupColour=0000GG00", 0x80000000},
+      {"PopupColour=123456789", 0x80000000},
       {"", 0x80000000},
   };
   TempDir dir;

@@ -60,11 +60,22 @@ std::u32string CodePoints(std::string_view s) {
 }
 
 const char* TypeText(int32_t type) {
-  static constexpr const char* kTexts[] = {
-      "overlay: TEXT",  "overlay: ITEM",      "overlay: FEATURE",       "overlay: STATE",
-      "overlay: VALUE", "overlay: UNITS",     "overlay: ENTER",         nullptr,
-      nullptr,          "overlay: HEADING",   "overlay: KEYWORD",       "overlay: OK BUTTON",
-      "overlay: CANCEL BUTTON", "overlay: NOTES BUTTON", "overlay: IMAGE NOTES BUTTON", nullptr};
+  static constexpr const char* kTexts[] = {"overlay: TEXT",
+                                           "overlay: ITEM",
+                                           "overlay: FEATURE",
+                                           "overlay: STATE",
+                                           "overlay: VALUE",
+                                           "overlay: UNITS",
+                                           "overlay: ENTER",
+                                           nullptr,
+                                           nullptr,
+                                           "overlay: HEADING",
+                                           "overlay: KEYWORD",
+                                           "overlay: OK BUTTON",
+                                           "overlay: CANCEL BUTTON",
+                                           "overlay: NOTES BUTTON",
+                                           "overlay: IMAGE NOTES BUTTON",
+                                           nullptr};
   if (type >= 0 && type < kOverlayKeywordCount)
     return kTexts[type];
   if (type == kOverlayButtonBlock)
@@ -134,8 +145,7 @@ bool StorableText(std::string_view utf8) {
 TOverlayPage OverlayPage(const TOverlay& overlay, const TOverlayDialogContext& context,
                          int alignment) {
   const int32_t type = overlay.type;
-  const bool blockWithNotes =
-      type == kOverlayButtonBlock && overlay.id == kButtonBlockImageNotesId;
+  const bool blockWithNotes = type == kOverlayButtonBlock && overlay.id == kButtonBlockImageNotesId;
   // The editor's dialog has the same switches per kind (its hotspot and
   // block kinds carry the same numbers).
   const nivra::TOverlayDialogConfig c = nivra::ConfigureOverlayDialog(type, blockWithNotes);
@@ -260,9 +270,9 @@ THeightTaken TakeHeight(std::string_view text, bool modeChanged, bool inLines, i
       height = modeChanged ? -LeadingNumber(Trim(text)) : LeadingNumber(Trim(text));
     return {height, modeChanged || height != stored};
   }
-  const nivra::THeightUpdate u = nivra::UpdateHeight(
-      text, modeChanged, inLines, false, static_cast<int16_t>(std::clamp(stored, -32767, 32767)),
-      Units(m));
+  const nivra::THeightUpdate u =
+      nivra::UpdateHeight(text, modeChanged, inLines, false,
+                          static_cast<int16_t>(std::clamp(stored, -32767, 32767)), Units(m));
   return {u.height, u.changed};
 }
 

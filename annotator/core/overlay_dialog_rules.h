@@ -58,7 +58,7 @@ bool StorableText(std::string_view utf8);
 
 // How the dialog's page is set up for one overlay.
 struct TOverlayPage {
-  bool closes = false;  // no page: the dialog ends with Cancel at once
+  bool closes = false;   // no page: the dialog ends with Cancel at once
   bool preview = false;  // the type has a display text
   bool text = true;      // edit 101 and its label
   bool centre = true;    // check box 102

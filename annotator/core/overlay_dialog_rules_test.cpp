@@ -105,9 +105,9 @@ TEST(OverlayDialogRulesTest, FieldRulesAndBlockAlignment) {
 
 TEST(OverlayDialogRulesTest, StorableTextIsWindows1252) {
   EXPECT_TRUE(StorableText("Caf\xC3\xA9 \xE2\x80\x9Cquoted\xE2\x80\x9D \xE2\x82\xAC"));
-  EXPECT_FALSE(StorableText("\xE2\x86\x92"));        // an arrow
-  EXPECT_FALSE(StorableText("\xF0\x9F\x98\x80"));    // an emoji
-  EXPECT_FALSE(StorableText("broken \xC3"));         // a cut sequence
+  EXPECT_FALSE(StorableText("\xE2\x86\x92"));      // an arrow
+  EXPECT_FALSE(StorableText("\xF0\x9F\x98\x80"));  // an emoji
+  EXPECT_FALSE(StorableText("broken \xC3"));       // a cut sequence
   const TFieldRule any = TFieldRule::Chars("0-9");
   EXPECT_EQ(CheckField(any, "\xC3\xA9"), "Invalid character in input");
 }
@@ -206,14 +206,14 @@ TEST(OverlayDialogRulesTest, OkChecks) {
   const Case cases[] = {
       {kOverlayState, 0, true, false, "A state number MUST be specifed for a \"STATE\" overlay.",
        TOverlayField::kField},
-      {kOverlayValue, 0, true, false,
-       "A value or range MUST be specified for a \"VALUE\" overlay.", TOverlayField::kField},
+      {kOverlayValue, 0, true, false, "A value or range MUST be specified for a \"VALUE\" overlay.",
+       TOverlayField::kField},
       {kOverlayKeyword, 0, true, false,
        "A keyword string MUST be specifed for a \"KEYWORD\" overlay.", TOverlayField::kField},
       {kOverlayImageNotes, 0, false, true, "Text MUST be provided for an \"IMAGE NOTES\" overlay",
        TOverlayField::kText},
-      {kOverlayButtonBlock, 11, false, true,
-       "Text MUST be provided for an \"IMAGE NOTES\" overlay", TOverlayField::kText},
+      {kOverlayButtonBlock, 11, false, true, "Text MUST be provided for an \"IMAGE NOTES\" overlay",
+       TOverlayField::kText},
       {kOverlayButtonBlock, 8, false, true, nullptr, TOverlayField::kText},
       {kOverlayText, 0, true, true, nullptr, TOverlayField::kText},
       {kOverlayState, 0, false, true, nullptr, TOverlayField::kText},

@@ -31,8 +31,8 @@ wxFont ControlFont(const TFigureWindow& window, int32_t type) {
   return font.IsOk() ? font : wxSystemSettings::GetFont(wxSYS_SYSTEM_FONT);
 }
 
-// Data-set bytes of a text the user typed: characters that Windows-1252
-// lacks become '?'.
+}  // namespace
+
 std::string DataSetBytes(const wxString& text) {
   std::string out;
   for (wxUniChar c : text) {
@@ -42,7 +42,22 @@ std::string DataSetBytes(const wxString& text) {
   return out;
 }
 
-}  // namespace
+void PaintBoxText(wxDC& dc, const wxRect& client, const TTextBoxLayout& layout, const wxFont& font,
+                  const wxColour& ink, int32_t textHeight, int scroll) {
+  if (client.width <= 0 || client.height <= 0)
+    return;
+  wxDCClipper clip(dc, client);
+  dc.SetFont(font);
+  dc.SetTextForeground(ink);
+  dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+  const int th = std::max(1, textHeight);
+  int y = client.y + layout.text.top - scroll;
+  for (std::string_view line : SplitLines(layout.wrapped)) {
+    if (y + th > client.y && y < client.GetBottom() + 1)
+      dc.DrawText(FigureText(line), client.x + layout.text.left, y);
+    y += th;
+  }
+}
 
 // --- Measuring ---
 
@@ -175,19 +190,7 @@ void TTextBox::Paint(wxDC& dc, wxPoint scroll, bool focused) {
                         [&](const auto& h) { return h->Id() == info_.id; });
   }
   const wxColour ink = info_.chosen ? *wxWHITE : grey ? wxColour(128, 128, 128) : *wxBLACK;
-  if (client.width > 0 && client.height > 0) {
-    wxDCClipper clip(dc, client);
-    dc.SetFont(Font());
-    dc.SetTextForeground(ink);
-    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-    const int th = std::max(1, info_.textHeight);
-    int y = client.y + layout_.text.top - scroll_;
-    for (std::string_view line : SplitLines(layout_.wrapped)) {
-      if (y + th > client.y && y < client.GetBottom() + 1)
-        dc.DrawText(FigureText(line), client.x + layout_.text.left, y);
-      y += th;
-    }
-  }
+  PaintBoxText(dc, client, layout_, Font(), ink, info_.textHeight, scroll_);
   if (focused)
     nivra::DrawCaret(dc, client.GetTopLeft() + wxPoint(1, 1));
 }

@@ -18,6 +18,7 @@
 #include <wx/font.h>
 
 #include <memory>
+#include <string>
 
 #include "annotator/core/text_box_layout.h"
 #include "annotator/shell/figure_window_wx.h"
@@ -137,6 +138,15 @@ class TFixedButton : public TFigureControl {
   bool isDefault_;
   bool pressed_ = false;
 };
+
+// Data-set bytes of a text the user typed: characters that Windows-1252
+// lacks become '?'.
+std::string DataSetBytes(const wxString& text);
+
+// Draws the lines of a laid-out text into |client| (canvas coordinates),
+// clipped to it, the text scrolled up by |scroll| pixels.
+void PaintBoxText(wxDC& dc, const wxRect& client, const TTextBoxLayout& layout, const wxFont& font,
+                  const wxColour& ink, int32_t textHeight, int scroll);
 
 // Draws a movable control's sizing frame, |thickness| pixels inside
 // |outer| (canvas coordinates).
