@@ -78,7 +78,7 @@ const char* TypeText(int32_t type) {
                                            nullptr};
   if (type >= 0 && type < kOverlayKeywordCount)
     return kTexts[type];
-  if (type == kOverlayButtonBlock)
+  if (type == kButtonBlockType)
     return "aligned button block";
   if (type == kOverlayPlacing)
     return "hotspot";
@@ -145,7 +145,7 @@ bool StorableText(std::string_view utf8) {
 TOverlayPage OverlayPage(const TOverlay& overlay, const TOverlayDialogContext& context,
                          int alignment) {
   const int32_t type = overlay.type;
-  const bool blockWithNotes = type == kOverlayButtonBlock && overlay.id == kButtonBlockImageNotesId;
+  const bool blockWithNotes = type == kButtonBlockType && overlay.id == kButtonBlockImageNotesId;
   // The editor's dialog has the same switches per kind (its hotspot and
   // block kinds carry the same numbers).
   const nivra::TOverlayDialogConfig c = nivra::ConfigureOverlayDialog(type, blockWithNotes);
@@ -174,7 +174,7 @@ TOverlayPage OverlayPage(const TOverlay& overlay, const TOverlayDialogContext& c
     p.fieldRule = TFieldRule::Chars("-+0-9./");
   if (c.unitsFilter)
     p.xyRule = TFieldRule::Chars("0-9~");
-  if (type == kOverlayButtonBlock) {
+  if (type == kButtonBlockType) {
     if (alignment == 1)
       p.width = false;
     else if (alignment == 2)

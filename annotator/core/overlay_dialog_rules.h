@@ -31,7 +31,7 @@ inline constexpr int32_t kContextHasEnter = 2;
 
 // The button block as the dialog edits it, and its id when it holds the
 // image-notes button.
-inline constexpr int32_t kOverlayButtonBlock = -3;
+inline constexpr int32_t kButtonBlockType = -3;
 inline constexpr int32_t kButtonBlockImageNotesId = 11;
 
 // A field's check when OK is pressed: a number in a range, or characters

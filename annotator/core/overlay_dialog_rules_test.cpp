@@ -42,9 +42,9 @@ TEST(OverlayDialogRulesTest, PageByType) {
        false, false, "Additional &Text:", "&State number:"},
       {kOverlayImageNotes, 0, false, true, false, false, false, false, false, false, false, false,
        false, false, false, "Image notes &text", "&State number:"},
-      {kOverlayButtonBlock, 25, false, false, false, false, false, false, false, false, true, true,
+      {kButtonBlockType, 25, false, false, false, false, false, false, false, false, true, true,
        false, true, false, "Additional &Text:", "&State number:"},
-      {kOverlayButtonBlock, 0, false, false, false, false, false, false, false, false, true, true,
+      {kButtonBlockType, 0, false, false, false, false, false, false, false, false, true, true,
        false, false, false, "Additional &Text:", "&State number:"},
       {kOverlayPlacing, kOverlayState, false, false, true, true, false, false, false, false, true,
        true, true, false, false, "Additional &Text:", "&State number:"},
@@ -93,7 +93,7 @@ TEST(OverlayDialogRulesTest, FieldRulesAndBlockAlignment) {
 
   // A vertical block takes its width from the buttons, a horizontal one its
   // height; the block holding the image-notes button has a text.
-  TOverlay block = Make(kOverlayButtonBlock);
+  TOverlay block = Make(kButtonBlockType);
   EXPECT_FALSE(OverlayPage(block, {}, 1).width);
   EXPECT_TRUE(OverlayPage(block, {}, 1).height);
   EXPECT_FALSE(OverlayPage(block, {}, 2).height);
@@ -117,8 +117,7 @@ TEST(OverlayDialogRulesTest, Captions) {
   EXPECT_EQ(OverlayDialogCaption(state, true, 0), "Add overlay: STATE");
   EXPECT_EQ(OverlayDialogCaption(Make(kOverlayImageNotes), false, 0),
             "Modify overlay: IMAGE NOTES BUTTON");
-  EXPECT_EQ(OverlayDialogCaption(Make(kOverlayButtonBlock), false, 0),
-            "Modify aligned button block");
+  EXPECT_EQ(OverlayDialogCaption(Make(kButtonBlockType), false, 0), "Modify aligned button block");
   EXPECT_EQ(OverlayDialogCaption(Make(kOverlaySound), false, 0), "");
 
   TOverlay hotspot = Make(kOverlayPlacing);
@@ -212,9 +211,9 @@ TEST(OverlayDialogRulesTest, OkChecks) {
        "A keyword string MUST be specifed for a \"KEYWORD\" overlay.", TOverlayField::kField},
       {kOverlayImageNotes, 0, false, true, "Text MUST be provided for an \"IMAGE NOTES\" overlay",
        TOverlayField::kText},
-      {kOverlayButtonBlock, 11, false, true, "Text MUST be provided for an \"IMAGE NOTES\" overlay",
+      {kButtonBlockType, 11, false, true, "Text MUST be provided for an \"IMAGE NOTES\" overlay",
        TOverlayField::kText},
-      {kOverlayButtonBlock, 8, false, true, nullptr, TOverlayField::kText},
+      {kButtonBlockType, 8, false, true, nullptr, TOverlayField::kText},
       {kOverlayText, 0, true, true, nullptr, TOverlayField::kText},
       {kOverlayState, 0, false, true, nullptr, TOverlayField::kText},
   };
