@@ -198,6 +198,8 @@ TModifyOLDialog::TModifyOLDialog(wxWindow* parent, TOverlayDialogSite& site, TOv
       popupColour_(popupColour) {
   LoadOverlayDialogResources();
   wxXmlResource::Get()->LoadDialog(this, parent, "ModifyOLDialog");
+  // The place fields sit inside the dimensions box: OK checks them too.
+  SetExtraStyle(GetExtraStyle() | wxWS_EX_VALIDATE_RECURSIVELY);
   page_ = OverlayPage(overlay_, context_, site_.ButtonAlignment());
   textHeight_ = site_.OverlayTextHeight(FontKindOfType(overlay_.type));
 

@@ -203,6 +203,12 @@ TEST_F(OverlayDialogTest, HeightInLinesAndBack) {
     EXPECT_EQ(o.box().h, 105);
     EXPECT_EQ(Text(d, "ID_OL_H")->GetValue(), "105");
     Tick(d, "ID_OL_LINES", true);
+    // A count of lines beyond 50 is refused at OK.
+    Text(d, "ID_OL_H")->ChangeValue("60");
+    prompt.Expect("Invalid Entry", PromptAnswer::kOk);
+    Click(d, wxID_OK);
+    ASSERT_EQ(prompt.Shown().size(), 1u);
+    EXPECT_EQ(prompt.Shown()[0].text, "Value is not in the range 1 to 50.");
     Text(d, "ID_OL_H")->ChangeValue("2");
     LeaveH(d);
     EXPECT_EQ(o.box().h, -2);
