@@ -56,7 +56,6 @@ TDefaultPropertiesDialog::TDefaultPropertiesDialog(wxWindow* parent, uint32_t* f
   custom_->SetValue((colour_ & kNoCustomColour) == 0);
   ShowColour();
   PaintDialogBlue(this, {sample_});
-  GetSizer()->SetSizeHints(this);
 }
 
 void TDefaultPropertiesDialog::ShowFlags() {
@@ -76,7 +75,8 @@ void TDefaultPropertiesDialog::ShowColour() {
   sample_->SetColor(colour_ & kBoxColourMask);
   ShowWithHolder(sample_, own);
   choose_->Show(own);
-  GetSizer()->Layout();
+  // The dialog grows or shrinks with the colour row.
+  GetSizer()->SetSizeHints(this);
 }
 
 void TDefaultPropertiesDialog::Load(bool apply) {

@@ -247,6 +247,21 @@ TModifyOLDialog::TModifyOLDialog(wxWindow* parent, TOverlayDialogSite& site, TOv
   spacing_->Bind(wxEVT_BUTTON, &TModifyOLDialog::OnSpacing, this);
   listButton_->Bind(wxEVT_BUTTON, &TModifyOLDialog::OnList, this);
   list_->Bind(wxEVT_LISTBOX_DCLICK, &TModifyOLDialog::OnListDoubleClick, this);
+  // A click toggles the name under it and leaves the others as they are
+  // (the toolkit's list would select that name alone).
+  list_->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) {
+    const int i = list_->HitTest(e.GetPosition());
+    if (i == wxNOT_FOUND) {
+      e.Skip();
+      return;
+    }
+    if (list_->IsSelected(i))
+      list_->Deselect(i);
+    else
+      list_->SetSelection(i);
+    list_->SetFocus();
+  });
+  list_->Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent&) { CloseList(true); });
 
   if (!page_.closes)
     SetUp();
@@ -376,9 +391,8 @@ void TModifyOLDialog::ShowColourControls(bool show) {
   comments_->Show(show || !page_.hotspot);
   ShowWithHolder(sample_, show);
   colour_->Show(show);
-  if (IsShown()) {
-    GetSizer()->Layout();
-  }
+  if (IsShown())
+    GetSizer()->SetSizeHints(this);
 }
 
 void TModifyOLDialog::ShowHeightMode() {
@@ -601,7 +615,7 @@ void TModifyOLDialog::OnLines(wxCommandEvent&) {
     overlay_.flags &= ~kOptHeightInLines;
   ShowHeightMode();
   TakeH(true);
-  GetSizer()->Layout();
+  GetSizer()->SetSizeHints(this);
 }
 
 void TModifyOLDialog::OnColour(wxCommandEvent&) {
@@ -652,7 +666,7 @@ void TModifyOLDialog::ShowList() {
     list_->SetSelection(static_cast<int>(i));
   list_->Show();
   listShown_ = true;
-  GetSizer()->Layout();
+  GetSizer()->SetSizeHints(this);
   list_->SetFocus();
 }
 
@@ -676,7 +690,7 @@ void TModifyOLDialog::CloseList(bool take) {
   for (wxCheckBox* c : {centre_, comments_, omit_, lines_})
     c->Show();
   listShown_ = false;
-  GetSizer()->Layout();
+  GetSizer()->SetSizeHints(this);
 }
 
 }  // namespace kelvarn
