@@ -27,18 +27,6 @@
 namespace nivra::testing {
 namespace {
 
-// A view that only notes the notifications it gets (another window of the
-// data set).
-class Listener : public TNivraView {
- public:
-  void VnNotify(int32_t code, const TViewNotifyArg& arg) override {
-    codes.push_back(code);
-    senders.push_back(arg.sender);
-  }
-  std::vector<int32_t> codes;
-  std::vector<const void*> senders;
-};
-
 class CharEditor : public SampleShellTest {
  protected:
   void InstallLayers() override {
@@ -113,7 +101,7 @@ class CharEditor : public SampleShellTest {
 
   TCharEditView* view = nullptr;
   TCharEditDialog* dialog = nullptr;
-  Listener listener;
+  NoteTaker listener;
 };
 
 TEST_F(CharEditor, TypeChangesAskOrRefuseAsTheCodingRequires) {

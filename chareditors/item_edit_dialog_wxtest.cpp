@@ -25,17 +25,6 @@
 namespace nivra::testing {
 namespace {
 
-// Another window of the data set: notes what it is told.
-class Listener : public TNivraView {
- public:
-  void VnNotify(int32_t code, const TViewNotifyArg& arg) override {
-    codes.push_back(code);
-    senders.push_back(arg.sender);
-  }
-  std::vector<int32_t> codes;
-  std::vector<const void*> senders;
-};
-
 class ItemEditor : public SampleShellTest {
  protected:
   void InstallLayers() override {
@@ -87,7 +76,7 @@ class ItemEditor : public SampleShellTest {
 
   TItemEditView* view = nullptr;
   TItemEditDialog* dialog = nullptr;
-  Listener listener;
+  NoteTaker listener;
 };
 
 TEST_F(ItemEditor, NamesAreCheckedAndBlankItemsComeAndGo) {

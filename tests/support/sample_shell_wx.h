@@ -37,6 +37,18 @@
 
 namespace nivra::testing {
 
+// Another window of the data set: notes the notifications it is told and
+// their senders.
+class NoteTaker : public TNivraView {
+ public:
+  void VnNotify(int32_t code, const TViewNotifyArg& arg) override {
+    codes.push_back(code);
+    senders.push_back(arg.sender);
+  }
+  std::vector<int32_t> codes;
+  std::vector<const void*> senders;
+};
+
 class SampleShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
