@@ -212,7 +212,8 @@ TOverlay* NextEditableOverlay(TFigureInfo& figure, const TOverlay* after);
 // What InsertOverlay did.
 struct TInsertResult {
   enum Kind { kRefused, kSubject, kSound, kOverlay, kHotspot } kind = kRefused;
-  int32_t overlayId = 0;  // the inserted overlay, or the hotspot's owner
+  int index = -1;         // the inserted overlay's position in the figure's list
+  int32_t overlayId = 0;  // the hotspot's owner
   int32_t linkId = 0;     // the new hotspot box
   int32_t beside = 0;     // the hotspot the new one was put next to (0 none)
   bool before = false;
@@ -220,12 +221,13 @@ struct TInsertResult {
 };
 
 // Puts |overlay| into the figure shown of |set| next to the selection
-// (InsertOverlay). @subject and @sound set the figure's subject or sound; a
+// (InsertOverlay). The inserted overlay gets no id: the window gives it one
+// when it realises it. @subject and @sound set the figure's subject or sound; a
 // hotspot (type -2) becomes a hotspot box of the selected @state, @value or
 // @keyword overlay; another overlay is checked with the whole list and
 // refused (the list unchanged) when the check fails. On success the overlay
-// is taken (|overlay| reset) and its id (or the box's link id) is the next
-// of the set's counter; refused, it stays with the caller.
+// is taken (|overlay| reset; a hotspot box's link id is the next of the
+// set's counter); refused, it stays with the caller.
 TInsertResult InsertOverlay(TFigureSet& set, std::unique_ptr<TOverlay>& overlay, bool before,
                             bool keepAnchor, const TSelection& selection, TCheckContext& context);
 
