@@ -25,6 +25,8 @@ struct TMediaEnd;
 
 namespace kelvarn {
 
+class TImageOpener;
+
 // Command ids of the figure windows' "&Control" menu and the duplicate
 // command. Never renumber.
 inline constexpr int kCmDuplicateWindow = 309;
@@ -47,6 +49,10 @@ class TATFigureWindow : public TFigureWindow {
                   const TFigureList& figures, int figureKind, int32_t subject, bool answerMode,
                   int startFigure);
   ~TATFigureWindow() override;
+
+  // How candidates of the image path are opened (the URL transport's
+  // opener); local files when none is given. Borrowed.
+  void SetImageOpener(TImageOpener* opener);
 
   // Copies the figures into the data set when they changed.
   virtual void StoreFigures();
@@ -97,7 +103,7 @@ class TATFigureWindow : public TFigureWindow {
   void CmFullText();
   void CmNotes();
   void CmImageNotes();
-  void CmPreviewMode();
+  virtual void CmPreviewMode();
   // Replays the figure's sounds, or stops them while they play.
   void CmSound();
   bool SoundSequenceRuns() const { return soundIndex_ >= 0; }
@@ -117,13 +123,16 @@ class TATFigureWindow : public TFigureWindow {
   // Makes the window's frame and shows it (steps of showing a figure).
   void MakeFrameAndShow();
   // Sends a text to the read-only text dialog.
-  void ShowText(const std::string& text, const wxString& caption);
+  void ShowTextDialog(const std::string& text, const wxString& caption);
   // Toggles the chosen mark of a hotspot's control under |client| (answer
   // mode); true when one was toggled.
   bool ToggleChosenAt(wxPoint client);
   void CopyFontsTo(TFigureWindow& other) const;
   void ReplaceSubjectMenu();
   void StopSounds();
+  TCheckContext CheckContext();
+  // The file a @sound overlay's name plays from.
+  std::string SoundPath(const std::string& name);
 
   TFigureSet set_;
   bool answerMode_;
@@ -134,6 +143,7 @@ class TATFigureWindow : public TFigureWindow {
   bool hasPrevious_ = false;
   bool hasNext_ = false;
   int32_t subjectCount_ = 0;
+  TImageOpener* opener_ = nullptr;
 
  private:
   void OnCommand(wxCommandEvent& event);

@@ -108,10 +108,10 @@ class TEditFigureWindow : public TATFigureWindow, public TFigureEditSite {
 
  private:
   void OnEditCommand(wxCommandEvent& event);
+  void CmPreviewMode() override;
   void OnSize(wxSizeEvent& event);
   void ShowEmptyFigure();
-  TSelection Selection() const;
-  TCheckContext CheckContext();
+  TSelection Selection();
   void RedrawControlOf(int32_t overlayId);
 
   int32_t selectedId_ = 0;

@@ -529,6 +529,37 @@ int TFigureWindow::ApplyToControls(unsigned operation) {
   return visited;
 }
 
+bool TFigureWindow::RemoveControl(int32_t id) {
+  auto it = std::find_if(controls_.begin(), controls_.end(),
+                         [id](const auto& n) { return n->info.id == id; });
+  if (it == controls_.end())
+    return false;
+  TReleaseGuard guard(*this);
+  std::unique_ptr<TTextBoxNode> node = std::move(*it);
+  controls_.erase(it);
+  if (focusedId_ == id)
+    focusedId_ = 0;
+  if (pressedId_ == id)
+    pressedId_ = 0;
+  if (mouseHolder_ == id)
+    SetMouseHolder(0);
+  node->linked_ = false;
+  node->DestroyControl();
+  Release(std::move(node));
+  Canvas()->Refresh(false);
+  return true;
+}
+
+void TFigureWindow::RaiseControl(int32_t id) {
+  auto it = std::find_if(controls_.begin(), controls_.end(),
+                         [id](const auto& n) { return n->info.id == id; });
+  if (it == controls_.end() || it + 1 == controls_.end())
+    return;
+  std::rotate(it, it + 1, controls_.end());
+  if (TFigureControl* c = controls_.back()->Control())
+    c->Invalidate();
+}
+
 TTextBoxNode* TFigureWindow::FindControl(int32_t id) const {
   for (const auto& n : controls_) {
     if (n->info.id == id)

@@ -373,6 +373,11 @@ class TFigureWindow : public nivra::TImageWindow {
   // Runs one operation (kApply...) on every node; returns the nodes visited.
   virtual int ApplyToControls(unsigned operation);
   virtual TTextBoxNode* FindControl(int32_t id) const;
+  // Unlinks the control of |id| and releases it (after the running
+  // handlers); false when no control has it.
+  bool RemoveControl(int32_t id);
+  // Moves the control of |id| to the end of the list, so it is drawn on top.
+  void RaiseControl(int32_t id);
   virtual int CountVisibleControls() const;
   const std::vector<std::unique_ptr<TTextBoxNode>>& Controls() const { return controls_; }
 
