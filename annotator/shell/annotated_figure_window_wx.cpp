@@ -496,15 +496,17 @@ void TATFigureWindow::CmNextSubject(bool forward) {
   ShowFigure();
 }
 
-void TATFigureWindow::ShowTextDialog(const std::string& text, const wxString& caption) {
-  TGenericText dialog(this, text, caption);
+void TATFigureWindow::ShowTextDialog(const std::string& text, const wxString& caption,
+                                     bool convert) {
+  TGenericText dialog(this, text, caption, convert);
   dialog.ShowModal();
 }
 
 void TATFigureWindow::CmFullText() {
   if (set_.FigureKind() != kFigureCharacter)
     return;
-  ShowTextDialog(FullText(set_.DataSet(), set_.Subject()), "Full Text of Character");
+  // Built from converted texts: converting again would lose its indentation.
+  ShowTextDialog(FullText(set_.DataSet(), set_.Subject()), "Full Text of Character", false);
 }
 
 void TATFigureWindow::CmNotes() {

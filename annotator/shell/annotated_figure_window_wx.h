@@ -123,7 +123,7 @@ class TATFigureWindow : public TFigureWindow {
   // Makes the window's frame and shows it (steps of showing a figure).
   void MakeFrameAndShow();
   // Sends a text to the read-only text dialog.
-  void ShowTextDialog(const std::string& text, const wxString& caption);
+  void ShowTextDialog(const std::string& text, const wxString& caption, bool convert = true);
   // Toggles the chosen mark of a hotspot's control under |client| (answer
   // mode); true when one was toggled.
   bool ToggleChosenAt(wxPoint client);

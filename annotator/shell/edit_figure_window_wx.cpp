@@ -299,11 +299,11 @@ void TEditFigureWindow::OverlayMouseDown(wxMouseEvent& event) {
     TLineDraw* outline = HotspotAt(content.x, content.y, true);
     SetCurrentHotspot(outline);
     if (outline != nullptr && outline->Drawn()) {
+      // The hotspot's frame is made under the pointer and takes the press
+      // over: a hold drags it.
       const int32_t link = outline->LinkId();
-      if (TFigureControl* frame = Dispatch([&] { return SelectOverlay(link); })) {
-        // The frame takes the press over: a hold drags it.
-        frame->StartClickHold();
-      }
+      Dispatch([&] { return SelectOverlay(link); });
+      TFigureWindow::OverlayMouseDown(event);
       return;
     }
     DeselectOverlay();

@@ -34,9 +34,10 @@ std::string UnixLines(std::string text) {
 
 }  // namespace
 
-TGenericText::TGenericText(wxWindow* parent, const std::string& text, const wxString& caption)
+TGenericText::TGenericText(wxWindow* parent, const std::string& text, const wxString& caption,
+                           bool convert)
     : TCenteredDialog(parent, GenericTextResource()),
-      text_(ConvertFormattedText(text, true)) {
+      text_(convert ? ConvertFormattedText(text, true) : text) {
   SetTitle(caption);
   edit_ = XRCCTRL(*this, "ID_GENERIC_TEXT", wxTextCtrl);
   PaintDialogBlue(this, {edit_});

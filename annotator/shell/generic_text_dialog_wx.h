@@ -15,7 +15,10 @@ namespace kelvarn {
 
 class TGenericText : public TCenteredDialog {
  public:
-  TGenericText(wxWindow* parent, const std::string& text, const wxString& caption);
+  // |text| is the data set's formatted text; a text already converted
+  // (|convert| false) is shown as it is, so that its indentation stays.
+  TGenericText(wxWindow* parent, const std::string& text, const wxString& caption,
+               bool convert = true);
 
   // The converted text the dialog shows.
   const std::string& Text() const { return text_; }
