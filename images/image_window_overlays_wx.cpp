@@ -49,6 +49,8 @@ TOutlineStyle OutlineStyle(wxWindow* window, const TOverlayLoc& place, bool high
   return style;
 }
 
+}  // namespace
+
 const wxCursor& WandCursor() {
   static const wxCursor cursor = [] {
     wxImage image(wand_cursor_xpm);
@@ -58,8 +60,6 @@ const wxCursor& WandCursor() {
   }();
   return cursor;
 }
-
-}  // namespace
 
 // --- Events ---
 

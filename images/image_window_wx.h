@@ -44,6 +44,7 @@
 #include "images/sound_overlays.h"
 #include "store/overlay.h"
 
+class wxCursor;
 class wxDC;
 class wxMenuBar;
 class wxWindowDisabler;
@@ -102,6 +103,9 @@ class TImageCanvas : public wxWindow {
   TLayoutSize ranges_;
   TLayoutSize visible_;
 };
+
+// The cursor "wandCursor" over an overlay or hotspot that can be marked.
+const wxCursor& WandCursor();
 
 class TImageWindow : public wxFrame, public TImageHost, private TImageLoader::Owner {
  public:

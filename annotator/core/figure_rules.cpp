@@ -513,8 +513,8 @@ bool IsExcludedCharacter(const FileInfoBlock& dataSet, int figureKind, int32_t s
 
 // --- The window's figures ---
 
-TFigureSet::TFigureSet(FileInfoBlock* dataSet, TFigureList figures, int figureKind,
-                       int32_t subject, int startFigure)
+TFigureSet::TFigureSet(FileInfoBlock* dataSet, TFigureList figures, int figureKind, int32_t subject,
+                       int startFigure)
     : dataSet_(dataSet), figures_(std::move(figures)), kind_(figureKind), subject_(subject) {
   if (!figures_.empty())
     current_ = std::clamp(startFigure, 0, static_cast<int>(figures_.size()) - 1);
@@ -683,7 +683,8 @@ TOverlay* NextEditableOverlay(TFigureInfo& figure, const TOverlay* after) {
   }
   for (; i < figure.overlays.size(); ++i) {
     const int32_t t = figure.overlays[i].type;
-    if ((t >= kOverlayText && t <= kOverlayEnter) || (t >= kOverlayHeading && t <= kOverlayImageNotes))
+    if ((t >= kOverlayText && t <= kOverlayEnter) ||
+        (t >= kOverlayHeading && t <= kOverlayImageNotes))
       return &figure.overlays[i];
   }
   return nullptr;
@@ -800,7 +801,8 @@ std::unique_ptr<TOverlay> RemoveHotspotBox(TFigureInfo& figure, int32_t linkId, 
 
 std::unique_ptr<TOverlay> RemoveOverlay(TFigureInfo& figure, const TOverlay* overlay) {
   auto& list = figure.overlays;
-  auto it = std::find_if(list.begin(), list.end(), [&](const TOverlay& o) { return &o == overlay; });
+  auto it =
+      std::find_if(list.begin(), list.end(), [&](const TOverlay& o) { return &o == overlay; });
   if (it == list.end())
     return nullptr;
   auto removed = std::make_unique<TOverlay>(std::move(*it));
@@ -851,7 +853,8 @@ std::vector<int32_t> AlignButtons(TFigureInfo& figure, int figureKind, int align
     return {};
   const int32_t third = figureKind == kFigureCharacter ? kOverlayNotes : kOverlayImageNotes;
   std::vector<TOverlay*> buttons;
-  for (int32_t type : {static_cast<int32_t>(kOverlayOk), static_cast<int32_t>(kOverlayCancel), third}) {
+  for (int32_t type :
+       {static_cast<int32_t>(kOverlayOk), static_cast<int32_t>(kOverlayCancel), third}) {
     for (TOverlay& o : figure.overlays) {
       if (o.type == type) {
         buttons.push_back(&o);
@@ -879,7 +882,9 @@ std::vector<int32_t> AlignButtons(TFigureInfo& figure, int figureKind, int align
   }
   const auto ax = static_cast<int32_t>(sumX / n);
   const auto ay = static_cast<int32_t>(sumY / n);
-  auto clamp = [](int32_t v, int32_t low, int32_t high) { return std::max(std::min(v, high), low); };
+  auto clamp = [](int32_t v, int32_t low, int32_t high) {
+    return std::max(std::min(v, high), low);
+  };
   // Along the axis: start and step; across it the average.
   const bool horizontal = alignment == 2;
   const int32_t size = horizontal ? wU : hU;

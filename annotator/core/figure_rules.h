@@ -130,7 +130,7 @@ bool IsExcludedCharacter(const FileInfoBlock& dataSet, int figureKind, int32_t s
 
 // Where an overlay is put relative to the selection.
 struct TSelection {
-  int32_t overlayId = 0;  // the selected overlay (or the hotspot's owner)
+  int32_t overlayId = 0;      // the selected overlay (or the hotspot's owner)
   int32_t hotspotLinkId = 0;  // the selected hotspot's link id, 0 for none
 };
 

@@ -11,7 +11,6 @@
 #include "images/image_commands.h"
 #include "images/sound_player.h"
 #include "platform/prompt.h"
-#include "images/resources/wand_cursor.xpm"
 
 namespace kelvarn {
 
@@ -30,17 +29,6 @@ std::string LastComponent(const std::string& name) {
   return name.substr(at + 1);
 }
 
-// The cursor over a hotspot that can be marked.
-const wxCursor& WandCursor() {
-  static const wxCursor cursor = [] {
-    wxImage image(wand_cursor_xpm);
-    image.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_X, 3);
-    image.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_Y, 3);
-    return wxCursor(image);
-  }();
-  return cursor;
-}
-
 bool IsRootedName(const std::string& name) {
   return name.find(':') != std::string::npos ||
          (!name.empty() && (name.front() == '\\' || name.front() == '/'));
@@ -49,17 +37,17 @@ bool IsRootedName(const std::string& name) {
 }  // namespace
 
 TATFigureWindow::TATFigureWindow(wxWindow* parent, const wxString& title, int x, int y,
-                                 FileInfoBlock* dataSet, const TFigureList& figures,
-                                 int figureKind, int32_t subject, bool answerMode, int startFigure)
+                                 FileInfoBlock* dataSet, const TFigureList& figures, int figureKind,
+                                 int32_t subject, bool answerMode, int startFigure)
     : TFigureWindow(parent, title, x, y),
       set_(dataSet, figures, figureKind, subject, startFigure),
-      answerMode_(answerMode && (figureKind == kFigureCharacter ||
-                                 figureKind == kFigureCharacterKeywords ||
-                                 figureKind == kFigureTaxonKeywords)) {
-  for (int id : {kCmDuplicateWindow, kCmNextImage, kCmPreviousImage, kCmNextSubject,
-                 kCmPreviousSubject, kCmFullText, kCmNotes, kCmImageNotes, kCmCancelFigure,
-                 kCmPreviewMode, nivra::kCmReplaySound, nivra::kCmOverlayNotes,
-                 nivra::kCmOverlayImageNotes}) {
+      answerMode_(answerMode &&
+                  (figureKind == kFigureCharacter || figureKind == kFigureCharacterKeywords ||
+                   figureKind == kFigureTaxonKeywords)) {
+  for (int id :
+       {kCmDuplicateWindow, kCmNextImage, kCmPreviousImage, kCmNextSubject, kCmPreviousSubject,
+        kCmFullText, kCmNotes, kCmImageNotes, kCmCancelFigure, kCmPreviewMode,
+        nivra::kCmReplaySound, nivra::kCmOverlayNotes, nivra::kCmOverlayImageNotes}) {
     Bind(wxEVT_MENU, &TATFigureWindow::OnCommand, this, id);
     Bind(wxEVT_UPDATE_UI, &TATFigureWindow::OnUpdateCommand, this, id);
   }
@@ -111,8 +99,8 @@ std::optional<std::string> TATFigureWindow::DescriptionText(const TOverlay& over
 }
 
 TCheckContext TATFigureWindow::CheckContext() {
-  TCheckContext context{&set_.DataSet(), set_.FigureKind(), set_.Subject(), ButtonWidth(),
-                        ButtonHeight(), {}};
+  TCheckContext context{&set_.DataSet(), set_.FigureKind(), set_.Subject(),
+                        ButtonWidth(),   ButtonHeight(),    {}};
   context.measure = [this] {
     MeasureButtons();
     return std::pair<int32_t, int32_t>{ButtonWidth(), ButtonHeight()};
@@ -200,8 +188,8 @@ void TATFigureWindow::ShowLoadedFigure() {
     SetCaption("Decoding aborted by user");
     Loader().CancelCounter() = 0;
   } else {
-    SetCaption(wxString::Format("%s (%s)", "Unable to display image",
-                                wxString::FromUTF8(imagePathName_)));
+    SetCaption(
+        wxString::Format("%s (%s)", "Unable to display image", wxString::FromUTF8(imagePathName_)));
   }
   Canvas()->Refresh(false);
   Canvas()->SetFocus();
@@ -236,8 +224,8 @@ void TATFigureWindow::UpdateCaption() {
   const TFigureInfo* figure = set_.Current();
   if (figure == nullptr)
     return;
-  SetCaption(wxString::FromUTF8(FigureCaption(set_.DataSet(), set_.FigureKind(), set_.Subject(),
-                                              *figure, imagePathName_)));
+  SetCaption(wxString::FromUTF8(
+      FigureCaption(set_.DataSet(), set_.FigureKind(), set_.Subject(), *figure, imagePathName_)));
 }
 
 // --- Realising overlays ---
@@ -327,8 +315,8 @@ void TATFigureWindow::RealizeDescriptionOverlay(TOverlay& o, int32_t n) {
     return;
   if (o.type == kOverlayState || o.type == kOverlayValue)
     AddHotspotOutlines(o);
-  const bool selectable = answerMode_ && (o.type == kOverlayValue ||
-                                          (o.type == kOverlayState && n > 0));
+  const bool selectable =
+      answerMode_ && (o.type == kOverlayValue || (o.type == kOverlayState && n > 0));
   AddControl(o.id, *text, o.box(), o.type, selectable, ShowText(), (o.flags & kOptCentred) != 0,
              (o.flags & kOptHeightInLines) != 0, n, false, o.type == kOverlayState && n == 1);
 }
@@ -485,8 +473,8 @@ void TATFigureWindow::CmNextSubject(bool forward) {
     return;
   const auto* lists = SubjectLists(set_.DataSet(), kind);
   const int filter = Owner() != nullptr ? Owner()->ChooserFilter() : kListAll;
-  const int32_t next = FindSubject(*lists, SubjectCount(set_.DataSet(), kind), set_.Subject(),
-                                   forward, filter);
+  const int32_t next =
+      FindSubject(*lists, SubjectCount(set_.DataSet(), kind), set_.Subject(), forward, filter);
   if (next < 0)
     return;
   set_.StoreFigures();
@@ -658,8 +646,8 @@ bool TATFigureWindow::SendNotesMnemonic(const wxKeyEvent& event) {
       std::toupper(key) != std::toupper(static_cast<unsigned char>(mnemonic))) {
     return false;
   }
-  const int id = set_.FigureKind() != kFigureCharacter ? nivra::kCmOverlayImageNotes
-                                                       : nivra::kCmOverlayNotes;
+  const int id =
+      set_.FigureKind() != kFigureCharacter ? nivra::kCmOverlayImageNotes : nivra::kCmOverlayNotes;
   if (FindControl(id) == nullptr)
     return false;
   wxCommandEvent command(wxEVT_BUTTON, id);
@@ -753,7 +741,7 @@ void TATFigureWindow::OnMotion(wxMouseEvent& event) {
   if (node != nullptr && node->info.selectable && node->info.visible) {
     if (IsActive())
       FocusControl(node->info.id);
-    Canvas()->SetCursor(WandCursor());
+    Canvas()->SetCursor(nivra::WandCursor());
   } else {
     Canvas()->SetCursor(wxNullCursor);
   }

@@ -13,8 +13,8 @@ namespace kelvarn {
 namespace {
 
 bool IsButtonId(int32_t id) {
-  return id == nivra::kCmImageOk || id == nivra::kCmImageCancel ||
-         id == nivra::kCmOverlayNotes || id == nivra::kCmOverlayImageNotes;
+  return id == nivra::kCmImageOk || id == nivra::kCmImageCancel || id == nivra::kCmOverlayNotes ||
+         id == nivra::kCmOverlayImageNotes;
 }
 
 // The pen of a hotspot's outline by its box's flags.
@@ -134,9 +134,9 @@ void TEditFigureWindow::GetWorkArea() {
 
 TATFigureWindow* TEditFigureWindow::Duplicate() {
   const wxPoint at = GetPosition();
-  auto* copy = new TEditFigureWindow(GetParent(), "Duplicate window", at.x, at.y,
-                                     &set_.DataSet(), set_.Figures(), set_.FigureKind(),
-                                     set_.Subject(), answerMode_, set_.FigureNumber());
+  auto* copy = new TEditFigureWindow(GetParent(), "Duplicate window", at.x, at.y, &set_.DataSet(),
+                                     set_.Figures(), set_.FigureKind(), set_.Subject(), answerMode_,
+                                     set_.FigureNumber());
   copy->SetOwner(Owner());
   copy->SetImageOpener(opener_);
   copy->SetModifyDialog(dialog_);
@@ -573,10 +573,10 @@ int TEditFigureWindow::ModifyOverlay(const TModifyDialog& dialog) {
     const int by = Metrics().frameY;
     const TBox& b = blockOverlay.box();
     wxRect rect;
-    rect.x = std::max(static_cast<int>(b.x * layout.unitsX + layout.xOffset + 0.5), 0) - scroll.x -
-             bx;
-    rect.y = std::max(static_cast<int>(b.y * layout.unitsY + layout.yOffset + 0.5), 0) - scroll.y -
-             by;
+    rect.x =
+        std::max(static_cast<int>(b.x * layout.unitsX + layout.xOffset + 0.5), 0) - scroll.x - bx;
+    rect.y =
+        std::max(static_cast<int>(b.y * layout.unitsY + layout.yOffset + 0.5), 0) - scroll.y - by;
     rect.width = std::max(static_cast<int>(b.w * layout.unitsX + 0.5), 3) + 2 * bx;
     rect.height = std::max(static_cast<int>(b.h * layout.unitsY + 0.5), 3) + 2 * by;
     block.SetRect(rect);
@@ -676,8 +676,8 @@ int TEditFigureWindow::ModifyOverlay(const TModifyDialog& dialog) {
   }
   if (TTextBoxNode* edit = FindControl(edited.id)) {
     const std::string shown = text.value_or("");
-    edit->Update((edited.flags & kOptCentred) != 0, (edited.flags & kOptHeightInLines) != 0,
-                 &shown, &edited.box());
+    edit->Update((edited.flags & kOptCentred) != 0, (edited.flags & kOptHeightInLines) != 0, &shown,
+                 &edited.box());
     RaiseControl(edited.id);
   }
   SetChanged(true);

@@ -101,9 +101,8 @@ class FigureWindowsTest : public ::testing::Test {
       window->Destroy();
     Pump(5);
     nivra::SetStreamSettings(nivra::TStreamSettings{});
-    EXPECT_TRUE(prompt.Unexpected().empty())
-        << "unexpected box: " << prompt.Unexpected()[0].caption << ": "
-        << prompt.Unexpected()[0].text;
+    EXPECT_TRUE(prompt.Unexpected().empty()) << "unexpected box: " << prompt.Unexpected()[0].caption
+                                             << ": " << prompt.Unexpected()[0].text;
   }
 
   template <typename W>
