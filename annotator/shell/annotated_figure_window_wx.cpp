@@ -454,14 +454,14 @@ void TATFigureWindow::OnUpdateCommand(wxUpdateUIEvent& event) {
 }
 
 void TATFigureWindow::CmGoToFigure(int number) {
-  if (AbortDecoding(true))
+  if (AbortDecoding(false))
     return;
   if (set_.GoToFigure(number))
     ShowFigure();
 }
 
 void TATFigureWindow::CmNextImage(bool forward) {
-  if (set_.Current() == nullptr || AbortDecoding(true) || Loader().Loading())
+  if (set_.Current() == nullptr || AbortDecoding(false) || Loader().Loading())
     return;
   if (set_.StepFigure(forward))
     ShowFigure();
@@ -469,7 +469,7 @@ void TATFigureWindow::CmNextImage(bool forward) {
 
 void TATFigureWindow::CmNextSubject(bool forward) {
   const int kind = set_.FigureKind();
-  if ((kind != kFigureCharacter && kind != kFigureItem) || AbortDecoding(true))
+  if ((kind != kFigureCharacter && kind != kFigureItem) || AbortDecoding(false))
     return;
   const auto* lists = SubjectLists(set_.DataSet(), kind);
   const int filter = Owner() != nullptr ? Owner()->ChooserFilter() : kListAll;

@@ -79,7 +79,7 @@ bool TEditFigureWindow::SetChanged(bool changed) {
 // --- Showing ---
 
 void TEditFigureWindow::ShowFigure() {
-  if (Loader().Loading() || AbortDecoding(true))
+  if (Loader().Loading() || AbortDecoding(false))
     return;
   lastAlignment_ = 0;
   excluded_ = IsExcludedCharacter(set_.DataSet(), set_.FigureKind(), set_.Subject());
