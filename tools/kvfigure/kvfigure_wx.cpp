@@ -96,14 +96,13 @@ class KvFigureApp : public wxApp {
     owner_.folder = ds_.dataSetFolder;
     owner_.kind = kind;
     owner_.ds = &ds_;
-    auto* window = new kelvarn::TEditFigureWindow(
-        nullptr, "Figure", nivra::kCentreOnWorkArea, nivra::kCentreOnWorkArea, &ds_, figures, kind,
-        subject, answer, 0);
+    auto* window = new kelvarn::TEditFigureWindow(nullptr, "Figure", nivra::kCentreOnWorkArea,
+                                                  nivra::kCentreOnWorkArea, &ds_, figures, kind,
+                                                  subject, answer, 0);
     window->SetOwner(&owner_);
     for (int k = 0; k < 3; ++k)
-      window->SetOverlayFont(ds_.fonts[static_cast<size_t>(k)] ? &*ds_.fonts[static_cast<size_t>(k)]
-                                                               : nullptr,
-                             k);
+      window->SetOverlayFont(
+          ds_.fonts[static_cast<size_t>(k)] ? &*ds_.fonts[static_cast<size_t>(k)] : nullptr, k);
     window->ShowFigure();
     return true;
   }
