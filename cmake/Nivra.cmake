@@ -122,6 +122,24 @@ function(nivra_use_pch target kind)
   target_precompile_headers(${target} REUSE_FROM ${host})
 endfunction()
 
+# Unity builds: the files of each library and test executable are compiled
+# in batches of eight, one translation unit per batch (CMake's UNITY_BUILD).
+# Most of the cost of compiling one of our files is fixed (the toolkit's or
+# the test framework's headers and the code they make every file emit), so a
+# batch costs little more than one file. The files of a batch share one
+# translation unit: two files of a library or test executable must not both
+# define the same name at file scope (in an anonymous namespace, static or
+# not), and a file must include what it uses itself. A file that cannot meet
+# this is kept out of the batches by its folder's CMakeLists.txt
+# (SKIP_UNITY_BUILD_INCLUSION). -DNIVRA_UNITY=OFF compiles file by file.
+option(NIVRA_UNITY "Compile each library's and test executable's files in batches" ON)
+
+function(nivra_unity target)
+  if(NIVRA_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
+endfunction()
+
 # Adds every subfolder of the current folder that has a CMakeLists.txt, in
 # name order (tools/, bench/, tests/, apps/: one unit per subfolder).
 function(nivra_add_subfolders)
@@ -140,6 +158,7 @@ function(nivra_core_library name)
   add_library(${name} STATIC ${A_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${NIVRA_WARNINGS})
+  nivra_unity(${name})
   if(A_DEPS)
     target_link_libraries(${name} PUBLIC ${A_DEPS})
   endif()
@@ -155,6 +174,7 @@ function(nivra_gui_library name)
   target_compile_options(${name} PRIVATE ${NIVRA_WARNINGS})
   target_link_libraries(${name} PUBLIC ${A_DEPS} ${wxWidgets_LIBRARIES})
   nivra_use_pch(${name} wx)
+  nivra_unity(${name})
 endfunction()
 
 function(nivra_test name)
@@ -166,6 +186,7 @@ function(nivra_test name)
     return()
   endif()
   add_executable(${name} ${A_SOURCES})
+  nivra_unity(${name})
   if(A_BUS)
     # CTest starts every test of this executable through dbus-run-session,
     # which gives it a private session bus (gone when the test ends). The bus

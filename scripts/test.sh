@@ -20,11 +20,12 @@ echo "== build"
 # compiles and links are cheaper than with full debug information. Each test
 # executable runs as one process (a window process costs most of a second to
 # start), each window test executable on an X display of its own, side by
-# side; a failure still names the failing test in the output.
+# side; a failure still names the failing test in the output. Both builds are
+# unity builds (files compiled in batches, see cmake/Nivra.cmake).
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
-  -DNIVRA_WHOLE_TEST_EXECUTABLES=ON >/dev/null
+  -DNIVRA_WHOLE_TEST_EXECUTABLES=ON -DNIVRA_UNITY=ON >/dev/null
 cmake --build build -j"$JOBS"
 
 echo "== tests"
@@ -40,7 +41,8 @@ echo "== sanitized core tests and fuzz targets"
 CC=clang CXX=clang++ cmake -S . -B build-san -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" \
   -DNIVRA_TEST_OPTIONS="-O0;-g1;-fno-sanitize=fuzzer-no-link" \
-  -DNIVRA_SANITIZE=ON -DNIVRA_FUZZ=ON -DNIVRA_WHOLE_TEST_EXECUTABLES=ON >/dev/null
+  -DNIVRA_SANITIZE=ON -DNIVRA_FUZZ=ON -DNIVRA_WHOLE_TEST_EXECUTABLES=ON \
+  -DNIVRA_UNITY=ON >/dev/null
 cmake --build build-san -j"$JOBS"
 (cd build-san && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j"$JOBS" -L core)

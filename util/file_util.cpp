@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "util/cp1252.h"
 #include "util/resource_opener.h"
 #include "util/text_util.h"
 
@@ -25,48 +26,6 @@ bool IsSeparator(char c) {
 // Control characters and wildcards never stand in a file name.
 bool IsBadNameByte(unsigned char c) {
   return c < 0x20 || c == 0x7F || c == '*' || c == '?' || c == '[' || c == ']';
-}
-
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool IsValidUtf8(std::string_view s) {
-  size_t i = 0;
-  while (i < s.size()) {
-    const unsigned char b = static_cast<unsigned char>(s[i]);
-    size_t len;
-    unsigned char lo = 0x80;
-    unsigned char hi = 0xBF;
-    if (b < 0x80) {
-      ++i;
-      continue;
-    } else if (b >= 0xC2 && b <= 0xDF) {
-      len = 2;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      len = 3;
-      if (b == 0xE0)
-        lo = 0xA0;
-      if (b == 0xED)
-        hi = 0x9F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      len = 4;
-      if (b == 0xF0)
-        lo = 0x90;
-      if (b == 0xF4)
-        hi = 0x8F;
-    } else {
-      return false;
-    }
-    if (s.size() - i < len)
-      return false;
-    const unsigned char second = static_cast<unsigned char>(s[i + 1]);
-    if (second < lo || second > hi)
-      return false;
-    for (size_t k = 2; k < len; ++k) {
-      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80)
-        return false;
-    }
-    i += len;
-  }
-  return true;
 }
 
 bool IsValidNamePart(std::string_view part, bool allowQuestionMark = false) {

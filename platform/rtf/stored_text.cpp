@@ -4,14 +4,11 @@
 
 #include "platform/rtf/rtf_reader.h"
 #include "platform/rtf/rtf_writer.h"
+#include "util/ascii.h"
 
 namespace nivra {
 
 namespace {
-
-bool IsLetter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
 
 bool Contains(const std::vector<std::string>& list, std::string_view w) {
   return std::find(list.begin(), list.end(), w) != list.end();
@@ -42,9 +39,9 @@ void DropLeadingWords(std::string& s, const std::vector<std::string>& allowed) {
   while (pos < s.size() && s[pos] == '\\') {
     const size_t start = pos;
     size_t p = pos + 1;
-    if (p >= s.size() || !IsLetter(s[p]))
+    if (p >= s.size() || !IsAsciiLetter(s[p]))
       return;  // an escape such as \' or \\ ends the words
-    while (p < s.size() && IsLetter(s[p]))
+    while (p < s.size() && IsAsciiLetter(s[p]))
       ++p;
     const std::string_view name = std::string_view(s).substr(start + 1, p - start - 1);
     if (p < s.size() && (s[p] == '-' || (s[p] >= '0' && s[p] <= '9'))) {
@@ -75,7 +72,7 @@ void DropTrailingWords(std::string& s, const std::vector<std::string>& allowed) 
     if (bs > 0 && s[bs - 1] == '\\')
       return;
     std::string word = s.substr(bs + 1);
-    while (!word.empty() && !IsLetter(word.back()))
+    while (!word.empty() && !IsAsciiLetter(word.back()))
       word.pop_back();
     if (!Contains(allowed, word) || word == "ulnone")
       return;
@@ -150,7 +147,7 @@ std::vector<std::string> DeriveAllowedControlWords(std::string_view emptyFieldRt
       if (!word.empty() && word != "b")
         list.push_back(word);
       word.clear();
-    } else if (IsLetter(c)) {
+    } else if (IsAsciiLetter(c)) {
       word += c;
     } else if (c == ' ') {
       break;
