@@ -28,7 +28,7 @@ int32_t Now() {
 void CopyLabel(char* dst, const char* label) {
   std::memset(dst, 0, kNameSize);
   if (label != nullptr)
-    std::strncpy(dst, label, kNameSize - 1);
+    std::memcpy(dst, label, strnlen(label, kNameSize - 1));
 }
 
 }  // namespace
