@@ -20,6 +20,7 @@
 
 #include "annotator/core/dataset_files.h"
 #include "annotator/core/figure_model.h"
+#include "annotator/core/overlay_dialog_rules.h"
 
 namespace kelvarn {
 
@@ -135,10 +136,7 @@ struct TSelection {
 };
 
 // The extra value the overlay property dialog gets.
-struct TModifyExtra {
-  int32_t value = 0;
-  const KeywordList* keywords = nullptr;  // for @keyword
-};
+using TModifyExtra = TOverlayDialogContext;
 
 // A window's copy of a subject's figures, with the figure shown.
 class TFigureSet {

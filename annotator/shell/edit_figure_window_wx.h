@@ -27,7 +27,7 @@ using TModifyDialog =
     std::function<bool(TEditFigureWindow& window, TOverlay& copy, const TModifyExtra& extra)>;
 
 // The button block's overlay type in the property dialog (never stored).
-inline constexpr int32_t kOverlayButtonBlock = -3;
+inline constexpr int32_t kOverlayButtonBlock = kButtonBlockType;
 
 class TEditFigureWindow : public TATFigureWindow, public TFigureEditSite {
  public:
