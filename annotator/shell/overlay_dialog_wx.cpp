@@ -173,6 +173,7 @@ void TPreviewBox::Relayout() {
 }
 
 void TPreviewBox::OnPaint(wxPaintEvent&) {
+  ++paints_;
   wxAutoBufferedPaintDC dc(this);
   dc.SetBackground(wxBrush(GetParent()->GetBackgroundColour()));
   dc.Clear();

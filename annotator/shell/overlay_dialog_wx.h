@@ -182,6 +182,8 @@ class TPreviewBox : public wxWindow {
   void SetText(std::string text, const wxFont& font, bool centred, bool heightInLines);
   const std::string& Text() const { return text_; }
   const TTextBoxLayout& BoxLayout() const { return layout_; }
+  // How often the box has painted itself (a screenshot waits for a paint).
+  int PaintCount() const { return paints_; }
 
  private:
   void Relayout();
@@ -193,6 +195,7 @@ class TPreviewBox : public wxWindow {
   bool centred_ = false;
   bool heightInLines_ = false;
   TTextBoxLayout layout_;
+  int paints_ = 0;
 };
 
 }  // namespace kelvarn

@@ -154,8 +154,13 @@ TEST_F(OverlayDialogTest, StateOverlayChecksAtOk) {
     EXPECT_EQ(o.text, "(male)");
     EXPECT_EQ(Ctrl<TPreviewBox>(d, "ID_OL_PREVIEW")->Text(), "2. elytra striate (male)");
     // The screenshot is for a person: let the dialog paint first.
+    // The preview is a window of its own: wait for its own paint.
     d->Refresh();
     d->Update();
+    TPreviewBox* preview = Ctrl<TPreviewBox>(d, "ID_OL_PREVIEW");
+    const int paints = preview->PaintCount();
+    preview->Refresh();
+    EXPECT_TRUE(nivra::testing::PumpEventsUntil([&] { return preview->PaintCount() > paints; }));
     nivra::testing::PumpEvents();
     nivra::testsupport::Screenshot("kv_overlay_dialog.png");
 
