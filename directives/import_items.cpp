@@ -2,6 +2,7 @@
 // attributes, the duplicate and variant questions, and recovery per item.
 #include <algorithm>
 #include <set>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -57,7 +58,20 @@ void TDirectivesInOut::ReadItemDescriptions() {
   uint32_t chNumber = 0;
   int32_t itemId = 0;
   bool variant = false;
+  // The attributes of the description being read are attrs[0, attrCount):
+  // the vector and each attribute's code keep their storage from one
+  // description to the next (an import reads thousands of descriptions of
+  // hundreds of attributes each).
   std::vector<TAttribute> attrs;
+  size_t attrCount = 0;
+  // The next attribute, emptied for charId; counted once complete.
+  auto nextAttr = [&](int32_t charId) -> TAttribute& {
+    if (attrCount == attrs.size())
+      attrs.emplace_back();
+    TAttribute& a = attrs[attrCount];
+    a.Reset(charId);
+    return a;
+  };
   // The last item finished without error that was not a variant: variants
   // inherit its attributes (read back only when a variant comes).
   int32_t previousMainId = 0;
@@ -82,8 +96,8 @@ void TDirectivesInOut::ReadItemDescriptions() {
     const int32_t id = itemId;
     itemId = 0;
     TVOItemDesc* item = document.Item(id, true);
-    std::vector<TAttribute> stored = std::move(attrs);
-    attrs.clear();
+    const std::span<const TAttribute> stored(attrs.data(), attrCount);
+    attrCount = 0;
     if (variant) {
       // The variant's own value wins over the inherited one: keep the last
       // attribute of each character.
@@ -92,9 +106,10 @@ void TDirectivesInOut::ReadItemDescriptions() {
       for (auto it = stored.rbegin(); it != stored.rend(); ++it)
         if (seen.insert(it->charId).second)
           lastOnly.insert(lastOnly.begin(), *it);
-      stored = std::move(lastOnly);
+      document.SetItemAttributes(item, std::move(lastOnly), true);
+    } else {
+      document.SetItemAttributes(item, stored);
     }
-    document.SetItemAttributes(item, std::move(stored), variant);
     if (variant) {
       clearGiven();
       std::set<int32_t> coded, noData;
@@ -141,6 +156,8 @@ void TDirectivesInOut::ReadItemDescriptions() {
       if (!covered || item->HasAttribute(mId))
         throw TDirInOutEx(kDirMandatoryNotCoded, mId);
     }
+    // The checks above read the item's index; the import keeps none.
+    item->ReleaseIndex();
   };
 
   auto handleToken = [&](std::string& t) {
@@ -164,14 +181,17 @@ void TDirectivesInOut::ReadItemDescriptions() {
           if (StartsWith(t, '+')) {
             variant = true;
             t.erase(0, 1);
-            attrs.clear();
+            attrCount = 0;
             TVOItemDesc* main = previousMainId ? document.Item(previousMainId, false) : nullptr;
             std::vector<TAttribute> inherited;
             if (main != nullptr)
               main->GetAllAttributes(inherited);
-            for (TAttribute& a : inherited)
-              if (a.charId != kItemNameCharId)
-                attrs.push_back(std::move(a));
+            for (TAttribute& a : inherited) {
+              if (a.charId != kItemNameCharId) {
+                nextAttr(0) = std::move(a);
+                ++attrCount;
+              }
+            }
           }
           if (t.empty())
             return;
@@ -215,9 +235,8 @@ void TDirectivesInOut::ReadItemDescriptions() {
             if (itemId == 0)
               throw TDirInOutEx(kDirInternal);
           }
-          TAttribute name(kItemNameCharId);
-          name.AppendChunk(TAttrChunk::Text(raw));
-          attrs.push_back(name);
+          nextAttr(kItemNameCharId).AppendChunk(TAttrChunk::Text(raw));
+          ++attrCount;
           if (variant && !variantsForAll) {
             bool all = variantsForAll;
             const int answer = ui ? ui->AskItem(TItemQuestion::kVariant, plain, all) : kAnswerFirst;
@@ -234,7 +253,7 @@ void TDirectivesInOut::ReadItemDescriptions() {
             const bool wasVariant = variant;
             const int32_t finished = itemId;
             finishItem();
-            attrs.clear();
+            attrCount = 0;
             if (!wasVariant)
               previousMainId = finished;
             return;
@@ -257,9 +276,8 @@ void TDirectivesInOut::ReadItemDescriptions() {
           errorAttributeText.clear();
           if (t.empty()) {
             if (ch->hdr.implicitState2 != -1) {
-              TAttribute a(ch->UniqueId());
-              a.AppendChunk(TAttrChunk::State(ch->hdr.implicitState2));
-              attrs.push_back(a);
+              nextAttr(ch->UniqueId()).AppendChunk(TAttrChunk::State(ch->hdr.implicitState2));
+              ++attrCount;
               return;
             }
             given[num] = 0;
@@ -288,15 +306,14 @@ void TDirectivesInOut::ReadItemDescriptions() {
           errorAttributeText = text;
           if (depth > 0)
             return;
-          TAttribute a;
-          a.Reset(ch->UniqueId());
+          TAttribute& a = nextAttr(ch->UniqueId());
           TAttrCharRecord info(*ch);
           a.Parse(text, &info, TAttribute::kModeAttributeText);
           if (IsMultistateType(ch->hdr.type) && a.IsCommentOnly() && ch->hdr.implicitState2 != -1)
             a.AppendChunk(TAttrChunk::State(ch->hdr.implicitState2));
           if (ch->hdr.type != kCharText && a.IsCommentOnly())
             commentOnly[chNumber] = 1;
-          attrs.push_back(std::move(a));
+          ++attrCount;
           state = 2;
           return;
         }
@@ -309,7 +326,7 @@ void TDirectivesInOut::ReadItemDescriptions() {
   auto recover = [&](const ExceptionBase& ex) {
     ReportImportError(ex);
     --counter;
-    attrs.clear();
+    attrCount = 0;
     itemId = 0;
     state = 4;
   };

@@ -137,6 +137,14 @@ void TVOItemDesc::LoadIndex() {
     return;
   CopyIndex(index_);
   indexLoaded_ = true;
+  indexChanged_ = false;
+}
+
+void TVOItemDesc::ReleaseIndex() {
+  if (!indexLoaded_ || indexChanged_)
+    return;
+  Index().swap(index_);
+  indexLoaded_ = false;
 }
 
 void TVOItemDesc::CopyIndex(std::vector<TItemIndexEntry>& out) {
@@ -180,6 +188,7 @@ void TVOItemDesc::AddEntry(int32_t key, uint32_t offset) {
   auto at = std::upper_bound(index_.begin(), index_.end(), key,
                              [](int32_t k, const TItemIndexEntry& e) { return k < e.key; });
   index_.insert(at, TItemIndexEntry{key, offset});
+  indexChanged_ = true;
 }
 
 void TVOItemDesc::RefreshName() {
@@ -366,6 +375,7 @@ void TVOItemDesc::SetAttribute(const TAttribute& attr) {
       return;
     }
     index_.erase(it);
+    indexChanged_ = true;
     AddEntry(kFreeBlobKey, offset);
   }
   // Best fit among the free blobs: the smallest that holds the code, the
@@ -397,6 +407,7 @@ void TVOItemDesc::SetAttribute(const TAttribute& attr) {
     blobAt = indexEnd_ + static_cast<int32_t>(best->offset);
     Seek(blobAt + 4, 0);
     index_.erase(best);
+    indexChanged_ = true;
   }
   Write(attr.code.data(), length);
   AddEntry(key, static_cast<uint32_t>(blobAt - indexEnd_));
@@ -415,6 +426,7 @@ void TVOItemDesc::DeleteAttribute(int32_t key) {
     return;
   const uint32_t offset = it->offset;
   index_.erase(it);
+  indexChanged_ = true;
   AddEntry(kFreeBlobKey, offset);
   if (key == kItemNameCharId)
     ChangeItemName(std::string());
@@ -422,7 +434,6 @@ void TVOItemDesc::DeleteAttribute(int32_t key) {
 }
 
 void TVOItemDesc::SetAllAttributes(std::vector<TAttribute> attrs, bool sortUnique) {
-  PrepareWrite();
   if (sortUnique) {
     std::stable_sort(attrs.begin(), attrs.end(),
                      [](const TAttribute& a, const TAttribute& b) { return a.charId < b.charId; });
@@ -431,6 +442,11 @@ void TVOItemDesc::SetAllAttributes(std::vector<TAttribute> attrs, bool sortUniqu
                     [](const TAttribute& a, const TAttribute& b) { return a.charId == b.charId; }),
         attrs.end());
   }
+  SetAllAttributes(std::span<const TAttribute>(attrs));
+}
+
+void TVOItemDesc::SetAllAttributes(std::span<const TAttribute> attrs) {
+  PrepareWrite();
   // Entries in key order (equal keys as given), each pointing at its blob;
   // the blobs in the order given. Index and blobs are encoded into one
   // buffer that is reused from item to item (an import writes thousands).
@@ -494,6 +510,7 @@ void TVOItemDesc::SetAllAttributes(std::vector<TAttribute> attrs, bool sortUniqu
   // keeps none of its items' indexes in memory.
   Index().swap(index_);
   indexLoaded_ = false;
+  indexChanged_ = false;
   indexEnd_ = newIndexEnd;
   if (moved) {
     if (tailLength > 0)

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,10 @@ class TVOItemDesc : public TVOImageHolderDesc, public TNameHolder {
   // The same entries copied into out, without keeping the index in the
   // record: for walking many items once with one reused buffer.
   void CopyIndex(std::vector<TItemIndexEntry>& out);
+  // Frees the index kept in memory when it holds nothing the record lacks
+  // (it is read again when next needed): a pass over many items keeps
+  // none of their indexes. An index with unstored changes stays.
+  void ReleaseIndex();
   // Reads the attribute of one entry of IndexEntries(). Throws as
   // GetAttribute does.
   void ReadAttribute(const TItemIndexEntry& entry, TAttribute& attr) {
@@ -121,6 +126,8 @@ class TVOItemDesc : public TVOImageHolderDesc, public TNameHolder {
   // are left out); with sortUnique, sorted by key keeping the first of
   // equal keys.
   void SetAllAttributes(std::vector<TAttribute> attrs, bool sortUnique);
+  // The same, unsorted, from attributes the caller keeps.
+  void SetAllAttributes(std::span<const TAttribute> attrs);
 
   bool GetImages(std::vector<int32_t>& ids) override;
   void SetImages(const std::vector<int32_t>& ids) override;
@@ -156,6 +163,8 @@ class TVOItemDesc : public TVOImageHolderDesc, public TNameHolder {
   // and is read in one pass.
   Index index_;
   bool indexLoaded_ = false;
+  // index_ differs from the stored index (StoreHeader writes it).
+  bool indexChanged_ = false;
   int32_t indexEnd_ = 0;
 };
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <span>
+
 #include "store/char_base_desc.h"
 #include "store/desc_ref.h"
 #include "store/record_testing.h"
@@ -154,6 +157,46 @@ TEST_F(ItemTest, SetAllAttributesSortsAndKeepsTheFirstOfEqualKeys) {
   EXPECT_EQ(images, (std::vector<int32_t>{7}));
   EXPECT_EQ(Find("Delta"), item) << "the index follows the new name";
   EXPECT_EQ(Find("Gamma"), nullptr);
+}
+
+// The unsorted form stores the index sorted as well; releasing the kept
+// index never loses a change that only the kept index holds.
+TEST_F(ItemTest, UnsortedFormAndReleasedIndexes) {
+  TVOItemDesc* item = NewItem();
+  const std::vector<TAttribute> attrs = {Name("Ilex"), OfLength(30, 8), OfLength(5, 6),
+                                         TAttribute(40)};
+  item->SetAllAttributes(std::span<const TAttribute>(attrs));
+  EXPECT_EQ(Keys(item), (std::vector<int32_t>{kItemNameCharId, 5, 30}));
+  EXPECT_EQ(Find("Ilex"), item);
+
+  const auto sizeOf = [&](int32_t key) {
+    TAttribute a;
+    return item->GetAttribute(a, key) ? a.code.size() : 0u;
+  };
+  item->ReleaseIndex();  // as stored: read again
+  EXPECT_EQ(sizeOf(30), 8u);
+  const std::vector<int32_t> expected = {kItemNameCharId, 5, 30, 31};
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+    std::vector<int32_t> keys;
+  };
+  const std::vector<Change> changes = {
+      {"a new attribute", [&] { item->SetAttribute(OfLength(31, 9)); }, expected},
+      {"a moved attribute", [&] { item->SetAttribute(OfLength(5, 20)); }, expected},
+      {"a deleted attribute", [&] { item->DeleteAttribute(30); }, {kItemNameCharId, 5, 31}},
+  };
+  for (const Change& c : changes) {
+    c.apply();
+    item->ReleaseIndex();
+    EXPECT_EQ(Keys(item), c.keys) << c.what;
+  }
+  EXPECT_EQ(sizeOf(5), 20u);
+  EXPECT_EQ(sizeOf(31), 9u);
+  item->StoreHeader();  // now stored: released and read back the same
+  item->ReleaseIndex();
+  EXPECT_EQ(Keys(item), (std::vector<int32_t>{kItemNameCharId, 5, 31}));
+  EXPECT_EQ(sizeOf(31), 9u);
 }
 
 TEST_F(ItemTest, NameIndexNeverGoesStale) {

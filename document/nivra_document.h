@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -193,6 +194,8 @@ class TNivraDocument : public TVopDoc {
   // Replaces every attribute; with `sort`, sorted by key, the first of
   // equal keys kept.
   bool SetItemAttributes(TVOItemDesc* item, std::vector<TAttribute> attrs, bool sort);
+  // The same, unsorted, from attributes the caller keeps.
+  bool SetItemAttributes(TVOItemDesc* item, std::span<const TAttribute> attrs);
   // Items (list order) with an attribute for the character; with a state
   // id, only those coding it (ranges count).
   bool FindItemsCodedFor(std::vector<int32_t>& out, TVOCharBaseDesc* ch, int32_t stateId);
@@ -378,6 +381,8 @@ class TNivraDocument : public TVopDoc {
   // The character's main text record, created when missing.
   TVOCharTextDesc* TextRecordOf(TVOCharBaseDesc* ch);
   void SetItemProps(int32_t itemId);
+  // Tells the views that the item's attributes were replaced.
+  void AnnounceItemAttributes(TVOItemDesc* item);
   void SetCharProps(int32_t charId, int32_t stateId, uint32_t stateNumber);
   void SetContAttrProps(TVOControllingDesc* ca, int32_t charId);
   void SetImageProps(TVOImageDesc* image);

@@ -286,11 +286,23 @@ bool TNivraDocument::SetItemAttributes(TVOItemDesc* item, std::vector<TAttribute
   if (item == nullptr)
     return true;
   item->SetAllAttributes(std::move(attrs), sort);
+  AnnounceItemAttributes(item);
+  return true;
+}
+
+bool TNivraDocument::SetItemAttributes(TVOItemDesc* item, std::span<const TAttribute> attrs) {
+  if (item == nullptr)
+    return true;
+  item->SetAllAttributes(attrs);
+  AnnounceItemAttributes(item);
+  return true;
+}
+
+void TNivraDocument::AnnounceItemAttributes(TVOItemDesc* item) {
   SetItemProps(item->UniqueId());
   SetCharProps(0, -1, 0);
   props_.Put(kPropCharNumber, 0);
   NotifyViews(vnAttributeChanged, TViewNotifyArg{});
-  return true;
 }
 
 bool TNivraDocument::FindItemsCodedFor(std::vector<int32_t>& out, TVOCharBaseDesc* ch,
