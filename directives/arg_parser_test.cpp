@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "directives/c_locale.h"
 #include "directives/import_testing.h"
 
 namespace nivra {
@@ -44,6 +50,41 @@ TEST(SmallReadersTest, TokenFrontParsers) {
   EXPECT_EQ(t, ":4-6");
   t = "2";
   EXPECT_FALSE(TDirectivesInOut::ParseNumberList(t, n, ':'));
+}
+
+// The character numbers' reader answers as strtoul in base 10 for every
+// text: digits alone (up to overflow), blanks, signs, other bytes.
+TEST(SmallReadersTest, UnsignedNumbersReadAsStrtoul) {
+  std::vector<std::string> texts = {"",
+                                    "0",
+                                    "7",
+                                    "007x",
+                                    "42,UM",
+                                    " 12",
+                                    "+5",
+                                    "-5",
+                                    "x1",
+                                    "18446744073709551615",
+                                    "18446744073709551616",
+                                    "9999999999999999999",
+                                    "99999999999999999999",
+                                    "1234567890123456789,",
+                                    "000000000000000000000001"};
+  std::mt19937 rng(20);
+  const std::string alphabet = "0123456789012345678901234567890123456789 +-x,.";
+  for (int i = 0; i < 200000; ++i) {
+    std::string t(rng() % 26, ' ');
+    for (char& c : t)
+      c = alphabet[rng() % alphabet.size()];
+    texts.push_back(std::move(t));
+  }
+  for (const std::string& t : texts) {
+    char* end = nullptr;
+    const unsigned long expected = std::strtoul(t.c_str(), &end, 10);
+    size_t used = 0;
+    EXPECT_EQ(cloc::StrToUl(t.c_str(), &used), expected) << t;
+    EXPECT_EQ(used, static_cast<size_t>(end - t.c_str())) << t;
+  }
 }
 
 TEST(SmallReadersTest, TokenReaders) {

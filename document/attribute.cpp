@@ -200,8 +200,28 @@ std::string TAttrChunk::Format(const TAttrChunk& chunk, const TAttrCharacter* ch
   return out;
 }
 
-TParsedNumber ParseNumber(std::string_view text) {
-  TParsedNumber r;
+namespace {
+
+// strtod of the C locale on text (the same value and length).
+double ParseDouble(std::string_view text, size_t& length) {
+  // A plain decimal ("7", "-3.25", "1.5e3") takes the exact library parse
+  // that needs no terminated copy and no locale; the rest (blanks, '+',
+  // hexadecimal, infinity, out of range) goes to strtod.
+  const char* first = text.data();
+  const char* last = first + text.size();
+  const char* digits = first + (first != last && *first == '-');
+  const bool plain =
+      digits != last &&
+      ((*digits >= '1' && *digits <= '9') || *digits == '.' ||
+       (*digits == '0' && (digits + 1 == last || (digits[1] != 'x' && digits[1] != 'X'))));
+  if (plain) {
+    double v = 0;
+    const auto [end, ec] = std::from_chars(first, last, v, std::chars_format::general);
+    if (ec == std::errc()) {
+      length = static_cast<size_t>(end - first);
+      return v;
+    }
+  }
   // strtod needs a terminated string; numbers in attributes are short.
   char small[64];
   std::string large;
@@ -216,8 +236,15 @@ TParsedNumber ParseNumber(std::string_view text) {
   }
   char* end = nullptr;
   const double v = strtod_l(s, &end, CLocale());
-  r.length = static_cast<size_t>(end - s);
-  r.value = static_cast<float>(v);
+  length = static_cast<size_t>(end - s);
+  return v;
+}
+
+}  // namespace
+
+TParsedNumber ParseNumber(std::string_view text) {
+  TParsedNumber r;
+  r.value = static_cast<float>(ParseDouble(text, r.length));
   const size_t point = text.find('.');
   if (point != std::string_view::npos && point < r.length) {
     const size_t d = r.length - point - 1;

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -256,6 +259,61 @@ TEST(AttributeParserTest, ParseNumber) {
     EXPECT_EQ(n.decimals, c.decimals) << c.text;
   }
   EXPECT_EQ(ParseNumber("1." + std::string(300, '0')).decimals, 255);
+}
+
+// Numbers read as strtod of the C locale reads them (value as a float,
+// length), also the forms the fast reading leaves to strtod.
+TEST(AttributeParserTest, ParseNumberReadsAsStrtod) {
+  std::vector<std::string> texts = {"0",
+                                    "-0",
+                                    "0x1p3",
+                                    "-0X10",
+                                    "00x5",
+                                    "1e400",
+                                    "-1e400",
+                                    "1e-400",
+                                    "4.9e-324",
+                                    "1e-320",
+                                    "inf",
+                                    "-nan",
+                                    " 5",
+                                    "+5",
+                                    ".",
+                                    "-.",
+                                    ".e5",
+                                    "1.e5",
+                                    "1e",
+                                    "1e+",
+                                    "3.4e38",
+                                    "3.5e38",
+                                    "1" + std::string(40, '0'),
+                                    "0." + std::string(30, '0') + "1"};
+  std::mt19937 rng(21);
+  const std::string alphabet = "01234567890123456789..--eE+xX ina";
+  for (int i = 0; i < 200000; ++i) {
+    std::string t(rng() % 24, ' ');
+    for (char& c : t)
+      c = alphabet[rng() % alphabet.size()];
+    texts.push_back(std::move(t));
+  }
+  char printed[64];
+  for (int i = 0; i < 100000; ++i) {
+    const double v =
+        std::ldexp(static_cast<double>(rng()) - 2147483648.0, static_cast<int>(rng() % 200) - 100);
+    std::snprintf(printed, sizeof printed, i % 2 ? "%.17g" : "%.*f",
+                  i % 2 ? 0 : static_cast<int>(rng() % 12), v);
+    texts.emplace_back(printed);
+  }
+  for (const std::string& t : texts) {
+    char* end = nullptr;
+    const float expected = static_cast<float>(std::strtod(t.c_str(), &end));
+    const TParsedNumber n = ParseNumber(t);
+    if (std::isnan(expected))
+      EXPECT_TRUE(std::isnan(n.value)) << t;
+    else
+      EXPECT_EQ(std::bit_cast<uint32_t>(n.value), std::bit_cast<uint32_t>(expected)) << t;
+    EXPECT_EQ(n.length, static_cast<size_t>(end - t.c_str())) << t;
+  }
 }
 
 TEST(AttributeParseExTest, EveryTypeHasItsMessage) {
