@@ -7,6 +7,7 @@
 
 #include "directives/c_locale.h"
 #include "directives/import_testing.h"
+#include "tests/support/random_texts.h"
 
 namespace nivra {
 namespace {
@@ -71,13 +72,8 @@ TEST(SmallReadersTest, UnsignedNumbersReadAsStrtoul) {
                                     "1234567890123456789,",
                                     "000000000000000000000001"};
   std::mt19937 rng(20);
-  const std::string alphabet = "0123456789012345678901234567890123456789 +-x,.";
-  for (int i = 0; i < 200000; ++i) {
-    std::string t(rng() % 26, ' ');
-    for (char& c : t)
-      c = alphabet[rng() % alphabet.size()];
-    texts.push_back(std::move(t));
-  }
+  testing::AppendRandomTexts(texts, rng, 200000, 26,
+                             "0123456789012345678901234567890123456789 +-x,.");
   for (const std::string& t : texts) {
     char* end = nullptr;
     const unsigned long expected = std::strtoul(t.c_str(), &end, 10);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "document/attribute.h"
+#include "tests/support/random_texts.h"
 
 namespace nivra {
 namespace {
@@ -289,13 +290,7 @@ TEST(AttributeParserTest, ParseNumberReadsAsStrtod) {
                                     "1" + std::string(40, '0'),
                                     "0." + std::string(30, '0') + "1"};
   std::mt19937 rng(21);
-  const std::string alphabet = "01234567890123456789..--eE+xX ina";
-  for (int i = 0; i < 200000; ++i) {
-    std::string t(rng() % 24, ' ');
-    for (char& c : t)
-      c = alphabet[rng() % alphabet.size()];
-    texts.push_back(std::move(t));
-  }
+  testing::AppendRandomTexts(texts, rng, 200000, 24, "01234567890123456789..--eE+xX ina");
   char printed[64];
   for (int i = 0; i < 100000; ++i) {
     const double v =
