@@ -295,8 +295,10 @@ TEST(AttributeParserTest, ParseNumberReadsAsStrtod) {
   for (int i = 0; i < 100000; ++i) {
     const double v =
         std::ldexp(static_cast<double>(rng()) - 2147483648.0, static_cast<int>(rng() % 200) - 100);
-    std::snprintf(printed, sizeof printed, i % 2 ? "%.17g" : "%.*f",
-                  i % 2 ? 0 : static_cast<int>(rng() % 12), v);
+    if (i % 2 != 0)
+      std::snprintf(printed, sizeof printed, "%.17g", v);
+    else
+      std::snprintf(printed, sizeof printed, "%.*f", static_cast<int>(rng() % 12), v);
     texts.emplace_back(printed);
   }
   for (const std::string& t : texts) {
