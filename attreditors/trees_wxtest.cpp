@@ -30,7 +30,7 @@ int g_itemEdits = 0;
 int g_charEdits = 0;
 
 template <int* Count>
-class StubEditView : public wxView {
+class CountingEditView : public wxView {
  public:
   bool OnCreate(wxDocument*, long) override {
     ++*Count;
@@ -48,8 +48,8 @@ class Trees : public SampleShellTest {
   }
   void RegisterViewKinds() override {
     RegisterStubViewKind(kViewAttrTrees, [] { return new TTreePaneHostView(); });
-    RegisterStubViewKind(kViewItemEdit, [] { return new StubEditView<&g_itemEdits>(); });
-    RegisterStubViewKind(kViewCharEdit, [] { return new StubEditView<&g_charEdits>(); });
+    RegisterStubViewKind(kViewItemEdit, [] { return new CountingEditView<&g_itemEdits>(); });
+    RegisterStubViewKind(kViewCharEdit, [] { return new CountingEditView<&g_charEdits>(); });
   }
   void SetUp() override {
     g_itemEdits = g_charEdits = 0;

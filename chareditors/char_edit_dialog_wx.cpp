@@ -53,7 +53,7 @@ const char* const kTypeNames[] = {
 constexpr int kTypeCount = 7;
 constexpr const char* kNotImplemented = "(Not yet implemented)";
 constexpr const char* kFeatureLabel = "Edit fea&ture description:";
-constexpr const char* kSelectLabel = "Select character:";
+constexpr const char* kSelectCharacterLabel = "Select character:";
 
 // Set while a type change is handled, so that the boxes and questions it
 // raises start no second one.
@@ -808,7 +808,7 @@ void TCharEditDialog::ShowCharList(bool show) {
     charList_->Enable();
     charList_->SetFocus();
     select_->SetValue(true);
-    featureLabel_->SetLabel(kSelectLabel);
+    featureLabel_->SetLabel(kSelectCharacterLabel);
   } else {
     const bool hadFocus = wxWindow::FindFocus() == charList_;
     feature_->Show();

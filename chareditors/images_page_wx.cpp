@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "chareditors/char_edit_resources_wx.h"
+#include "chareditors/char_edit_rules.h"
 #include "chareditors/char_lists_wx.h"
 #include "chareditors/image_chooser_wx.h"
 #include "chareditors/images_page_rules.h"
@@ -37,7 +38,6 @@ namespace {
 
 constexpr const char* kConfirmDeleteText =
     "Please confirm that you really wish to delete this image.";
-constexpr const char* kConfirmCaption = "CONFIRM";
 constexpr const char* kDeleteFailedText = "Deletion failed!";
 constexpr const char* kInternalErrorCaption = "INTERNAL ERROR";
 

@@ -38,7 +38,7 @@ namespace nivra {
 namespace {
 
 constexpr const char* kNameLabel = "Edit &taxon name:";
-constexpr const char* kSelectLabel = "Select &taxon:";
+constexpr const char* kSelectTaxonLabel = "Select &taxon:";
 
 std::string PlainCollapsed(std::string text) {
   RtfToPlainText(text);
@@ -386,7 +386,7 @@ void TItemEditDialog::ShowItemList(bool show) {
     list_->Show();
     list_->SetFocus();
     select_->SetValue(true);
-    nameLabel_->SetLabel(kSelectLabel);
+    nameLabel_->SetLabel(kSelectTaxonLabel);
   } else {
     const bool hadFocus = wxWindow::FindFocus() == list_;
     name_->Show();

@@ -30,6 +30,7 @@
 #include "shell/template_table.h"
 #include "store/dir_file_desc.h"
 #include "tests/support/scoped_dir.h"
+#include "tests/support/window_test_wx.h"
 #include "vocabulary/vocabulary.h"
 
 namespace nivra {
@@ -37,13 +38,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void Pump() {
-  for (int i = 0; i < 5; ++i) {
-    wxTheApp->ProcessPendingEvents();
-    wxYield();
-    wxTheApp->ProcessIdle();
-  }
-}
+using testing::PumpEvents;
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -82,7 +77,7 @@ class ActionSetEditTest : public ::testing::Test {
     InstallDirectivesWindows();
     shell = std::make_unique<TNivraShell>();
     shell->OpenFiles({work + "/beetles.nvr"});
-    Pump();
+    PumpEvents();
     wxDoc = shell->Manager()->CurrentDataSet();
     ASSERT_NE(wxDoc, nullptr);
     doc = DataSetOf(wxDoc);
@@ -94,9 +89,9 @@ class ActionSetEditTest : public ::testing::Test {
   void TearDown() override {
     if (shell) {
       shell->Frame()->Close(true);
-      Pump();
+      PumpEvents();
       shell.reset();
-      Pump();
+      PumpEvents();
     }
     SetFileDialogAnswerer(nullptr);
     EXPECT_TRUE(prompt.Unexpected().empty())
@@ -114,7 +109,7 @@ class ActionSetEditTest : public ::testing::Test {
         panel->SelectRow(static_cast<long>(i));
     }
     panel->CmEdit();
-    Pump();
+    PumpEvents();
     return FindView<TDirFileEditView>(wxDoc);
   }
 
@@ -133,7 +128,7 @@ class ActionSetEditTest : public ::testing::Test {
   void Menu(int id) {
     wxCommandEvent e(wxEVT_MENU, id);
     shell->Frame()->ProcessWindowEvent(e);
-    Pump();
+    PumpEvents();
   }
 
   bool MenuEnabled(int id) {
@@ -224,7 +219,7 @@ TEST_F(ActionSetEditTest, DeletingTheActionSetClosesItsViewOrLetsGoOfTheRecord) 
   // Unchanged: the view closes with its action set.
   prompt.Expect("CONFIRM DELETE", PromptAnswer::kYes);
   actions->Panel()->CmDelete();
-  Pump();
+  PumpEvents();
   EXPECT_EQ(FindView<TDirFileEditView>(wxDoc), nullptr);
 
   // Changed: the text stays as a new action set, bound to no record, so
@@ -234,7 +229,7 @@ TEST_F(ActionSetEditTest, DeletingTheActionSetClosesItsViewOrLetsGoOfTheRecord) 
   Replace(view, "Character images.", "Pictures of characters.");
   prompt.Expect("CONFIRM DELETE", PromptAnswer::kYes);
   actions->Panel()->CmDelete();
-  Pump();
+  PumpEvents();
   ASSERT_EQ(FindView<TDirFileEditView>(wxDoc), view);
   EXPECT_EQ(view->RecordId(), 0);
   EXPECT_TRUE(view->SourceName().empty());
@@ -280,17 +275,17 @@ TEST_F(ActionSetEditTest, ViewsCloseFromTheirTabsAndWithCtrlWAskingAsUsual) {
   // The tab's close button asks about the changed text; Cancel keeps it.
   prompt.Expect("NIVRA", PromptAnswer::kCancel);
   ASSERT_TRUE(PressTabCloseButton(child));
-  Pump();
+  PumpEvents();
   ASSERT_EQ(FindView<TDirFileEditView>(wxDoc), view);
   EXPECT_EQ(prompt.Shown().back().text, "The text in the " + work +
                                             "/cnotes file has changed.\n\nDo you want to save the "
                                             "changes?");
   // Ctrl+W closes the active view the same way; No drops the text.
   view->Control()->SetFocus();
-  Pump();
+  PumpEvents();
   prompt.Expect("NIVRA", PromptAnswer::kNo);
   wxUIActionSimulator().Char('w', wxMOD_CONTROL);
-  Pump();
+  PumpEvents();
   EXPECT_EQ(FindView<TDirFileEditView>(wxDoc), nullptr);
   EXPECT_EQ(prompt.Shown().size(), 2u);
   // The last view of the data set closes with the data set.
@@ -394,7 +389,7 @@ TEST_F(ActionSetEditTest, TheSampleOpensAndClosesWithoutAQuestion) {
   EXPECT_FALSE(wxDoc->IsModified());
   EXPECT_EQ(actions->Panel()->Lists().List(kProgramBrisan).size(), 6u);
   shell->Frame()->Close();
-  Pump();
+  PumpEvents();
   EXPECT_TRUE(prompt.Shown().empty());
   shell.reset();
 }

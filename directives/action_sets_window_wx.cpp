@@ -9,6 +9,7 @@
 #include "document/nivra_document.h"
 #include "platform/process.h"
 #include "platform/prompt.h"
+#include "platform/utf8_string_wx.h"
 #include "store/master_desc.h"
 #include "util/local_time.h"
 #include "vocabulary/vocabulary.h"
@@ -16,10 +17,6 @@
 namespace nivra {
 
 namespace {
-
-wxString Wx(const std::string& s) {
-  return wxString::FromUTF8(s.c_str());
-}
 
 // 100 ns units between 1 January 1601 and 1 January 1970.
 constexpr uint64_t kUnixEpochInFileTime = 116444736000000000ull;
@@ -57,7 +54,7 @@ class TActionSetsPanel::TList : public wxListCtrl {
     });
   }
   wxString OnGetItemText(long item, long column) const override {
-    return Wx(owner_.CellTextOf(program_, item, column));
+    return WxFromUtf8(owner_.CellTextOf(program_, item, column));
   }
 
  private:
@@ -97,7 +94,7 @@ TActionSetsPanel::TActionSetsPanel(wxWindow* parent, TNivraDocument& doc, Hooks 
     lists_ctrl_[p] = list;
     list->Bind(wxEVT_LIST_ITEM_SELECTED, &TActionSetsPanel::OnSelected, this);
     list->Bind(wxEVT_LIST_COL_CLICK, &TActionSetsPanel::OnColumn, this);
-    tabs_->AddPage(list, Wx(std::string(ProgramTabLabel(p))));
+    tabs_->AddPage(list, WxFromUtf8(std::string(ProgramTabLabel(p))));
   }
   left->Add(tabs_, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 6);
   top->Add(left, 1, wxEXPAND);
@@ -227,7 +224,7 @@ void TActionSetsPanel::UpdateRole() {
       return;
     keywords = BrisanKeywords(r->GetActionDirective());
   }
-  role_->SetLabel(Wx(RoleText(program_, row, keywords)));
+  role_->SetLabel(WxFromUtf8(RoleText(program_, row, keywords)));
 }
 
 void TActionSetsPanel::OnTab(wxBookCtrlEvent& e) {

@@ -20,25 +20,15 @@
 #include "document/nivra_document.h"
 #include "platform/scripted_prompt.h"
 #include "tests/support/scoped_dir.h"
+#include "tests/support/window_test_wx.h"
 #include "vocabulary/vocabulary.h"
 
 namespace nivra {
 namespace {
 
-class Later : public wxTimer {
- public:
-  Later(int ms, std::function<void()> action) : action_(std::move(action)) { StartOnce(ms); }
-  void Notify() override { action_(); }
+using testing::Later;
 
- private:
-  std::function<void()> action_;
-};
-
-void Click(wxWindow* w, int id) {
-  wxCommandEvent e(wxEVT_BUTTON, id);
-  e.SetEventObject(w->FindWindow(id));
-  w->GetEventHandler()->ProcessEvent(e);
-}
+using testing::ClickButtonOf;
 
 std::string ReadWhenThere(const std::string& path) {
   for (int i = 0; i < 300; ++i) {
@@ -217,7 +207,7 @@ class SelectionDialogTest : public ::testing::Test {
   wxFrame* frame = nullptr;
 };
 
-wxDialog* Shown(const char* name) {
+wxDialog* ShownDialog(const char* name) {
   for (wxWindow* w : wxTopLevelWindows) {
     if (w->GetName() == name && w->IsShown())
       return dynamic_cast<wxDialog*>(w);
@@ -239,7 +229,7 @@ TEST_F(SelectionDialogTest, ImportPicksRolesAndOthers) {
   TImportDialog dlg(frame, doc, folder, rows);
   std::vector<std::string> possible;
   Later act(100, [&] {
-    wxDialog* d = Shown("DIRFILESELDLG");
+    wxDialog* d = ShownDialog("DIRFILESELDLG");
     ASSERT_NE(d, nullptr);
     possible = Entries(d, kSelRightList);
     auto* list = dynamic_cast<wxListBox*>(d->FindWindow(kSelRightList));
@@ -247,7 +237,7 @@ TEST_F(SelectionDialogTest, ImportPicksRolesAndOthers) {
     // Zuk, then ">>" (the import's "<<" button 116 moves to the others).
     wxCommandEvent radio(wxEVT_RADIOBUTTON, kSelRadioZuk);
     d->GetEventHandler()->ProcessEvent(radio);
-    Click(d, kSelLeftButton);
+    ClickButtonOf(d, kSelLeftButton);
     EXPECT_EQ(Entries(d, kSelOthersList), (std::vector<std::string>{"zukkey (Z)"}));
     // The program choices are radio buttons: one program, or none for rows
     // of several programs.
@@ -260,7 +250,7 @@ TEST_F(SelectionDialogTest, ImportPicksRolesAndOthers) {
     brisan->SetValue(true);
     wxCommandEvent toBrisan(wxEVT_RADIOBUTTON, kSelRadioBrisan);
     d->GetEventHandler()->ProcessEvent(toBrisan);
-    Click(d, kSelLeftButton);
+    ClickButtonOf(d, kSelLeftButton);
     auto* others = dynamic_cast<wxListBox*>(d->FindWindow(kSelOthersList));
     others->SetSelection(0);
     others->SetSelection(1);
@@ -279,8 +269,8 @@ TEST_F(SelectionDialogTest, ImportPicksRolesAndOthers) {
     EXPECT_GT(typeBox->GetSize().x, typeBox->GetTextExtent("Directive type").x);
     others->DeselectAll();
     others->SetSelection(others->FindString("cnotes (B)"));
-    Click(d, kSelRightButton);  // cnotes goes back
-    Click(d, wxID_OK);
+    ClickButtonOf(d, kSelRightButton);  // cnotes goes back
+    ClickButtonOf(d, wxID_OK);
   });
   ASSERT_EQ(dlg.Run(), wxID_OK);  // an untitled data set asks for the folder first
   EXPECT_EQ(folder, dir.path());
@@ -303,7 +293,7 @@ TEST_F(SelectionDialogTest, ChangeFileFilterAsksForPatternsAndAppliesThem) {
   std::vector<std::string> before, after;
   std::string caption, offeredText, shownFilter;
   Later act(100, [&] {
-    wxDialog* d = Shown("DIRFILESELDLG");
+    wxDialog* d = ShownDialog("DIRFILESELDLG");
     ASSERT_NE(d, nullptr);
     before = Entries(d, kSelRightList);
     // The input dialog is answered as a user would: the filter typed, OK.
@@ -318,10 +308,10 @@ TEST_F(SelectionDialogTest, ChangeFileFilterAsksForPatternsAndAppliesThem) {
         input->EndModal(wxID_OK);
       }
     });
-    Click(d, kSelChangeFilter);
+    ClickButtonOf(d, kSelChangeFilter);
     after = Entries(d, kSelRightList);
     shownFilter = dynamic_cast<wxTextCtrl*>(d->FindWindow(kSelFilter))->GetValue().utf8_string();
-    Click(d, wxID_CANCEL);
+    ClickButtonOf(d, wxID_CANCEL);
   });
   dlg.Run();
   const std::string changedFilter = ImportExcludeFilter();
@@ -356,13 +346,13 @@ TEST_F(SelectionDialogTest, ExportLeavesOutWhatTheUserMoves) {
   TExportDialog dlg(frame, doc, folder, rows);
   std::vector<std::string> others;
   Later act(100, [&] {
-    wxDialog* d = Shown("DIRFILESELDLG");
+    wxDialog* d = ShownDialog("DIRFILESELDLG");
     ASSERT_NE(d, nullptr);
     others = Entries(d, kSelOthersList);
     EXPECT_FALSE(dynamic_cast<wxTextCtrl*>(d->FindWindow(kSelSpecsEdit))->IsEditable());
-    Click(d, kSelSpecsButton);  // ">>" beside the specifications
+    ClickButtonOf(d, kSelSpecsButton);  // ">>" beside the specifications
     EXPECT_EQ(Entries(d, kSelRightList), (std::vector<std::string>{"specs"}));
-    Click(d, wxID_OK);
+    ClickButtonOf(d, wxID_OK);
   });
   ASSERT_EQ(dlg.Run(), wxID_OK);
   EXPECT_EQ(others, (std::vector<std::string>{"zukkey (Z)"}));

@@ -25,9 +25,6 @@ uint32_t Clamp32(unsigned long v) {
   return v > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(v);
 }
 
-bool StartsWith(const std::string& s, char c) {
-  return !s.empty() && s[0] == c;
-}
 bool EndsWith(const std::string& s, char c) {
   return !s.empty() && s.back() == c;
 }
@@ -192,7 +189,7 @@ bool TDirectivesInOut::ReadBracketedText(std::string& text) {
   std::string tok;
   if (ReadToken(tok, kTokNoRtf) <= 0)
     throw TDirInOutEx(kDirBadData);
-  if (!StartsWith(tok, '<'))
+  if (!tok.starts_with('<'))
     throw TDirInOutEx(kDirBadDelimiter);
   int depth = 0;
   for (;;) {
@@ -225,7 +222,7 @@ bool TDirectivesInOut::ReadWordList(std::vector<std::string>& words, bool& brack
   std::string tok;
   if (ReadToken(tok, 0) <= 0)
     return false;
-  if (StartsWith(tok, '"')) {
+  if (tok.starts_with('"')) {
     std::string text = tok.substr(1);
     ReadUntilClosing(text, '"');
     if (text.empty())
@@ -233,7 +230,7 @@ bool TDirectivesInOut::ReadWordList(std::vector<std::string>& words, bool& brack
     words.push_back(text);
     return true;
   }
-  if (StartsWith(tok, '(')) {
+  if (tok.starts_with('(')) {
     bracketed = true;
     std::string text = tok.substr(1);
     ReadUntilClosing(text, ')');
@@ -279,7 +276,7 @@ bool TDirectivesInOut::ReadNameOrRange(std::string& name, uint32_t& lo, uint32_t
   if (ReadToken(tok, 0) <= 0)
     return false;
   std::string text = tok;
-  if (StartsWith(text, '"')) {
+  if (text.starts_with('"')) {
     text.erase(0, 1);
     ReadUntilClosing(text, '"');
     if (text.empty())
@@ -308,7 +305,7 @@ bool TDirectivesInOut::ReadNameOrRangeValue(std::string& name, std::string& valu
   std::string namePart;
   bool hasSep = false;
   std::string text = tok;
-  if (StartsWith(text, '"')) {
+  if (text.starts_with('"')) {
     text.erase(0, 1);
     for (;;) {
       const size_t q = text.find('"');
@@ -328,7 +325,7 @@ bool TDirectivesInOut::ReadNameOrRangeValue(std::string& name, std::string& valu
       }
       text += more;
     }
-  } else if (!StartsWith(text, '/')) {
+  } else if (!text.starts_with('/')) {
     const size_t comma = text.find(',');
     if (comma != std::string::npos) {
       namePart = text.substr(0, comma);
@@ -340,7 +337,7 @@ bool TDirectivesInOut::ReadNameOrRangeValue(std::string& name, std::string& valu
   } else {
     namePart = text;
   }
-  if (hasSep && StartsWith(value, '"')) {
+  if (hasSep && value.starts_with('"')) {
     value.erase(0, 1);
     ReadUntilClosing(value, '"');
   }
@@ -438,7 +435,7 @@ void TDirectivesInOut::ReadNumberedTexts(TDir& dir, int type) {
   while (r > 0) {
     if (EndsWith(tok, '\n'))
       tok.pop_back();
-    if (!StartsWith(tok, '#')) {
+    if (!tok.starts_with('#')) {
       if (!headerAdded && tok.size() == 1 && tok[0] != '<' && tok[0] != '>') {
         delim = tok[0];
         header.text = tok;
@@ -494,10 +491,10 @@ void TDirectivesInOut::ReadNumberedTexts(TDir& dir, int type) {
         break;
       }
       first = false;
-      if (StartsWith(tok, '#')) {
+      if (tok.starts_with('#')) {
         break;
       }
-      if (type != kArgItemTextsBrackets && StartsWith(tok, '<')) {
+      if (type != kArgItemTextsBrackets && tok.starts_with('<')) {
         if (!text.empty() || !comment.empty())
           throw TDirInOutEx(kDirCommentPosition);
         PushBack(tok);
@@ -522,7 +519,7 @@ void TDirectivesInOut::ReadNumberedTexts(TDir& dir, int type) {
       while (!text.empty() && (text.back() == ' ' || text.back() == '\n'))
         text.pop_back();
     }
-    if (r > 0 && !StartsWith(tok, '#'))
+    if (r > 0 && !tok.starts_with('#'))
       throw TDirInOutEx(kDirBadDelimiter);
     for (uint32_t n : numbers) {
       TDirArgs a;
@@ -547,7 +544,7 @@ void TDirectivesInOut::ReadStateGroups(TDir& dir) {
     if (!ParseRange(tok, lo, hi))
       throw TDirInOutEx(kDirBadRange);
     CheckRange(lo, hi, chars);
-    if (!StartsWith(tok, ','))
+    if (!tok.starts_with(','))
       throw TDirInOutEx(kDirBadDelimiter);
     tok.erase(0, 1);
     if (tok.empty())
@@ -571,7 +568,7 @@ void TDirectivesInOut::ReadStateGroups(TDir& dir) {
         if (!ParseNumber(tok, a))
           throw TDirInOutEx(kDirBadData);
         nums.push_back(a);
-        while (StartsWith(tok, '&')) {
+        while (tok.starts_with('&')) {
           tok.erase(0, 1);
           if (!ParseNumber(tok, a))
             throw TDirInOutEx(kDirBadData);
@@ -594,7 +591,7 @@ void TDirectivesInOut::ReadStateGroups(TDir& dir) {
         b = a;
         if (!tok.empty() && tok[0] != '/' && tok[0] != '-')
           throw TDirInOutEx(kDirBadDelimiter);
-        if (StartsWith(tok, '-')) {
+        if (tok.starts_with('-')) {
           tok.erase(0, 1);
           if (!ParseNumber(tok, b))
             throw TDirInOutEx(kDirBadData);
@@ -610,7 +607,7 @@ void TDirectivesInOut::ReadStateGroups(TDir& dir) {
         }
       } else if (type == kCharInteger || type == kCharReal) {
         TDirValue v1, v2;
-        if (StartsWith(tok, '~')) {
+        if (tok.starts_with('~')) {
           tok.erase(0, 1);
           v1 = TDirValue::Float(-FLT_MAX);
           if (!ParseRealValue(tok, v2, false))
@@ -621,11 +618,11 @@ void TDirectivesInOut::ReadStateGroups(TDir& dir) {
           v2 = v1;
           if (!tok.empty() && tok[0] != '/' && tok[0] != '~' && tok[0] != '-')
             throw TDirInOutEx(kDirBadDelimiter);
-          if (StartsWith(tok, '-')) {
+          if (tok.starts_with('-')) {
             tok.erase(0, 1);
             if (!ParseRealValue(tok, v2, false))
               throw TDirInOutEx(kDirBadData);
-          } else if (StartsWith(tok, '~')) {
+          } else if (tok.starts_with('~')) {
             tok.erase(0, 1);
             v2 = TDirValue::Float(FLT_MAX);
           }
@@ -710,7 +707,7 @@ void TDirectivesInOut::ReadArguments(const TDirectiveDef& row, bool commentedOut
         if (!ParseRange(tok, lo, hi))
           throw TDirInOutEx(kDirBadRange);
         CheckRange(lo, hi, isItem ? items : chars);
-        if (!StartsWith(tok, ','))
+        if (!tok.starts_with(','))
           throw TDirInOutEx(kDirBadDelimiter);
         tok.erase(0, 1);
         TDirValue v;
@@ -739,7 +736,7 @@ void TDirectivesInOut::ReadArguments(const TDirectiveDef& row, bool commentedOut
     case kArgItemCharacterLists: {
       int r = ReadToken(tok, 0);
       while (r > 0) {
-        if (!StartsWith(tok, '#'))
+        if (!tok.starts_with('#'))
           throw TDirInOutEx(kDirBadDelimiter);
         std::string rest = tok.substr(1);
         std::vector<uint32_t> nums;
@@ -760,7 +757,7 @@ void TDirectivesInOut::ReadArguments(const TDirectiveDef& row, bool commentedOut
           pending.push_back(GroupWithId(IdByNumber(n, kItemKind)));
         for (;;) {
           r = ReadToken(tok, 0);
-          if (r <= 0 || StartsWith(tok, '#'))
+          if (r <= 0 || tok.starts_with('#'))
             break;
           uint32_t lo = 0, hi = 0;
           if (!ParseRange(tok, lo, hi))
@@ -784,7 +781,7 @@ void TDirectivesInOut::ReadArguments(const TDirectiveDef& row, bool commentedOut
         if (!ParseRange(tok, lo, hi))
           throw TDirInOutEx(kDirBadRange);
         CheckRange(lo, hi, chars);
-        if (!StartsWith(tok, ','))
+        if (!tok.starts_with(','))
           throw TDirInOutEx(kDirBadDelimiter);
         tok.erase(0, 1);
         TDirValue v[3];
@@ -816,7 +813,7 @@ void TDirectivesInOut::ReadArguments(const TDirectiveDef& row, bool commentedOut
         uint32_t n = 0;
         ParseNumber(tok, n);
         const int32_t id = IdByNumber(n, kCharKind);
-        if (!StartsWith(tok, ','))
+        if (!tok.starts_with(','))
           throw TDirInOutEx(kDirBadDelimiter);
         tok.erase(0, 1);
         uint32_t column = 0, group = 0;
@@ -942,7 +939,7 @@ void TDirectivesInOut::ReadTorvexArgs(TDir& dir, int type) {
       std::vector<std::string> words;
       bool bracketed = false;
       while (ReadWordList(words, bracketed)) {
-        if (part == 0 && (bracketed || words.empty() || !StartsWith(words[0], '/')))
+        if (part == 0 && (bracketed || words.empty() || !words[0].starts_with('/')))
           part = 1;
         const float fv = part == 0 ? 0.0f : part == 1 ? -1.0f : 1.0f;
         for (const std::string& w : words) {

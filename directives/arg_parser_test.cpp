@@ -13,6 +13,7 @@ namespace nivra {
 namespace {
 
 using testing_import::Fixture;
+using testing_import::Msg;
 
 TEST(SmallReadersTest, TokenFrontParsers) {
   std::string t = "3-7,UM";
@@ -157,10 +158,6 @@ struct TenChars : Fixture {
   int32_t C(uint32_t n) { return doc.CharacterIdAt(n); }
   int32_t I(uint32_t n) { return doc.ItemIdAt(n); }
 };
-
-std::string Msg(int code) {
-  return TDirInOutEx::TextOf(code);
-}
 
 TEST(ArgumentTypesTest, Errors) {
   TenChars f;

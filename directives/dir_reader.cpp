@@ -14,6 +14,7 @@
 #include "platform/file.h"
 #include "store/char_base_desc.h"
 #include "store/master_desc.h"
+#include "util/file_util.h"
 #include "util/local_time.h"
 #include "util/text_util.h"
 
@@ -33,11 +34,6 @@ constexpr size_t kLongToken = 64 * 1024;
 // No directive word of any vocabulary is nearly this long.
 constexpr size_t kLongestDirectiveToken = 256;
 
-std::string Escaped(std::string text) {
-  EscapeRtf(text);
-  return text;
-}
-
 // A text read from a file, for the log (in quotes when `quote`): at most
 // kLogQuote bytes of it, and when it is longer a mark of the cut with its
 // whole length. `size` is the whole text's length when `text` holds only
@@ -45,18 +41,13 @@ std::string Escaped(std::string text) {
 std::string ExcerptOf(std::string_view text, size_t size, bool quote = true) {
   const std::string q = quote ? "\"" : "";
   if (size <= kLogQuote && text.size() == size)
-    return q + Escaped(std::string(text)) + q;
-  return q + Escaped(std::string(text.substr(0, kLogQuote))) + "..." + q + " (cut, " +
+    return q + RtfEscaped(std::string(text)) + q;
+  return q + RtfEscaped(std::string(text.substr(0, kLogQuote))) + "..." + q + " (cut, " +
          std::to_string(size) + " bytes in all)";
 }
 
 std::string Excerpt(const std::string& text, bool quote = true) {
   return ExcerptOf(text, text.size(), quote);
-}
-
-std::string FileNamePart(const std::string& full) {
-  auto p = full.find_last_of('/');
-  return p == std::string::npos ? full : full.substr(p + 1);
 }
 
 std::string FolderPart(const std::string& full) {
@@ -235,7 +226,7 @@ void TDirectivesInOut::CloseFile() {
   crDropped_ = now.crDropped;
   data_ = includeDepth > 0 ? &includeStack[includeDepth - 1].data : nullptr;
   if (includeDepth == 0)
-    SetField(kStatusFile, FileNamePart(fileName));
+    SetField(kStatusFile, NameAfterLastSlash(fileName));
 }
 
 int TDirectivesInOut::GetChar() {
@@ -711,7 +702,7 @@ void TDirectivesInOut::ReadShow() {
   directives.push_back(std::move(dir));
   if (ui && ui->HasStatus())
     ui->ShowShowText(text);
-  AppendLog("\\tab *SHOW " + Escaped(text) + "\\par ");
+  AppendLog("\\tab *SHOW " + RtfEscaped(text) + "\\par ");
 }
 
 void TDirectivesInOut::ReadEnd() {
@@ -791,8 +782,8 @@ void TDirectivesInOut::OpenImportLog() {
   importLog = ui->OpenImportLog();
   if (importLog == nullptr)
     return;
-  AppendLog("\\pard\\qc NIVRA - IMPORT LOG\\par Dataset: " + Escaped(document.GetTitle()) +
-            "\\par Import directory: \\b " + Escaped(readFolder_) + "\\b0\\par Import begun " +
+  AppendLog("\\pard\\qc NIVRA - IMPORT LOG\\par Dataset: " + RtfEscaped(document.GetTitle()) +
+            "\\par Import directory: \\b " + RtfEscaped(readFolder_) + "\\b0\\par Import begun " +
             NowText() + "\\par\\pard ");
 }
 
@@ -835,7 +826,7 @@ bool TDirectivesInOut::ImportDirFile(TVODirFileDesc* record, std::string& path, 
     return false;
   }
   const std::string folder = FolderPart(full);
-  const std::string namePart = FileNamePart(full);
+  const std::string namePart = NameAfterLastSlash(full);
   try {
     if (ui) {
       const bool created = ui->OpenStatus(folder);
@@ -847,7 +838,8 @@ bool TDirectivesInOut::ImportDirFile(TVODirFileDesc* record, std::string& path, 
     if (!quiet) {
       readFolder_ = folder;
       OpenImportLog();
-      AppendLog("\\par Directives file: \\b " + Escaped(namePart) + "\\b0 \\par\\tab File type " +
+      AppendLog("\\par Directives file: \\b " + RtfEscaped(namePart) +
+                "\\b0 \\par\\tab File type " +
                 std::string(ProgramName(ProgramOfKind(record->Kind()))) + "\\par ");
     }
     someTaxaOmitted = false;
@@ -906,7 +898,7 @@ bool TDirectivesInOut::SkipFile(const std::string& path, int reason, TVODirFileD
     readFolder_ = saved;
   }
   const std::string folder = FolderPart(full);
-  const std::string namePart = FileNamePart(full);
+  const std::string namePart = NameAfterLastSlash(full);
   if (ui)
     ui->OpenStatus(folder);
   if (!quiet) {
@@ -929,10 +921,10 @@ bool TDirectivesInOut::SkipFile(const std::string& path, int reason, TVODirFileD
     message = "\"Core\" data already present";
   if (includeDepth == 0) {
     const uint32_t kind = record ? record->Kind() : 0;
-    AppendLog("\\par Directives file: \\b " + Escaped(namePart) + "\\b0 \\par\\tab File type " +
+    AppendLog("\\par Directives file: \\b " + RtfEscaped(namePart) + "\\b0 \\par\\tab File type " +
               std::string(ProgramName(ProgramOfKind(kind))) + "\\par");
   }
-  AppendLog("\\tab " + Escaped(message) + "\\par\\tab Import skipped\\par");
+  AppendLog("\\tab " + RtfEscaped(message) + "\\par\\tab Import skipped\\par");
   if (ui && ui->HasStatus()) {
     ui->SetField(kStatusFile, namePart);
     ui->ShowWarning(message);
@@ -984,7 +976,7 @@ void TDirectivesInOut::ReportImportError(const ExceptionBase& ex) {
         continue;
       if (!first)
         log += " ";
-      log += Escaped(std::string(w));
+      log += RtfEscaped(std::string(w));
       first = false;
     }
   } else {
@@ -993,7 +985,7 @@ void TDirectivesInOut::ReportImportError(const ExceptionBase& ex) {
   if (!cancel) {
     if (s >= 3)
       log += sep + "Line number: " + std::to_string(line);
-    log += sep + (s == 3 ? "Message: " : "Error type: ") + Escaped(message);
+    log += sep + (s == 3 ? "Message: " : "Error type: ") + RtfEscaped(message);
     uint32_t n = 0;
     if (dirEx && dirEx->id != 0)
       n = document.CharacterNumber(dirEx->id);

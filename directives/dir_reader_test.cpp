@@ -9,10 +9,7 @@ namespace nivra {
 namespace {
 
 using testing_import::Fixture;
-
-std::string Msg(int code) {
-  return TDirInOutEx::TextOf(code);
-}
+using testing_import::Msg;
 
 // Reads every token of `text` with `flags`, joined by '|' (results other
 // than a length as "<0>", "<-1>", "<-2>").

@@ -50,10 +50,7 @@ class RecordingUi : public IExportUi, public TExportLogSink {
   std::string boxes;
 };
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testing::ReadWholeFile;
 
 TDirArgs Group(int32_t id, float value = 0, uint8_t decimals = 0) {
   TDirArgs g;
@@ -371,8 +368,8 @@ TEST_F(DirWriterTest, ExportFileReplacesWithBackupAndFailsCleanly) {
   std::ofstream(target) << "old";
   std::string path = target;
   ASSERT_TRUE(writer.ExportFile(rec, path, false));
-  EXPECT_EQ(Slurp(target), "*NUMBER OF CHARACTERS 1\r\n\r\n*CHARACTER TYPES 1,OM\r\n");
-  EXPECT_EQ(Slurp(target + ".bak"), "old");
+  EXPECT_EQ(ReadWholeFile(target), "*NUMBER OF CHARACTERS 1\r\n\r\n*CHARACTER TYPES 1,OM\r\n");
+  EXPECT_EQ(ReadWholeFile(target + ".bak"), "old");
   EXPECT_NE(ui.log.find("\\tab Export succeeded.\\par "), std::string::npos);
 
   // A missing folder fails at once with 9; nothing is written anywhere.
@@ -389,7 +386,7 @@ TEST_F(DirWriterTest, ExportFileReplacesWithBackupAndFailsCleanly) {
   TDirectivesWriter faulty(doc, &ui, fs);
   path = target;
   EXPECT_FALSE(faulty.ExportFile(rec, path, false));
-  EXPECT_EQ(Slurp(target), "*NUMBER OF CHARACTERS 1\r\n\r\n*CHARACTER TYPES 1,OM\r\n");
+  EXPECT_EQ(ReadWholeFile(target), "*NUMBER OF CHARACTERS 1\r\n\r\n*CHARACTER TYPES 1,OM\r\n");
   int files = 0;
   for (const auto& e : std::filesystem::directory_iterator(dir.path()))
     files += e.is_regular_file();
@@ -401,7 +398,7 @@ TEST_F(DirWriterTest, ExportFileReplacesWithBackupAndFailsCleanly) {
   std::ofstream(target) << "kept";
   path = target;
   EXPECT_FALSE(writer.ExportFile(rec, path, false));
-  EXPECT_EQ(Slurp(target), "kept");
+  EXPECT_EQ(ReadWholeFile(target), "kept");
   EXPECT_NE(ui.log.find("\\b aborted\\b0 "), std::string::npos);
   files = 0;
   for (const auto& e : std::filesystem::directory_iterator(dir.path()))
@@ -420,7 +417,7 @@ TEST_F(DirWriterTest, QuietExportGoesToAPrivateFolder) {
   ASSERT_TRUE(writer.ExportFile(rec, path, true));
   EXPECT_FALSE(std::filesystem::exists(dir.File("specs")));
   EXPECT_NE(path.find("nivra-view-"), std::string::npos);
-  EXPECT_EQ(Slurp(path), "*NUMBER OF CHARACTERS 0\r\n");
+  EXPECT_EQ(ReadWholeFile(path), "*NUMBER OF CHARACTERS 0\r\n");
   struct stat st;
   ASSERT_EQ(::stat(FolderOf(path).c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);

@@ -71,11 +71,6 @@ class TViewLog : public TImportLogSink, public TExportLogSink {
   TRichEditView* view_ = nullptr;
 };
 
-bool HasCoreData(TNivraDocument& doc) {
-  TVONivraMasterDesc* m = doc.Master();
-  return m != nullptr && (!m->chars().empty() || !m->items().empty());
-}
-
 std::string ReadWholeFile(const std::string& path) {
   std::string text;
   ReadRegularFile(path, text);
@@ -192,7 +187,7 @@ bool DirectivesCommandEnabled(int commandId, wxDocument* doc) {
   if (commandId == cmd::kImportDirectives)
     return true;
   if (commandId == cmd::kExportDirectives)
-    return HasCoreData(*d);
+    return HasCharactersOrItems(*d);
   return false;
 }
 

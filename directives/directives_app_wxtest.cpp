@@ -31,24 +31,15 @@
 #include "shell/rich_edit_wx.h"
 #include "store/master_desc.h"
 #include "tests/support/scoped_dir.h"
+#include "tests/support/window_test_wx.h"
 #include "vocabulary/vocabulary.h"
 
 namespace nivra {
 namespace {
 
-void Pump() {
-  for (int i = 0; i < 5; ++i) {
-    wxTheApp->ProcessPendingEvents();
-    wxYield();
-    wxTheApp->ProcessIdle();
-  }
-}
+using testing::PumpEvents;
 
-void Click(wxWindow* w, int id) {
-  wxCommandEvent e(wxEVT_BUTTON, id);
-  e.SetEventObject(w->FindWindow(id));
-  w->GetEventHandler()->ProcessEvent(e);
-}
+using testing::ClickButtonOf;
 
 wxWindow* Shown(const char* name) {
   for (wxWindow* w : wxTopLevelWindows) {
@@ -84,7 +75,7 @@ class Answerer : public wxTimer {
     }
     if (wxWindow* q = Shown("REPLACEITEMDLG")) {
       ++questions;
-      Click(q, itemAnswer);
+      ClickButtonOf(q, itemAnswer);
       return;
     }
     if (auto* s = dynamic_cast<TStatusDialog*>(Shown("IMPORTSTATUSDIALOG"))) {
@@ -96,11 +87,11 @@ class Answerer : public wxTimer {
       const std::string label = s->Button1Label();
       if (label == "Continue") {
         errorsSeen.push_back(s->Model().Message());
-        Click(s, kStatusButton1);
+        ClickButtonOf(s, kStatusButton1);
       } else if (label == "Done" || label == "Aborted") {
         if (onDone)
           onDone();
-        Click(s, kStatusButton1);
+        ClickButtonOf(s, kStatusButton1);
       }
     }
   }
@@ -127,12 +118,12 @@ class DirectivesAppTest : public ::testing::Test {
     InstallDirectivesWindows();
     shell = std::make_unique<TNivraShell>();
     frame = shell->Frame();
-    Pump();
+    PumpEvents();
   }
   void TearDown() override {
     if (!frame) {  // the test quit the editor
       shell.reset();
-      Pump();
+      PumpEvents();
       SetFolderChooser(nullptr);
       EXPECT_TRUE(prompt.Unexpected().empty())
           << prompt.Unexpected()[0].caption << ": " << prompt.Unexpected()[0].text;
@@ -148,9 +139,9 @@ class DirectivesAppTest : public ::testing::Test {
       doc->Modify(false);
     }
     shell->Frame()->Close(true);
-    Pump();
+    PumpEvents();
     shell.reset();
-    Pump();
+    PumpEvents();
     SetFolderChooser(nullptr);
     EXPECT_TRUE(prompt.Unexpected().empty())
         << prompt.Unexpected()[0].caption << ": " << prompt.Unexpected()[0].text;
@@ -192,16 +183,16 @@ TEST_F(DirectivesAppTest, ImportSampleThenExportForZuk) {
     // The other BRISAN files, then the ZUK one.
     for (const char* n : {"cnotes", "cimages", "timages", "items2"})
       possible->SetSelection(possible->FindString(n));
-    Click(d, kSelLeftButton);
+    ClickButtonOf(d, kSelLeftButton);
     possible->DeselectAll();
     possible->SetSelection(possible->FindString("zukkey"));
     wxCommandEvent zuk(wxEVT_RADIOBUTTON, kSelRadioZuk);
     d->GetEventHandler()->ProcessEvent(zuk);
-    Click(d, kSelLeftButton);
-    Click(d, wxID_OK);
+    ClickButtonOf(d, kSelLeftButton);
+    ClickButtonOf(d, wxID_OK);
   };
   RunDirectivesCommand(cmd::kImportDirectives, wxDoc);
-  Pump();
+  PumpEvents();
   EXPECT_EQ(offered,
             (std::vector<std::string>{"cimages", "cnotes", "items2", "timages", "zukkey"}));
   EXPECT_TRUE(answer.errorsSeen.empty()) << answer.errorsSeen.front();
@@ -248,11 +239,11 @@ TEST_F(DirectivesAppTest, ImportSampleThenExportForZuk) {
   // Export for ZUK into another folder, chosen in the dialog.
   chosenFolder = out;
   answer.onSelection = [&](wxWindow* d) {
-    Click(d, kSelChangeFolder);
-    Click(d, wxID_OK);
+    ClickButtonOf(d, kSelChangeFolder);
+    ClickButtonOf(d, wxID_OK);
   };
   EXPECT_TRUE(RunExportCommand(shell->Frame(), wxDoc, *doc, kProgramZuk));
-  Pump();
+  PumpEvents();
   std::ifstream in(out + "/zukkey", std::ios::binary);
   std::stringstream written;
   written << in.rdbuf();
@@ -279,7 +270,7 @@ TEST_F(DirectivesAppTest, AQuitDuringAnImportOrExportWaitsForTheRunToEnd) {
   };
   bool openAtDone = false;
   Answerer answer;
-  answer.onSelection = [](wxWindow* d) { Click(d, wxID_OK); };
+  answer.onSelection = [](wxWindow* d) { ClickButtonOf(d, wxID_OK); };
   answer.onStatus = quit;
   answer.onDone = [&] { openAtDone = frame && doc->IsBusy(); };
   RunDirectivesCommand(cmd::kImportDirectives, wxDoc);
@@ -288,15 +279,15 @@ TEST_F(DirectivesAppTest, AQuitDuringAnImportOrExportWaitsForTheRunToEnd) {
   EXPECT_EQ(doc->Master()->chars().size(), 8u);
   // The quit runs now, from the main loop; Cancel keeps the editor.
   prompt.Expect("NIVRA", PromptAnswer::kCancel);
-  Pump();
+  PumpEvents();
   EXPECT_EQ(prompt.Pending(), 0u);
   ASSERT_TRUE(frame);
 
   chosenFolder = out;
   openAtDone = false;
   answer.onSelection = [](wxWindow* d) {
-    Click(d, kSelChangeFolder);
-    Click(d, wxID_OK);
+    ClickButtonOf(d, kSelChangeFolder);
+    ClickButtonOf(d, wxID_OK);
   };
   answer.onStatus = quit;
   EXPECT_TRUE(RunExportCommand(frame.get(), wxDoc, *doc, kAllPrograms));
@@ -307,7 +298,7 @@ TEST_F(DirectivesAppTest, AQuitDuringAnImportOrExportWaitsForTheRunToEnd) {
   for (int i = 0; i < 3; ++i)
     prompt.Expect("NIVRA", PromptAnswer::kNo);
   for (int i = 0; i < 20 && frame; ++i)
-    Pump();
+    PumpEvents();
   EXPECT_FALSE(frame);
   EXPECT_EQ(prompt.Pending(), 0u);
 }

@@ -15,20 +15,13 @@
 
 #include "directives/action_sets_model.h"
 #include "document/nivra_document.h"
+#include "platform/utf8_string_wx.h"
 #include "shell/utility_dialogs_wx.h"
 #include "store/master_desc.h"
 
 namespace nivra {
 
 namespace {
-
-wxString Wx(const std::string& s) {
-  return wxString::FromUTF8(s.c_str());
-}
-
-std::string Utf8(const wxString& s) {
-  return std::string(s.utf8_str());
-}
 
 FolderChooser& Chooser() {
   static FolderChooser chooser = [](const std::string& prompt, const std::string& title,
@@ -45,11 +38,6 @@ FolderChooser& Chooser() {
 constexpr int kRoleEdits[kRoleRowCount] = {kSelSpecsEdit, kSelCharsEdit, kSelItemsEdit};
 constexpr int kRoleButtons[kRoleRowCount] = {kSelSpecsButton, kSelCharsButton, kSelItemsButton};
 constexpr int kRadios[4] = {kSelRadioBrisan, kSelRadioTorvex, kSelRadioMerl, kSelRadioZuk};
-
-bool HasCoreData(TNivraDocument& doc) {
-  TVONivraMasterDesc* m = doc.Master();
-  return m != nullptr && (!m->chars().empty() || !m->items().empty());
-}
 
 }  // namespace
 
@@ -114,9 +102,8 @@ TSelectionDialogBase::TSelectionDialogBase(wxWindow* parent, TNivraDocument& doc
   typeFrame->SetMinSize(wxSize(typeFrame->GetTextExtent("Directive type").x + FromDIP(24), -1));
   const char* radioLabels[4] = {"&Brisan", "T&orvex", "&Merl", "&Zuk"};
   for (int p = 0; p < 4; ++p) {
-    radios_[p] =
-        new wxRadioButton(typeFrame, kRadios[p], radioLabels[p], wxDefaultPosition,
-                          wxDefaultSize, p == 0 ? wxRB_GROUP : 0);
+    radios_[p] = new wxRadioButton(typeFrame, kRadios[p], radioLabels[p], wxDefaultPosition,
+                                   wxDefaultSize, p == 0 ? wxRB_GROUP : 0);
     typeBox->Add(radios_[p], 0, wxALL, 1);
   }
   // A radio group always has one button ticked: a hidden fifth one stands
@@ -166,7 +153,7 @@ TSelectionDialogBase::TSelectionDialogBase(wxWindow* parent, TNivraDocument& doc
   CentreOnParent();
 
   doc_.GetDataDirectory(folder_, true);
-  folderText_->SetLabel(Wx(folder_));
+  folderText_->SetLabel(WxFromUtf8(folder_));
 }
 
 bool TSelectionDialogBase::ChooseDirectory(const std::string& prompt, const std::string& title,
@@ -175,7 +162,7 @@ bool TSelectionDialogBase::ChooseDirectory(const std::string& prompt, const std:
   if (chosen.empty())
     return false;
   folder_ = chosen;
-  folderText_->SetLabel(Wx(folder_));
+  folderText_->SetLabel(WxFromUtf8(folder_));
   doc_.SetDirectivesFolder(folder_);
   return true;
 }
@@ -185,7 +172,7 @@ std::vector<std::string> TSelectionDialogBase::Selected(wxListBox* list) const {
   list->GetSelections(sel);
   std::vector<std::string> out;
   for (int i : sel)
-    out.push_back(Utf8(list->GetString(static_cast<unsigned>(i))));
+    out.push_back(Utf8FromWx(list->GetString(static_cast<unsigned>(i))));
   return out;
 }
 
@@ -194,9 +181,9 @@ void TSelectionDialogBase::Fill(wxListBox* list, const std::vector<std::string>&
   list->Freeze();
   list->Clear();
   for (const std::string& e : entries)
-    list->Append(Wx(e));
+    list->Append(WxFromUtf8(e));
   for (const std::string& s : select) {
-    const int i = list->FindString(Wx(s), true);
+    const int i = list->FindString(WxFromUtf8(s), true);
     if (i != wxNOT_FOUND)
       list->SetSelection(i);
   }
@@ -238,9 +225,9 @@ TImportDialog::TImportDialog(wxWindow* parent, TNivraDocument& doc, std::string&
                              std::vector<TDirFileInfo>& rows)
     : TSelectionDialogBase(parent, doc, folder, true), rows_(rows) {
   rows_.assign(kRoleRowCount, TDirFileInfo{});
-  filter_->ChangeValue(Wx(ImportExcludeFilter()));
+  filter_->ChangeValue(WxFromUtf8(ImportExcludeFilter()));
   TickPrograms({true, false, false, false});
-  if (HasCoreData(doc_)) {
+  if (HasCharactersOrItems(doc_)) {
     edits_[kRowSpecifications]->SetEditable(false);
     roleButtons_[kRowSpecifications]->Disable();
   }
@@ -302,7 +289,7 @@ void TImportDialog::Refresh() {
 void TImportDialog::RefillLists(const std::vector<std::string>& selectOthers) {
   filling_ = true;
   for (size_t k = 0; k < kRoleRowCount; ++k) {
-    const wxString name = Wx(model_.RoleName(k));
+    const wxString name = WxFromUtf8(model_.RoleName(k));
     if (edits_[k]->GetValue() != name)
       edits_[k]->ChangeValue(name);
   }
@@ -318,7 +305,7 @@ void TImportDialog::OnRoleText(wxCommandEvent& e) {
   if (k < 0)
     return;
   const auto selected = Selected(right_);
-  model_.RoleChanged(static_cast<size_t>(k), Utf8(edits_[k]->GetValue()));
+  model_.RoleChanged(static_cast<size_t>(k), Utf8FromWx(edits_[k]->GetValue()));
   filling_ = true;
   Fill(right_, model_.Possible(), selected);
   filling_ = false;
@@ -329,7 +316,7 @@ void TImportDialog::OnTakeRole(wxCommandEvent& e) {
   const std::string name = TImportSelection::TakeRole(Selected(right_));
   if (k < 0 || name.empty())
     return;
-  edits_[k]->SetValue(Wx(name));  // runs OnRoleText
+  edits_[k]->SetValue(WxFromUtf8(name));  // runs OnRoleText
 }
 
 void TImportDialog::OnAddOthers(wxCommandEvent&) {
@@ -362,12 +349,12 @@ void TImportDialog::OnChangeFilter(wxCommandEvent&) {
       "Enter wildcards patterns matching those filenames you wish to exclude.\n\nMultiple "
       "patterns should be separated with a semicolon (;). There should be no spaces between "
       "patterns.",
-      "Change File Filter", Wx(ImportExcludeFilter()));
+      "Change File Filter", WxFromUtf8(ImportExcludeFilter()));
   dlg.SetMaxLength(
       static_cast<unsigned long>(std::max<size_t>(ImportExcludeFilter().size() * 2 + 2, 260)));
   if (dlg.ShowModal() != wxID_OK)
     return;
-  ImportExcludeFilter() = Utf8(dlg.GetValue());
+  ImportExcludeFilter() = Utf8FromWx(dlg.GetValue());
   filter_->ChangeValue(dlg.GetValue());
   model_.ApplyExcluded(ExcludedNames(folder_, ImportExcludeFilter()));
   RefillLists(Selected(others_));
@@ -433,7 +420,7 @@ int TExportDialog::Run() {
 void TExportDialog::RefillAll() {
   filling_ = true;
   for (size_t k = 0; k < kRoleRowCount; ++k) {
-    const wxString text = Wx(model_->EditText(k));
+    const wxString text = WxFromUtf8(model_->EditText(k));
     if (edits_[k]->GetValue() != text)
       edits_[k]->ChangeValue(text);
     edits_[k]->SetEditable(!model_->EditReadOnly(k));
@@ -449,7 +436,7 @@ void TExportDialog::OnRoleText(wxCommandEvent& e) {
   const int k = RoleOfControl(e.GetId());
   if (k < 0)
     return;
-  model_->RoleChanged(static_cast<size_t>(k), Utf8(edits_[k]->GetValue()));
+  model_->RoleChanged(static_cast<size_t>(k), Utf8FromWx(edits_[k]->GetValue()));
   filling_ = true;
   edits_[k]->SetEditable(!model_->EditReadOnly(static_cast<size_t>(k)));
   Fill(right_, model_->NotExported());

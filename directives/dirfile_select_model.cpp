@@ -8,7 +8,9 @@
 #include <algorithm>
 
 #include "directives/action_sets_model.h"
+#include "document/nivra_document.h"
 #include "shell/doc_rules.h"
+#include "store/master_desc.h"
 #include "util/file_util.h"
 #include "vocabulary/vocabulary.h"
 
@@ -78,7 +80,7 @@ std::string EntryText(const TDirFileInfo& row) {
 }
 
 // The folder part of a full path (up to, not including, its last separator).
-std::string FolderOf(const std::string& fullPath) {
+std::string FolderBeforeLastSeparator(const std::string& fullPath) {
   const size_t cut = fullPath.find_last_of("/\\");
   return cut == std::string::npos ? std::string() : fullPath.substr(0, cut);
 }
@@ -224,7 +226,7 @@ void TImportSelection::Refresh(const std::string& folder, std::vector<std::strin
     std::replace(full.begin(), full.end(), '\\', '/');
     if (full.empty() || full[0] != '/')
       full = JoinPath(folder, full);
-    const std::string recordFolder = FolderOf(full);
+    const std::string recordFolder = FolderBeforeLastSeparator(full);
     if (folder.size() < recordFolder.size() ||
         !EqualsNoCase(std::string_view(folder).substr(0, recordFolder.size()), recordFolder))
       continue;
@@ -498,6 +500,11 @@ std::vector<std::string> TExportSelection::OtherEntries() const {
   std::vector<std::string> v = entries_;
   SortNoCase(v);
   return v;
+}
+
+bool HasCharactersOrItems(TNivraDocument& doc) {
+  TVONivraMasterDesc* m = doc.Master();
+  return m != nullptr && (!m->chars().empty() || !m->items().empty());
 }
 
 }  // namespace nivra

@@ -14,6 +14,11 @@
 
 namespace nivra {
 
+class TNivraDocument;
+
+// Whether the data set holds at least one character or item.
+bool HasCharactersOrItems(TNivraDocument& doc);
+
 // The exclude filter every import dialog starts with.
 inline constexpr std::string_view kDefaultExcludeFilter = "*.bak;*.box;tidy*.;reorder*.";
 

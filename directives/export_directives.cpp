@@ -17,7 +17,7 @@ namespace {
 constexpr uint64_t kFileTimeEpochOffset = 11644473600ull;
 constexpr uint64_t kFileTimeUnitsPerSecond = 10000000ull;
 
-std::string FileNamePart(const std::string& path) {
+std::string NameAfterLastSlashOrBackslash(const std::string& path) {
   const size_t slash = path.find_last_of("/\\");
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
@@ -42,7 +42,7 @@ std::vector<TDirFileInfo> ExportSelectionRows(TNivraDocument& doc, int32_t progr
   bool roleRowsComplete = false;
   for (int32_t id : master->dir_files()) {
     TVODirFileDesc* rec = doc.DirFile(id);
-    const TDirFileInfo info{FileNamePart(rec->FileName()), id, rec->Kind()};
+    const TDirFileInfo info{NameAfterLastSlashOrBackslash(rec->FileName()), id, rec->Kind()};
     if (program != kAllPrograms && ProgramOfKind(info.kind) != static_cast<uint32_t>(program))
       continue;
     bool placed = false;
@@ -77,7 +77,7 @@ TExportRunResult ExportChosenFiles(TNivraDocument& doc, const std::string& folde
     if (row.id != 0)
       record = doc.DirFile(row.id, false);
     else
-      record = doc.FindDirectivesFile(FileNamePart(row.name));
+      record = doc.FindDirectivesFile(NameAfterLastSlashOrBackslash(row.name));
     if (record == nullptr)
       continue;
     std::string path = (base / row.name).lexically_normal().string();
@@ -102,7 +102,7 @@ bool ExportDirFileTo(TNivraDocument& doc, TVODirFileDesc* record, std::string& p
     return false;
   }
   path = record->FileName();
-  if (FileNamePart(path).empty())
+  if (NameAfterLastSlashOrBackslash(path).empty())
     path = "directives";
   TDirectivesWriter writer(doc, ui);
   const bool ok = writer.ExportFile(record, path, true);

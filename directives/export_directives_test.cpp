@@ -15,10 +15,7 @@ namespace {
 
 using testing::ScopedDir;
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testing::ReadWholeFile;
 
 TVODirFileDesc* Record(TNivraDocument& doc, const std::string& name, uint32_t kind,
                        uint32_t number) {
@@ -39,7 +36,7 @@ TEST(ExportDirectivesTest, RowsResolveByRecordIdNotByName) {
   const TExportRunResult r =
       ExportChosenFiles(doc, dir.path(), {TDirFileInfo{"twin", second->UniqueId(), 0}}, nullptr);
   EXPECT_EQ(r.written, 1);
-  EXPECT_EQ(Slurp(dir.File("twin")), "*MAXIMUM NUMBER OF ITEMS 0\r\n");
+  EXPECT_EQ(ReadWholeFile(dir.File("twin")), "*MAXIMUM NUMBER OF ITEMS 0\r\n");
   EXPECT_EQ(second->FileName(), dir.File("twin"));
   EXPECT_NE(second->FileTime(), 0u);
   // A typed name without a record takes the first of that name; an unknown
@@ -47,7 +44,7 @@ TEST(ExportDirectivesTest, RowsResolveByRecordIdNotByName) {
   const TExportRunResult typed = ExportChosenFiles(
       doc, dir.path(), {TDirFileInfo{"TWIN", 0, 0}, TDirFileInfo{"none", 0, 0}}, nullptr);
   EXPECT_EQ(typed.written, 1);
-  EXPECT_EQ(Slurp(dir.File("TWIN")), "*NUMBER OF CHARACTERS 0\r\n");
+  EXPECT_EQ(ReadWholeFile(dir.File("TWIN")), "*NUMBER OF CHARACTERS 0\r\n");
 }
 
 TEST(ExportDirectivesTest, SelectionRowsAndQuietExport) {

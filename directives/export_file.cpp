@@ -8,6 +8,7 @@
 #include "document/nivra_document.h"
 #include "platform/replace_file.h"
 #include "store/master_desc.h"
+#include "util/file_util.h"
 #include "util/local_time.h"
 #include "util/text_util.h"
 #include "vocabulary/dir_inout_ex.h"
@@ -20,16 +21,6 @@ const char* const kLogSeparator = "\\par \\tab \\tab ";
 
 std::string Now() {
   return LocalDateTimeText(::time(nullptr), true);
-}
-
-std::string Escaped(std::string text) {
-  EscapeRtf(text);
-  return text;
-}
-
-std::string FileNamePart(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // The line builder's output into the replacement file.
@@ -101,9 +92,9 @@ void TDirectivesWriter::OpenExportLog(const std::string& folder) {
     return;
   logOpened_ = true;
   log_ = ui_ != nullptr ? ui_->OpenExportLog() : nullptr;
-  AppendLog("\\pard\\qc NIVRA - EXPORT LOG\\par Dataset: " + Escaped(doc_.GetTitle()) +
-            "\\par Export directory: \\b " + Escaped(folder) + "\\b0\\par Export begun " + Now() +
-            "\\par\\pard ");
+  AppendLog("\\pard\\qc NIVRA - EXPORT LOG\\par Dataset: " + RtfEscaped(doc_.GetTitle()) +
+            "\\par Export directory: \\b " + RtfEscaped(folder) + "\\b0\\par Export begun " +
+            Now() + "\\par\\pard ");
 }
 
 void TDirectivesWriter::FinishExportLog() {
@@ -147,7 +138,7 @@ void TDirectivesWriter::ReportExportError(const ExceptionBase& ex, bool warning)
       entry += "Line number: " + std::to_string(lines_.CurrentLine());
     }
     entry += kLogSeparator;
-    entry += "Error type: " + Escaped(message_);
+    entry += "Error type: " + RtfEscaped(message_);
     entry += "\\par ";
     if (log_ != nullptr) {
       log_->AppendRtf(entry);
@@ -192,7 +183,7 @@ bool TDirectivesWriter::ExportFile(TVODirFileDesc* record, std::string& target, 
       throw TDirInOutEx(kDirCantFullPath);
     const std::string fullPath = full.lexically_normal().string();
     const std::string folder = FolderOf(fullPath);
-    const std::string name = FileNamePart(fullPath);
+    const std::string name = NameAfterLastSlash(fullPath);
     if (name.empty())
       throw TDirInOutEx(kDirCantFullPath);
     if (ui_ != nullptr && !statusOpened_) {
@@ -201,7 +192,7 @@ bool TDirectivesWriter::ExportFile(TVODirFileDesc* record, std::string& target, 
     }
     if (!quiet) {
       OpenExportLog(folder);
-      AppendLog("\\par Directives file: " + Escaped(name) + "\\par\\tab File type " +
+      AppendLog("\\par Directives file: " + RtfEscaped(name) + "\\par\\tab File type " +
                 std::string(ProgramName(program_)) + "\\par ");
     }
     if (ui_ != nullptr)

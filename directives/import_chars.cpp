@@ -15,10 +15,6 @@ namespace nivra {
 
 namespace {
 
-bool StartsWith(const std::string& s, char c) {
-  return !s.empty() && s[0] == c;
-}
-
 struct DependencyEntry {
   uint32_t controlling = 0;
   uint32_t state = 0;
@@ -108,7 +104,7 @@ void TDirectivesInOut::ReadCharacterTypes() {
     uint32_t lo = 0, hi = 0;
     if (!ParseRange(tok, lo, hi) || hi < lo || hi > n)
       throw TDirInOutEx(kDirBadRange);
-    if (!StartsWith(tok, ','))
+    if (!tok.starts_with(','))
       throw TDirInOutEx(kDirBadDelimiter);
     tok.erase(0, 1);
     const Code* code = nullptr;
@@ -143,7 +139,7 @@ void TDirectivesInOut::ReadNumbersOfStates() {
     uint32_t lo = 0, hi = 0;
     if (!ParseRange(tok, lo, hi) || hi < lo || hi > n)
       throw TDirInOutEx(kDirBadRange);
-    if (!StartsWith(tok, ','))
+    if (!tok.starts_with(','))
       throw TDirInOutEx(kDirBadDelimiter);
     tok.erase(0, 1);
     uint32_t count = 0;
@@ -175,7 +171,7 @@ void TDirectivesInOut::ReadImplicitValues() {
     uint32_t lo = 0, hi = 0;
     if (!ParseRange(tok, lo, hi) || hi < lo || hi > n)
       throw TDirInOutEx(kDirBadRange);
-    if (!StartsWith(tok, ','))
+    if (!tok.starts_with(','))
       throw TDirInOutEx(kDirBadDelimiter);
     tok.erase(0, 1);
     uint32_t s1 = 0, s2 = 0;
@@ -242,7 +238,7 @@ TVOCharBaseDesc* TDirectivesInOut::ReadControllingStates(std::string& tok, uint3
   TVOCharBaseDesc* cc = CharDescByNumber(c);
   if (!IsMultistateType(cc->hdr.type))
     throw TDirInOutEx(kDirNotMultistate, cc->UniqueId());
-  if (!StartsWith(tok, ','))
+  if (!tok.starts_with(','))
     throw TDirInOutEx(kDirBadDelimiter);
   tok.erase(0, 1);
   if (!ParseNumberList(tok, states, ':'))
@@ -265,7 +261,7 @@ void TDirectivesInOut::ReadApplicableCharacters() {
         if (e.controlling == c && e.state == s)
           throw TDirInOutEx(kDirControllingTwice, cc->UniqueId());
     }
-    if (!StartsWith(tok, ':'))
+    if (!tok.starts_with(':'))
       throw TDirInOutEx(kDirBadDelimiter);
     tok.erase(0, 1);
     std::vector<uint32_t> deps;
@@ -308,7 +304,7 @@ void TDirectivesInOut::ReadInapplicableCharacters() {
     uint32_t c = 0;
     std::vector<uint32_t> states;
     TVOCharBaseDesc* cc = ReadControllingStates(tok, n, c, states);
-    if (!StartsWith(tok, ':'))
+    if (!tok.starts_with(':'))
       throw TDirInOutEx(kDirBadDelimiter);
     tok.erase(0, 1);
     std::vector<uint32_t> deps;
@@ -355,14 +351,14 @@ void TDirectivesInOut::ReadCharacterNotes() {
   std::string tok;
   int r = ReadToken(tok, 0);
   while (r > 0) {
-    if (!StartsWith(tok, '#'))
+    if (!tok.starts_with('#'))
       throw TDirInOutEx(kDirBadDelimiter);
     tok.erase(0, 1);
     if (tok.empty()) {
       r = ReadToken(tok, 0);
       if (r <= 0)
         break;
-      if (StartsWith(tok, '#'))
+      if (tok.starts_with('#'))
         continue;
     }
     std::vector<uint32_t> numbers;
@@ -372,7 +368,7 @@ void TDirectivesInOut::ReadCharacterNotes() {
       throw TDirInOutEx(kDirBadDelimiter);
     std::string note;
     note.reserve(1024);
-    while ((r = ReadToken(tok, 0)) > 0 && !StartsWith(tok, '#'))
+    while ((r = ReadToken(tok, 0)) > 0 && !tok.starts_with('#'))
       AppendTextWord(note, tok);
     for (uint32_t c : numbers) {
       TVOCharBaseDesc* ch = CharDescByNumber(c);
@@ -432,7 +428,7 @@ void TDirectivesInOut::ReadCharacterList() {
   };
   while (ReadSequencedToken(tok, sequence) > 0) {
     if (state == 0) {
-      if (!StartsWith(tok, '#'))
+      if (!tok.starts_with('#'))
         throw TDirInOutEx(kDirBadDelimiter);
       tok.erase(0, 1);
       state = 1;
@@ -460,7 +456,7 @@ void TDirectivesInOut::ReadCharacterList() {
         break;
       }
       case 2: {
-        if (StartsWith(tok, '#'))
+        if (tok.starts_with('#'))
           throw TDirInOutEx(kDirBadDelimiter);
         if (!slashRule(tok, feature))
           break;
@@ -494,7 +490,7 @@ void TDirectivesInOut::ReadCharacterList() {
         break;
       }
       case 3: {
-        if (StartsWith(tok, '#')) {
+        if (tok.starts_with('#')) {
           if (ch->hdr.stateCount > 0)
             document.ResetStates(ch, 0);
           PushBack(tok);
@@ -526,7 +522,7 @@ void TDirectivesInOut::ReadCharacterList() {
         break;
       }
       case 5: {
-        if (StartsWith(tok, '#'))
+        if (tok.starts_with('#'))
           throw TDirInOutEx(kDirBadDelimiter);
         if (!slashRule(tok, stateText))
           break;

@@ -11,10 +11,7 @@ namespace nivra {
 namespace {
 
 using testing_import::Fixture;
-
-std::string Msg(int code) {
-  return TDirInOutEx::TextOf(code);
-}
+using testing_import::Msg;
 
 struct Data : Fixture {
   bool Specs(const std::string& text) { return Import(text, kProgramBrisan, "specs.dir"); }

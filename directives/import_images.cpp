@@ -10,14 +10,6 @@
 
 namespace nivra {
 
-namespace {
-
-bool StartsWith(const std::string& s, char c) {
-  return !s.empty() && s[0] == c;
-}
-
-}  // namespace
-
 bool TDirectivesInOut::ReadImageEntries(std::vector<int32_t>& ids, int ownerKind, int32_t ownerId) {
   ids.clear();
   std::string fileName, overlay, tok;
@@ -34,13 +26,13 @@ bool TDirectivesInOut::ReadImageEntries(std::vector<int32_t>& ids, int ownerKind
     if (r == 0 && tok.empty() && depth == 0) {
       continue;  // an empty quoted name
     }
-    if (StartsWith(tok, '#')) {
+    if (tok.starts_with('#')) {
       PushBack(tok);
       if (depth > 0)
         throw TDirInOutEx(kDirNoClosingBracket);
       break;
     }
-    if (StartsWith(tok, '<')) {
+    if (tok.starts_with('<')) {
       if (fileName.empty())
         throw TDirInOutEx(kDirCommentPosition);
       ++depth;
@@ -69,7 +61,7 @@ void TDirectivesInOut::ReadImagesFor(bool taxa) {
   for (;;) {
     if (ReadToken(tok, 0) <= 0)
       break;
-    if (!StartsWith(tok, '#'))
+    if (!tok.starts_with('#'))
       throw TDirInOutEx(kDirBadDelimiter);
     std::string rest = tok.substr(1);
     std::vector<uint32_t> numbers;
@@ -158,7 +150,7 @@ void TDirectivesInOut::ReadOverlayFonts() {
   std::string tok;
   int r = ReadToken(tok, 0);
   while (r > 0) {
-    if (!StartsWith(tok, '#'))
+    if (!tok.starts_with('#'))
       throw TDirInOutEx(kDirBadDelimiter);
     std::string rest = tok.substr(1);
     std::vector<uint32_t> numbers;
@@ -174,9 +166,9 @@ void TDirectivesInOut::ReadOverlayFonts() {
     int j = 0;
     for (;;) {
       r = ReadToken(tok, 0);
-      if (r <= 0 || StartsWith(tok, '#'))
+      if (r <= 0 || tok.starts_with('#'))
         break;
-      if (StartsWith(tok, '<')) {
+      if (tok.starts_with('<')) {
         if (haveComment)
           throw TDirInOutEx(kDirCommentPosition);
         PushBack(tok);

@@ -18,14 +18,6 @@
 
 namespace nivra {
 
-namespace {
-
-bool StartsWith(const std::string& s, char c) {
-  return !s.empty() && s[0] == c;
-}
-
-}  // namespace
-
 void TDirectivesInOut::ReadItemDescriptions() {
   overwrite = duplicatesForAll = keepAsVariant = variantsForAll = false;
   const uint32_t n = CharacterCount();
@@ -164,7 +156,7 @@ void TDirectivesInOut::ReadItemDescriptions() {
     for (;;) {  // a token may be handled again in the next state
       switch (state) {
         case 4:
-          if (!StartsWith(t, '#'))
+          if (!t.starts_with('#'))
             return;
           state = 0;
           [[fallthrough]];
@@ -172,13 +164,13 @@ void TDirectivesInOut::ReadItemDescriptions() {
           clearGiven();
           variant = false;
           ++counter;
-          if (!StartsWith(t, '#'))
+          if (!t.starts_with('#'))
             throw TDirInOutEx(kDirBadDelimiter);
           text.clear();
           errorItemName.clear();
           t.erase(0, 1);
           state = 1;
-          if (StartsWith(t, '+')) {
+          if (t.starts_with('+')) {
             variant = true;
             t.erase(0, 1);
             attrCount = 0;
@@ -198,7 +190,7 @@ void TDirectivesInOut::ReadItemDescriptions() {
           continue;
         }
         case 1: {
-          if (StartsWith(t, '#'))
+          if (t.starts_with('#'))
             throw TDirInOutEx(kDirBadDelimiter);
           bool complete = false;
           if (!t.empty() && t.back() == '/') {
@@ -247,7 +239,7 @@ void TDirectivesInOut::ReadItemDescriptions() {
           return;
         }
         case 2: {
-          if (StartsWith(t, '#')) {
+          if (t.starts_with('#')) {
             PushBack(t);
             state = 0;
             const bool wasVariant = variant;
@@ -292,7 +284,7 @@ void TDirectivesInOut::ReadItemDescriptions() {
           continue;
         }
         case 3: {
-          if (depth > 0 && StartsWith(t, '#'))
+          if (depth > 0 && t.starts_with('#'))
             throw TDirInOutEx(kDirNoClosingBracket);
           for (char c : t) {
             if (c == '<')
@@ -344,7 +336,7 @@ void TDirectivesInOut::ReadItemDescriptions() {
     if (r <= 0)
       break;
     // A '#' that interrupts an unfinished name starts the next item.
-    const bool interruptsName = state == 1 && StartsWith(tok, '#');
+    const bool interruptsName = state == 1 && tok.starts_with('#');
     try {
       handleToken(tok);
     } catch (const TDirInOutEx& ex) {

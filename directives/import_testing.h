@@ -19,6 +19,11 @@
 
 namespace nivra::testing_import {
 
+// The message of an import error code.
+inline std::string Msg(int code) {
+  return TDirInOutEx::TextOf(code);
+}
+
 class ScriptedUi : public IDirectivesUi, public TImportLogSink {
  public:
   bool OpenStatus(const std::string&) override {

@@ -7,7 +7,7 @@
 namespace nivra {
 namespace {
 
-class StringSink : public TLineSink {
+class StringSinkThatCanFail : public TLineSink {
  public:
   bool Write(std::string_view bytes) override {
     if (fail)
@@ -44,7 +44,7 @@ class LineBuilderTest : public ::testing::Test {
     b.FlushLine(first, cont, lineEnd, comments);
   }
 
-  StringSink sink;
+  StringSinkThatCanFail sink;
   TLineBuilder b;
   int warnings = 0;
 };

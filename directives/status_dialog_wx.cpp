@@ -12,15 +12,12 @@
 #include <wx/utils.h>
 
 #include "platform/prompt.h"
+#include "platform/utf8_string_wx.h"
 #include "shell/vop_doc_ui_wx.h"
 
 namespace nivra {
 
 namespace {
-
-wxString Wx(const std::string& s) {
-  return wxString::FromUTF8(s.c_str());
-}
 
 // How long one wait step blocks for an event before looking at the state
 // again.
@@ -116,7 +113,7 @@ wxStaticText* TStatusDialog::Label(int id) const {
 void TStatusDialog::SetField(int id, const std::string& text) {
   model_.SetField(id, text);
   if (wxStaticText* t = Label(id)) {
-    t->SetLabel(Wx(text));
+    t->SetLabel(WxFromUtf8(text));
     t->Update();
   }
 }
@@ -172,13 +169,13 @@ bool TStatusDialog::WaitPump() {
 }
 
 void TStatusDialog::Sync() {
-  const wxString b = Wx(model_.Button1Text());
+  const wxString b = WxFromUtf8(model_.Button1Text());
   if (button1_->GetLabel() != b)
     button1_->SetLabel(b);
-  const wxString kind = Wx(model_.MessageKind());
+  const wxString kind = WxFromUtf8(model_.MessageKind());
   if (messageKind_->GetLabel() != kind)
     messageKind_->SetLabel(kind);
-  const wxString msg = Wx(model_.Message());
+  const wxString msg = WxFromUtf8(model_.Message());
   if (message_->GetValue() != msg)
     message_->ChangeValue(msg);
 }
@@ -304,7 +301,7 @@ int AskItemQuestion(wxWindow* parent, TItemQuestion question, const std::string&
   auto* intro = new wxStaticText(&dlg, wxID_ANY, t.intro);
   intro->Wrap(440);
   top->Add(intro, 0, wxALL, 8);
-  top->Add(new wxTextCtrl(&dlg, kItemName, Wx(itemName), wxDefaultPosition, wxDefaultSize,
+  top->Add(new wxTextCtrl(&dlg, kItemName, WxFromUtf8(itemName), wxDefaultPosition, wxDefaultSize,
                           wxTE_READONLY),
            0, wxEXPAND | wxLEFT | wxRIGHT, 8);
   top->Add(new wxStaticText(&dlg, wxID_ANY,

@@ -1,4 +1,5 @@
 #include "directives/status_dialog_wx.h"
+#include "tests/support/window_test_wx.h"
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
@@ -16,20 +17,9 @@ namespace {
 
 // Runs `action` once after `ms` milliseconds, from the event loop that is
 // pumping then (the dialog's waits pump it).
-class Later : public wxTimer {
- public:
-  Later(int ms, std::function<void()> action) : action_(std::move(action)) { StartOnce(ms); }
-  void Notify() override { action_(); }
+using testing::Later;
 
- private:
-  std::function<void()> action_;
-};
-
-void Click(wxWindow* dialog, int id) {
-  wxCommandEvent e(wxEVT_BUTTON, id);
-  e.SetEventObject(dialog->FindWindow(id));
-  dialog->GetEventHandler()->ProcessEvent(e);
-}
+using testing::ClickButtonOf;
 
 class StatusDialogTest : public ::testing::Test {
  protected:
@@ -63,7 +53,7 @@ TEST_F(StatusDialogTest, ErrorPausesUntilContinue) {
   std::string labelWhilePaused;
   Later later(100, [&] {
     labelWhilePaused = d->Button1Label();
-    Click(d, kStatusButton1);
+    ClickButtonOf(d, kStatusButton1);
   });
   ui.ShowError("Bad or missing delimiter");
   EXPECT_EQ(labelWhilePaused, "Continue");
@@ -85,9 +75,9 @@ TEST_F(StatusDialogTest, PauseThenContinueWaitsInsideTheProgressUpdate) {
   ui.OpenStatus("/x");
   TStatusDialog* d = ui.Dialog();
   std::vector<std::string> seen;
-  Later pause(50, [&] { Click(d, kStatusButton1); });  // waits inside this click
+  Later pause(50, [&] { ClickButtonOf(d, kStatusButton1); });  // waits inside this click
   Later look(250, [&] { seen.push_back(d->Button1Label()); });
-  Later resume(400, [&] { Click(d, kStatusButton1); });
+  Later resume(400, [&] { ClickButtonOf(d, kStatusButton1); });
   // The operation pumps until the pause is over.
   const auto start = wxGetLocalTimeMillis();
   while (wxGetLocalTimeMillis() - start < 700)
@@ -102,10 +92,10 @@ TEST_F(StatusDialogTest, CancelWhilePausedOnErrorShowsAbortedThenCloses) {
   ui.OpenStatus("/x");
   TStatusDialog* d = ui.Dialog();
   std::string label;
-  Later cancel(100, [&] { Click(d, kStatusButton2); });
+  Later cancel(100, [&] { ClickButtonOf(d, kStatusButton2); });
   Later close(300, [&] {
     label = d->Button1Label();
-    Click(d, kStatusButton1);
+    ClickButtonOf(d, kStatusButton1);
   });
   ui.ShowError("first error");
   EXPECT_EQ(label, "Aborted");
@@ -123,7 +113,7 @@ TEST_F(StatusDialogTest, FinishedWaitsForDone) {
   std::string label;
   Later done(100, [&] {
     label = d->Button1Label();
-    Click(d, kStatusButton1);
+    ClickButtonOf(d, kStatusButton1);
   });
   ui.Finished();
   EXPECT_EQ(label, "Done");
@@ -153,7 +143,7 @@ TEST_F(StatusDialogTest, ItemQuestions) {
     tick.SetEventObject(box);
     tick.SetInt(1);
     box->GetEventHandler()->ProcessEvent(tick);
-    Click(d, kAnswerSecond);
+    ClickButtonOf(d, kAnswerSecond);
   });
   EXPECT_EQ(AskItemQuestion(frame, TItemQuestion::kDuplicate, "Carabus nemoralis", all),
             kAnswerSecond);
@@ -175,7 +165,7 @@ TEST_F(StatusDialogTest, ItemQuestions) {
     wxDialog* d = FindDialog("VARIANTITEMDLG");
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->GetTitle(), "'Variant' item encountered");
-    Click(d, kAnswerFirst);
+    ClickButtonOf(d, kAnswerFirst);
   });
   EXPECT_EQ(AskItemQuestion(frame, TItemQuestion::kVariant, "v", all3), kAnswerFirst);
 }

@@ -9,18 +9,18 @@
 namespace nivra {
 namespace {
 
-TAttrCharInfo Char(int type, int states = 0) {
+TAttrCharInfo CharInfo(int type, int states = 0) {
   std::vector<int32_t> ids;
   for (int i = 1; i <= states; ++i)
     ids.push_back(100 + i);
   return TAttrCharInfo(7, type, ids);
 }
 
-const TAttrCharInfo kUnordered = Char(TAttrCharacter::kUnorderedMultistate, 6);
-const TAttrCharInfo kOrdered = Char(TAttrCharacter::kOrderedMultistate, 6);
-const TAttrCharInfo kInteger = Char(TAttrCharacter::kIntegerNumeric);
-const TAttrCharInfo kReal = Char(TAttrCharacter::kRealNumeric);
-const TAttrCharInfo kTextChar = Char(TAttrCharacter::kText);
+const TAttrCharInfo kUnordered6 = CharInfo(TAttrCharacter::kUnorderedMultistate, 6);
+const TAttrCharInfo kOrdered6 = CharInfo(TAttrCharacter::kOrderedMultistate, 6);
+const TAttrCharInfo kIntegerChar = CharInfo(TAttrCharacter::kIntegerNumeric);
+const TAttrCharInfo kRealChar = CharInfo(TAttrCharacter::kRealNumeric);
+const TAttrCharInfo kTextCharInfo = CharInfo(TAttrCharacter::kText);
 
 TAttribute Parsed(std::string_view text, const TAttrCharacter& c) {
   TAttribute a(c.CharId());
@@ -47,11 +47,11 @@ TEST(AttributeCodeTest, EmptyAttribute) {
   EXPECT_EQ(a.code, Bytes({0}));
   EXPECT_EQ(a.chunkCount, 0);
   EXPECT_TRUE(a.Begin() == a.End());
-  EXPECT_EQ(a.Format(&kUnordered), "");
+  EXPECT_EQ(a.Format(&kUnordered6), "");
   EXPECT_TRUE(a.IsCommentOnly());
   std::set<int32_t> states;
   uint16_t flags = 1;
-  EXPECT_FALSE(a.GetStates(kUnordered, states, flags));
+  EXPECT_FALSE(a.GetStates(kUnordered6, states, flags));
   EXPECT_EQ(flags, 0);
 }
 
@@ -124,17 +124,17 @@ TEST(AttributeCodeTest, InsertKeepsOrderAndEraseRemoves) {
   it = a.InsertChunk(it, TAttrChunk::Symbol(kChunkOr));
   EXPECT_EQ(TAttrChunk::Decode(it).stateId, 103);  // the chunk the first iterator stood on
   EXPECT_EQ(a.InsertChunk(it, TAttrChunk()), it);  // kind 0 inserts nothing
-  EXPECT_EQ(a.Format(&kUnordered), "1/2/3");
+  EXPECT_EQ(a.Format(&kUnordered6), "1/2/3");
   EXPECT_EQ(a.chunkCount, 5);
 
   TAttribute b = a;
   b.EraseChunks(TAttrIterator{5, &b}, 7);  // from the first "/" to the boundary after 7
-  EXPECT_EQ(b.Format(&kUnordered), "1/3");
+  EXPECT_EQ(b.Format(&kUnordered6), "1/3");
   EXPECT_EQ(b.chunkCount, 3);
   b.EraseChunks(TAttrIterator{0, &b}, 100);  // beyond the end: nothing
   EXPECT_EQ(b.chunkCount, 3);
   b.EraseChunk(b.Begin());
-  EXPECT_EQ(b.Format(&kUnordered), "/3");
+  EXPECT_EQ(b.Format(&kUnordered6), "/3");
   b.EraseChunk(b.End());
   EXPECT_EQ(b.chunkCount, 2);
 }
@@ -168,20 +168,22 @@ TEST(AttributeCodeTest, ValidateRepairs) {
 }
 
 TEST(AttributeFormatTest, ChunkForms) {
-  const TAttribute a = Parsed("(2.5-)3-4.20(-7)", kReal);
-  EXPECT_EQ(a.Format(&kReal), "(2.5-)3-4.20(-7)");
-  EXPECT_EQ(Parsed("2<often>/4", kUnordered).Format(&kUnordered), "2<often>/4");
-  EXPECT_EQ(Parsed("<pale blue>", kTextChar).Format(&kTextChar), "pale blue");
-  EXPECT_EQ(Parsed("1/3", kUnordered).Format(nullptr), "/");  // states need a character
-  EXPECT_EQ(Parsed("V/-/U", kUnordered).Format(&kUnordered), "V/-/U");
-  EXPECT_EQ(Parsed("1&3", kUnordered).Format(&kUnordered), "1&3");
+  const TAttribute a = Parsed("(2.5-)3-4.20(-7)", kRealChar);
+  EXPECT_EQ(a.Format(&kRealChar), "(2.5-)3-4.20(-7)");
+  EXPECT_EQ(Parsed("2<often>/4", kUnordered6).Format(&kUnordered6), "2<often>/4");
+  EXPECT_EQ(Parsed("<pale blue>", kTextCharInfo).Format(&kTextCharInfo), "pale blue");
+  EXPECT_EQ(Parsed("1/3", kUnordered6).Format(nullptr), "/");  // states need a character
+  EXPECT_EQ(Parsed("V/-/U", kUnordered6).Format(&kUnordered6), "V/-/U");
+  EXPECT_EQ(Parsed("1&3", kUnordered6).Format(&kUnordered6), "1&3");
 
-  EXPECT_EQ(TAttrChunk::Format(TAttrChunk::Number(kChunkValue, 2.5f, 2), &kReal), "2.50");
-  EXPECT_EQ(TAttrChunk::Format(TAttrChunk::Number(kChunkLowerExtreme, 2.5f, 2), &kReal), "(2.50-)");
-  EXPECT_EQ(TAttrChunk::Format(TAttrChunk::Number(kChunkUpperExtreme, 2.5f, 2), &kReal), "(-2.50)");
-  EXPECT_EQ(TAttrChunk::Format(TAttrChunk::State(999), &kUnordered), "0");
+  EXPECT_EQ(TAttrChunk::Format(TAttrChunk::Number(kChunkValue, 2.5f, 2), &kRealChar), "2.50");
+  EXPECT_EQ(TAttrChunk::Format(TAttrChunk::Number(kChunkLowerExtreme, 2.5f, 2), &kRealChar),
+            "(2.50-)");
+  EXPECT_EQ(TAttrChunk::Format(TAttrChunk::Number(kChunkUpperExtreme, 2.5f, 2), &kRealChar),
+            "(-2.50)");
+  EXPECT_EQ(TAttrChunk::Format(TAttrChunk::State(999), &kUnordered6), "0");
   EXPECT_EQ(TAttrChunk::Format(TAttrChunk::Text("x"), nullptr), "x");
-  EXPECT_EQ(TAttrChunk::Format(TAttrChunk::Text("x"), &kInteger), "<x>");
+  EXPECT_EQ(TAttrChunk::Format(TAttrChunk::Text("x"), &kIntegerChar), "<x>");
 }
 
 TEST(AttributeQueryTest, IsSimpleForm) {
@@ -190,20 +192,20 @@ TEST(AttributeQueryTest, IsSimpleForm) {
     const TAttrCharInfo* character;
     bool simple;
   } cases[] = {
-      {"1/3/4", &kUnordered, true},
-      {"1/1", &kUnordered, true},
-      {"", &kUnordered, true},
-      {"3/1", &kUnordered, false},
-      {"1-3", &kOrdered, false},
-      {"1&3", &kUnordered, false},
-      {"1/3<often>", &kUnordered, false},
-      {"U", &kUnordered, false},
-      {"1-2-3", &kInteger, true},
-      {"3", &kReal, true},
-      {"1&2", &kInteger, false},
-      {"(1-)2", &kReal, false},
-      {"<plain text>", &kTextChar, true},
-      {"<{\\b bold}>", &kTextChar, false},
+      {"1/3/4", &kUnordered6, true},
+      {"1/1", &kUnordered6, true},
+      {"", &kUnordered6, true},
+      {"3/1", &kUnordered6, false},
+      {"1-3", &kOrdered6, false},
+      {"1&3", &kUnordered6, false},
+      {"1/3<often>", &kUnordered6, false},
+      {"U", &kUnordered6, false},
+      {"1-2-3", &kIntegerChar, true},
+      {"3", &kRealChar, true},
+      {"1&2", &kIntegerChar, false},
+      {"(1-)2", &kRealChar, false},
+      {"<plain text>", &kTextCharInfo, true},
+      {"<{\\b bold}>", &kTextCharInfo, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Parsed(c.text, *c.character).IsSimpleForm(*c.character), c.simple) << c.text;
@@ -218,10 +220,10 @@ TEST(AttributeQueryTest, IsSimpleForm) {
     }
     return a;
   };
-  EXPECT_FALSE(values({1, 2, 3, 4}).IsSimpleForm(kInteger));
-  EXPECT_FALSE(values({3, 1}).IsSimpleForm(kInteger));
+  EXPECT_FALSE(values({1, 2, 3, 4}).IsSimpleForm(kIntegerChar));
+  EXPECT_FALSE(values({3, 1}).IsSimpleForm(kIntegerChar));
   // Another character's attribute is never simple.
-  EXPECT_FALSE(Parsed("1", kUnordered).IsSimpleForm(TAttrCharInfo(8, 1, {101})));
+  EXPECT_FALSE(Parsed("1", kUnordered6).IsSimpleForm(TAttrCharInfo(8, 1, {101})));
   TAttribute undefinedType(7);
   EXPECT_TRUE(undefinedType.IsSimpleForm(TAttrCharInfo(7, TAttrCharacter::kUndefined)));
 }
@@ -229,32 +231,32 @@ TEST(AttributeQueryTest, IsSimpleForm) {
 TEST(AttributeQueryTest, GetStatesAndHasState) {
   std::set<int32_t> states;
   uint16_t flags = 0;
-  EXPECT_TRUE(Parsed("3-6", kOrdered).GetStates(kOrdered, states, flags));
+  EXPECT_TRUE(Parsed("3-6", kOrdered6).GetStates(kOrdered6, states, flags));
   EXPECT_EQ(states, (std::set<int32_t>{103, 104, 105, 106}));
-  EXPECT_TRUE(Parsed("6-3", kOrdered).GetStates(kOrdered, states, flags));
+  EXPECT_TRUE(Parsed("6-3", kOrdered6).GetStates(kOrdered6, states, flags));
   EXPECT_EQ(states, (std::set<int32_t>{103, 104, 105, 106}));
-  EXPECT_TRUE(Parsed("3-6", kUnordered).GetStates(kUnordered, states, flags));
+  EXPECT_TRUE(Parsed("3-6", kUnordered6).GetStates(kUnordered6, states, flags));
   EXPECT_EQ(states, (std::set<int32_t>{103, 106}));
-  EXPECT_FALSE(Parsed("V/-/U", kUnordered).GetStates(kUnordered, states, flags));
+  EXPECT_FALSE(Parsed("V/-/U", kUnordered6).GetStates(kUnordered6, states, flags));
   EXPECT_EQ(flags, kAttrFlagUnknown | kAttrFlagVariable | kAttrFlagInapplicable);
-  EXPECT_FALSE(Parsed("1", kUnordered).GetStates(TAttrCharInfo(8, 1, {101}), states, flags));
-  EXPECT_FALSE(Parsed("1.5", kReal).GetStates(kReal, states, flags));
+  EXPECT_FALSE(Parsed("1", kUnordered6).GetStates(TAttrCharInfo(8, 1, {101}), states, flags));
+  EXPECT_FALSE(Parsed("1.5", kRealChar).GetStates(kRealChar, states, flags));
 
   // A range whose end is not a state adds nothing between its ends.
   TAttribute odd =
       FromChunks({TAttrChunk::State(999), TAttrChunk::Symbol(kChunkRange), TAttrChunk::State(104)});
-  EXPECT_TRUE(odd.GetStates(kOrdered, states, flags));
+  EXPECT_TRUE(odd.GetStates(kOrdered6, states, flags));
   EXPECT_EQ(states, (std::set<int32_t>{999, 104}));
 
-  const TAttribute range = Parsed("2-5", kOrdered);
-  EXPECT_TRUE(range.HasState(kOrdered, 104, true, nullptr));
-  EXPECT_FALSE(range.HasState(kOrdered, 104, false, nullptr));
-  EXPECT_FALSE(range.HasState(kOrdered, 106, true, nullptr));
-  EXPECT_TRUE(range.HasState(kOrdered, 105, false, nullptr));
-  EXPECT_FALSE(Parsed("2-5", kUnordered).HasState(kUnordered, 104, true, nullptr));
+  const TAttribute range = Parsed("2-5", kOrdered6);
+  EXPECT_TRUE(range.HasState(kOrdered6, 104, true, nullptr));
+  EXPECT_FALSE(range.HasState(kOrdered6, 104, false, nullptr));
+  EXPECT_FALSE(range.HasState(kOrdered6, 106, true, nullptr));
+  EXPECT_TRUE(range.HasState(kOrdered6, 105, false, nullptr));
+  EXPECT_FALSE(Parsed("2-5", kUnordered6).HasState(kUnordered6, 104, true, nullptr));
 
   // The implicit state answers for an empty attribute.
-  TAttrCharInfo implicit = kUnordered;
+  TAttrCharInfo implicit = kUnordered6;
   implicit.implicitState = 107;
   TAttribute empty(7);
   EXPECT_TRUE(empty.GetStates(implicit, states, flags));
@@ -268,8 +270,8 @@ TEST(AttributeQueryTest, GetStatesAndHasState) {
 }
 
 TEST(AttributeQueryTest, IsCommentOnly) {
-  EXPECT_TRUE(Parsed("<a><b>", kUnordered).IsCommentOnly());
-  EXPECT_FALSE(Parsed("<a>1", kUnordered).IsCommentOnly());
+  EXPECT_TRUE(Parsed("<a><b>", kUnordered6).IsCommentOnly());
+  EXPECT_FALSE(Parsed("<a>1", kUnordered6).IsCommentOnly());
 }
 
 TEST(AttributeRemoveStateTest, Table) {
@@ -279,23 +281,23 @@ TEST(AttributeRemoveStateTest, Table) {
     int32_t state;
     const char* after;
   } cases[] = {
-      {"1/2/3", &kUnordered, 102, "1/3"},
-      {"1/2", &kUnordered, 102, "1"},
-      {"2/3", &kUnordered, 102, "3"},
-      {"2/2", &kUnordered, 102, ""},
-      {"1&2", &kUnordered, 102, "1"},
-      {"2&3", &kUnordered, 102, "3"},
-      {"1&2-4", &kUnordered, 102, "1&4"},
-      {"1-4", &kUnordered, 101, "4"},
-      {"1&2-4", &kOrdered, 102, "1&3-4"},
-      {"2-5", &kOrdered, 102, "3-5"},
-      {"2-5", &kOrdered, 105, "2-4"},
-      {"2-3", &kOrdered, 102, "3"},
-      {"2-3", &kOrdered, 103, "2"},
-      {"1-2-3", &kOrdered, 102, "1-3"},
-      {"1/2-4/6", &kOrdered, 104, "1/2-3/6"},
-      {"5-2", &kOrdered, 105, "4-2"},
-      {"2-2", &kOrdered, 102, ""},
+      {"1/2/3", &kUnordered6, 102, "1/3"},
+      {"1/2", &kUnordered6, 102, "1"},
+      {"2/3", &kUnordered6, 102, "3"},
+      {"2/2", &kUnordered6, 102, ""},
+      {"1&2", &kUnordered6, 102, "1"},
+      {"2&3", &kUnordered6, 102, "3"},
+      {"1&2-4", &kUnordered6, 102, "1&4"},
+      {"1-4", &kUnordered6, 101, "4"},
+      {"1&2-4", &kOrdered6, 102, "1&3-4"},
+      {"2-5", &kOrdered6, 102, "3-5"},
+      {"2-5", &kOrdered6, 105, "2-4"},
+      {"2-3", &kOrdered6, 102, "3"},
+      {"2-3", &kOrdered6, 103, "2"},
+      {"1-2-3", &kOrdered6, 102, "1-3"},
+      {"1/2-4/6", &kOrdered6, 104, "1/2-3/6"},
+      {"5-2", &kOrdered6, 105, "4-2"},
+      {"2-2", &kOrdered6, 102, ""},
   };
   for (const Case& c : cases) {
     TAttribute a = Parsed(c.text, *c.character);
@@ -312,12 +314,12 @@ TEST(AttributeRemoveStateTest, AlwaysEnds) {
   // Range ends that are not states of the character.
   TAttribute a =
       FromChunks({TAttrChunk::State(999), TAttrChunk::Symbol(kChunkRange), TAttrChunk::State(103)});
-  EXPECT_TRUE(a.RemoveState(&kOrdered, 103));
-  EXPECT_TRUE(a.RemoveState(&kOrdered, 999));
+  EXPECT_TRUE(a.RemoveState(&kOrdered6, 103));
+  EXPECT_TRUE(a.RemoveState(&kOrdered6, 999));
   EXPECT_EQ(a.chunkCount, 0);
 
   a = FromChunks({TAttrChunk::State(103), TAttrChunk::Symbol(kChunkRange)});
-  EXPECT_TRUE(a.RemoveState(&kOrdered, 103));
+  EXPECT_TRUE(a.RemoveState(&kOrdered6, 103));
   EXPECT_EQ(a.chunkCount, 0);
 
   // A character whose state list names the same id twice.
@@ -326,12 +328,12 @@ TEST(AttributeRemoveStateTest, AlwaysEnds) {
   EXPECT_TRUE(a.RemoveState(&twice, 102));
   EXPECT_FALSE(a.HasState(twice, 102, false, nullptr));
 
-  a = Parsed("1/2", kUnordered);
+  a = Parsed("1/2", kUnordered6);
   EXPECT_FALSE(a.RemoveState(nullptr, 102));
-  EXPECT_FALSE(a.RemoveState(&kUnordered, -1));
-  EXPECT_FALSE(a.RemoveState(&kUnordered, 105));
-  EXPECT_FALSE(a.RemoveState(&kInteger, 102));
-  EXPECT_EQ(a.Format(&kUnordered), "1/2");
+  EXPECT_FALSE(a.RemoveState(&kUnordered6, -1));
+  EXPECT_FALSE(a.RemoveState(&kUnordered6, 105));
+  EXPECT_FALSE(a.RemoveState(&kIntegerChar, 102));
+  EXPECT_EQ(a.Format(&kUnordered6), "1/2");
 }
 
 }  // namespace

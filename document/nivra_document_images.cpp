@@ -17,7 +17,7 @@ namespace nivra {
 
 namespace {
 
-constexpr size_t kMaxFileName = 259;
+constexpr size_t kMaxImageFileName = 259;
 
 // Overlay kinds an image holds once (state overlays once per state).
 bool IsSingleKind(int32_t kind) {
@@ -76,7 +76,7 @@ TVODirFileDesc* TNivraDocument::CreateDirectivesFile(const std::string& name, ui
       Store().CreateObject(raw.data(), TVODirFileHeader::kSize, nullptr, 0, 0, 0));
   if (rec == nullptr)
     return nullptr;
-  rec->SetFileName(StoredDirectivesPath(name).substr(0, kMaxFileName));
+  rec->SetFileName(StoredDirectivesPath(name).substr(0, kMaxImageFileName));
   rec->SetKind(kind);
   rec->SetKeywordTable(ProgramOfKind(kind));
   InsertInList(master.dir_files(), rec->UniqueId(), position);
@@ -151,7 +151,7 @@ std::string TNivraDocument::DirectivesFilePath(const std::string& stored) const 
 
 void TNivraDocument::SetDirectivesFilePath(TVODirFileDesc* record, const std::string& path) {
   if (record != nullptr)
-    record->SetFileName(StoredDirectivesPath(path).substr(0, kMaxFileName));
+    record->SetFileName(StoredDirectivesPath(path).substr(0, kMaxImageFileName));
 }
 
 void TNivraDocument::MoveDocPath(const std::string& path) {
@@ -174,7 +174,7 @@ void TNivraDocument::MoveDocPath(const std::string& path) {
     TVODirFileDesc* rec = DirFile(id, false);
     if (rec == nullptr)
       continue;
-    const std::string stored = StoredDirectivesPath(full).substr(0, kMaxFileName);
+    const std::string stored = StoredDirectivesPath(full).substr(0, kMaxImageFileName);
     if (stored != rec->FileName())
       rec->SetFileName(stored);
   }

@@ -38,7 +38,7 @@ namespace {
 
 constexpr const char* kBmpCaption = "BMP decoding error";
 constexpr int32_t kChunk = 32768;
-constexpr uint32_t kFileHeaderSize = 14;
+constexpr uint32_t kBmpFileHeaderSize = 14;
 constexpr uint32_t kInfoHeaderSize = 40;
 constexpr uint32_t kCoreHeaderSize = 12;
 constexpr uint32_t kMaxColours = 256;
@@ -122,7 +122,7 @@ bool TBMPDecoder::Open(TInBuffer& stream, std::unique_ptr<TPalette>&, ImageDib& 
     stream.Close();
     return false;
   };
-  uint8_t fh[kFileHeaderSize];
+  uint8_t fh[kBmpFileHeaderSize];
   if (!ReadExact(stream, fh, sizeof fh) || fh[0] != 'B' || fh[1] != 'M')
     return fail();
   const uint32_t pixelOffset = LoadLe32(fh + 10);
@@ -197,7 +197,7 @@ bool TBMPDecoder::Open(TInBuffer& stream, std::unique_ptr<TPalette>&, ImageDib& 
   }
 
   std::array<uint32_t, 3> masks{};
-  uint64_t consumed = kFileHeaderSize + headerSize;
+  uint64_t consumed = kBmpFileHeaderSize + headerSize;
   if (compression == kBiBitfields) {
     uint8_t m[12];
     if (!ReadExact(stream, m, sizeof m))

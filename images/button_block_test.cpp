@@ -7,12 +7,8 @@
 namespace nivra {
 namespace {
 
-// A picture of 400 x 200 pixels at (10, 20): 0.4 px per unit across, 0.2
-// down. Buttons of 60 x 24 pixels are 150 x 120 units; frame 3.
-TImageLayout Picture() {
-  return testutil::LayoutOf(400, 200, 1.0, false, {10, 20});
-}
-
+// Buttons of 60 x 24 pixels on testutil::Picture400x200 are 150 x 120
+// units; frame 3.
 TBlockMetrics Metrics(int alignment) {
   TBlockMetrics m;
   m.alignment = alignment;
@@ -23,7 +19,7 @@ TBlockMetrics Metrics(int alignment) {
 }
 
 TEST(ButtonBlockTest, HorizontalBlockLinesUpOkLeftAndCancelRightOnTheirAverage) {
-  const TImageLayout l = Picture();
+  const TImageLayout l = testutil::Picture400x200();
   const TBlockMetrics m = Metrics(2);
   TBlockButtons b;
   b.ok = TLayoutPoint{100, 500};
@@ -46,7 +42,7 @@ TEST(ButtonBlockTest, HorizontalBlockLinesUpOkLeftAndCancelRightOnTheirAverage) 
 }
 
 TEST(ButtonBlockTest, ThreeButtonsPutCancelInTheMiddle) {
-  const TImageLayout l = Picture();
+  const TImageLayout l = testutil::Picture400x200();
   TBlockButtons b;
   b.ok = TLayoutPoint{100, 500};
   b.cancel = TLayoutPoint{300, 510};
@@ -76,7 +72,7 @@ TEST(ButtonBlockTest, ThreeButtonsPutCancelInTheMiddle) {
 }
 
 TEST(ButtonBlockTest, VerticalBlockLinesUpOnTheAverageX) {
-  const TImageLayout l = Picture();
+  const TImageLayout l = testutil::Picture400x200();
   const TBlockMetrics m = Metrics(1);
   TBlockButtons b;
   b.ok = TLayoutPoint{800, 300};
@@ -96,7 +92,7 @@ TEST(ButtonBlockTest, VerticalBlockLinesUpOnTheAverageX) {
 }
 
 TEST(ButtonBlockTest, OneButtonOrNoAlignmentMakesNoBlock) {
-  const TImageLayout l = Picture();
+  const TImageLayout l = testutil::Picture400x200();
   TBlockButtons b;
   b.ok = TLayoutPoint{100, 500};
   EXPECT_FALSE(ArrangeButtons(l, b, Metrics(2)));
@@ -111,7 +107,7 @@ TEST(ButtonBlockTest, OneButtonOrNoAlignmentMakesNoBlock) {
 }
 
 TEST(ButtonBlockTest, DefaultSpacingLeavesHalfAButtonBetweenButtons) {
-  const TImageLayout l = Picture();
+  const TImageLayout l = testutil::Picture400x200();
   TOverlayLoc loc;
   DefaultSpacing(l, 2, Metrics(2), loc);
   EXPECT_EQ(loc.width, 375);  // 150 + 75 + 150

@@ -195,12 +195,6 @@ TEST_F(GestureFixture, WithoutATimerAPressOnlySelects) {
 
 // --- Drag steps ---
 
-// A picture of 400 x 200 pixels at offset (10, 20), not scrolled: 0.4 px
-// per unit across and 0.2 down.
-TImageLayout Picture(double scale = 1.0) {
-  return testutil::LayoutOf(400, 200, scale, scale != 1.0, {10, 20});
-}
-
 TDragStepInput BoxStep(TLayoutPoint window, TLayoutSize place = {200, 100}) {
   TDragStepInput in;
   in.form = TDragForm::kBox;
@@ -214,7 +208,7 @@ TDragStepInput BoxStep(TLayoutPoint window, TLayoutSize place = {200, 100}) {
 }
 
 TEST(DragStepTest, BoxesStayInsideTheImageInImageUnits) {
-  const TImageLayout l = Picture();
+  const TImageLayout l = testutil::Picture400x200();
   struct Case {
     const char* what;
     TLayoutPoint window;
@@ -246,7 +240,7 @@ TEST(DragStepTest, BoxesStayInsideTheImageInImageUnits) {
 TEST(DragStepTest, BoxesAreKeptOnTheDrawnPictureInPixelsFirst) {
   // At half scale the drawn picture is 200 x 100 pixels: a box of 80 x 20
   // content stops with its right edge on the picture's right edge.
-  const TImageLayout l = Picture(0.5);
+  const TImageLayout l = testutil::Picture400x200(0.5);
   TDragStepInput in = BoxStep({500, 40}, {100, 100});
   in.pictureExtent = l.DrawnSize();
   const TDragStepResult r = DragStep(l, in);
@@ -258,7 +252,7 @@ TEST(DragStepTest, BoxesAreKeptOnTheDrawnPictureInPixelsFirst) {
 }
 
 TEST(DragStepTest, ButtonsStopAtTheDrawnPictureEdgesOnly) {
-  const TImageLayout l = Picture();
+  const TImageLayout l = testutil::Picture400x200();
   TDragStepInput in;
   in.form = TDragForm::kButton;
   in.frame = {2, 2};
@@ -291,7 +285,7 @@ TEST(DragStepTest, ButtonsStopAtTheDrawnPictureEdgesOnly) {
 
 TEST(DragStepTest, AutoscrollFollowsTheBoxButNeverBackOrPastItsOwnTop) {
   // A 400 x 200 picture in a client area of 300 x 150 that scrolls 110 x 70.
-  const TImageLayout l = Picture();
+  const TImageLayout l = testutil::Picture400x200();
   TDragStepInput in = BoxStep({0, 0});
   in.clientSize = {300, 150};
   in.scrollRange = {110, 70};
@@ -343,7 +337,7 @@ TEST(DragStepTest, PlaceCoordinatesNeverWrapNorBecomeUnset) {
 // --- Resizing ---
 
 TEST(ResizeTest, PlacesFollowTheContentRectangle) {
-  const TImageLayout l = Picture();
+  const TImageLayout l = testutil::Picture400x200();
   struct Case {
     const char* what;
     TLayoutRect content;
@@ -371,11 +365,11 @@ TEST(ResizeTest, PlacesFollowTheContentRectangle) {
   in.content = {50, 60, 80, 24};
   in.integralHeight = true;
   in.lineHeight = 16;
-  EXPECT_EQ(ResizedPlace(Picture(0.5), in).height, -3);
+  EXPECT_EQ(ResizedPlace(testutil::Picture400x200(0.5), in).height, -3);
 }
 
 TEST(TrackingTest, LimitsOfBoxesFramesAndBlocks) {
-  const TImageLayout l = Picture(0.5);  // drawn 200 x 100
+  const TImageLayout l = testutil::Picture400x200(0.5);  // drawn 200 x 100
   TTrackingInput in;
   in.frameMetric = {4, 4};
   in.widestWord = 40;

@@ -20,6 +20,10 @@ int32_t RoundToInt32(double v) {
   return TruncToInt32(std::floor(v + 0.5));
 }
 
+int32_t TruncHalfUpToInt32(double v) {
+  return TruncToInt32(v + 0.5);
+}
+
 uint16_t ClampToUint16(int64_t v) {
   return static_cast<uint16_t>(std::clamp<int64_t>(v, 0, 0xFFFF));
 }

@@ -44,6 +44,9 @@ int32_t TruncToInt32(double v);
 // |v| rounded to the nearest integer, halves upward (also below 0, where
 // truncating v + 0.5 would be one off), clamped as TruncToInt32 does.
 int32_t RoundToInt32(double v);
+// |v| + 0.5 truncated as TruncToInt32 does: halves upward above 0 (one off
+// below it), the rounding of the overlays' place and size computations.
+int32_t TruncHalfUpToInt32(double v);
 // |v| clamped to 0..65535, for values the window keeps in 16-bit fields.
 uint16_t ClampToUint16(int64_t v);
 

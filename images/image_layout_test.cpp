@@ -82,7 +82,7 @@ class FakeFrame : public TLayoutFrame {
   }
 };
 
-struct Layout : testing::Test {
+struct Layout : ::testing::Test {
   FakeFrame frame;
   TImageLayout layout;
 

@@ -76,7 +76,7 @@ std::string RealPath(const std::string& path) {
   return r;
 }
 
-class Loader : public testing::TestWithParam<LoaderCase> {
+class Loader : public ::testing::TestWithParam<LoaderCase> {
  protected:
   void TearDown() override { SetUrlTransport(nullptr); }
   PumpingHost host;
@@ -288,8 +288,8 @@ TEST_P(Loader, CancellingAnOpenShowsNoBox) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, Loader,
-                         testing::Values(LoaderCase{"Editor", TLoaderRules::Editor(), 300},
-                                         LoaderCase{"Annotator", TLoaderRules::Annotator(), 0}),
+                         ::testing::Values(LoaderCase{"Editor", TLoaderRules::Editor(), 300},
+                                           LoaderCase{"Annotator", TLoaderRules::Annotator(), 0}),
                          [](const testing::TestParamInfo<LoaderCase>& i) { return i.param.name; });
 
 // A video decoder as the media layer makes one: it stays after decoding,

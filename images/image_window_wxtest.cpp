@@ -17,6 +17,7 @@
 #include "platform/scripted_prompt.h"
 #include "platform/url_transport_memory.h"
 #include "tests/support/image_window_test_wx.h"
+#include "tests/support/media_samples.h"
 #include "tests/support/screenshot_wx.h"
 
 namespace nivra {
@@ -24,8 +25,6 @@ namespace {
 
 using testutil::Bytes;
 using testutil::TempFile;
-
-const std::string kSample = std::string(NIVRA_SOURCE_DIR) + "/samples/beetles/";
 
 using testutil::Pump;
 
@@ -84,7 +83,7 @@ class ImageWindowTest : public ::testing::Test {
 };
 
 TEST_F(ImageWindowTest, TheSamplePictureGetsAFrameFittedToIt) {
-  Open(kSample + "colours.gif");
+  Open(testing::kBeetleSamples + "colours.gif");
   EXPECT_EQ(window->ImageWidth(), 90);
   EXPECT_EQ(window->ImageHeight(), 30);
   EXPECT_TRUE(window->IsShown());
@@ -113,7 +112,7 @@ TEST_F(ImageWindowTest, TheSamplePictureGetsAFrameFittedToIt) {
 }
 
 TEST_F(ImageWindowTest, PaintingAtActualSizeShowsTheDecodedBlock) {
-  Open(kSample + "carabus.gif");
+  Open(testing::kBeetleSamples + "carabus.gif");
   const ImageDib& dib = window->Loader().Dib();
   const std::vector<uint8_t> rgb = DibToRgbRows(dib, window->Loader().Palette());
   ASSERT_EQ(rgb.size(), 64u * 40 * 3);
@@ -187,7 +186,7 @@ TEST_F(ImageWindowTest, ALargePictureScrollsAndScalesInANarrowFrame) {
 }
 
 TEST_F(ImageWindowTest, FullScreenAndEscape) {
-  Open(kSample + "cicindela.gif");
+  Open(testing::kBeetleSamples + "cicindela.gif");
   wxCommandEvent full(wxEVT_MENU, kCmFullScreen);
   window->GetEventHandler()->ProcessEvent(full);
   Pump(30);
@@ -221,7 +220,7 @@ TEST_F(ImageWindowTest, PreviewModeClosesOnReturnAndEscapeAndTheButtons) {
                {0, kCmImageOk, kCmImageOk},
                {0, kCmImageCancel, kCmImageCancel}};
   for (const auto& c : cases) {
-    Open(kSample + "carabus.gif");
+    Open(testing::kBeetleSamples + "carabus.gif");
     window->SetEditMode(false);
     if (c.key != 0) {
       wxKeyEvent key(wxEVT_KEY_DOWN);
@@ -301,7 +300,7 @@ TEST_F(ImageWindowTest, AFailedLoadShowsTheBoxAndAnEmptyFrame) {
 }
 
 TEST_F(ImageWindowTest, TheAboutDialogDescribesThePicture) {
-  Open(kSample + "carabus.gif");
+  Open(testing::kBeetleSamples + "carabus.gif");
   TAboutImageDialog about(window);
   EXPECT_EQ(about.Texts().type, "GIF");
   EXPECT_EQ(about.Texts().width, "Width: 64 pixels");
@@ -328,7 +327,7 @@ TEST_F(ImageWindowTest, TheAnnotationVariant) {
   EXPECT_FALSE(window->IsShown());
   EXPECT_EQ(recorder.created, 0);
 
-  ASSERT_TRUE(window->LoadImage((kSample + "carabus.gif").c_str()));
+  ASSERT_TRUE(window->LoadImage((testing::kBeetleSamples + "carabus.gif").c_str()));
   EXPECT_FALSE(window->IsShown());
   ASSERT_TRUE(window->DecodeImage(true));
   Pump();
@@ -361,7 +360,7 @@ TEST_F(ImageWindowTest, TheAnnotationVariant) {
 }
 
 TEST_F(ImageWindowTest, Screenshot) {
-  Open(kSample + "cicindela.gif");
+  Open(testing::kBeetleSamples + "cicindela.gif");
   Pump(20);
   window->Raise();
   Pump(20);

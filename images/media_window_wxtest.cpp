@@ -14,16 +14,12 @@
 #include "images/image_window_wx.h"
 #include "platform/scripted_prompt.h"
 #include "tests/support/media_fixtures.h"
+#include "tests/support/media_samples.h"
 #include "tests/support/scoped_dir.h"
 #include "vocabulary/overlay_kinds.h"
 
 namespace nivra {
 namespace {
-
-// Before anything starts GStreamer.
-const bool kSilentSink = (testing::UseSilentAudioSink(), true);
-
-const std::string kSample = std::string(NIVRA_SOURCE_DIR) + "/samples/beetles/";
 
 bool PumpUntil(const std::function<bool()>& done, int seconds = 20) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
@@ -37,7 +33,7 @@ bool PumpUntil(const std::function<bool()>& done, int seconds = 20) {
   return true;
 }
 
-void Pump(int rounds) {
+void PumpWithPause(int rounds) {
   for (int i = 0; i < rounds; ++i) {
     wxTheApp->ProcessPendingEvents();
     wxYield();
@@ -89,14 +85,14 @@ TImageOverlay Text(const std::string& text, uint32_t id) {
 class MediaWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(kSilentSink);
+    ASSERT_TRUE(testing::kSilentSink);
     for (const char* name : {"one.wav", "three.wav"})
       testing::WriteWholeFile(dir_.File(name), testing::WavBytes(150));
   }
   void TearDown() override {
     if (window != nullptr)
       window->Destroy();
-    Pump(5);
+    PumpWithPause(5);
     EXPECT_TRUE(prompt.Unexpected().empty()) << "unexpected box: " << prompt.Unexpected()[0].caption
                                              << ": " << prompt.Unexpected()[0].text;
   }
@@ -200,7 +196,7 @@ TEST_F(MediaWindowTest, SoundOverlaysPlayInOrderAfterThePictureAndTheCommandStop
   EXPECT_TRUE(window->HasSoundOverlay());
   EXPECT_TRUE(CommandEnabled(kCmReplaySound));
   EXPECT_EQ(SoundCommandText(), "Replay so&und");
-  ASSERT_TRUE(window->LoadImage((kSample + "colours.gif").c_str()));
+  ASSERT_TRUE(window->LoadImage((testing::kBeetleSamples + "colours.gif").c_str()));
   ASSERT_TRUE(window->DecodeImage(false));
   // A still picture starts its sounds at once.
   EXPECT_TRUE(window->SoundPlaying());
@@ -215,7 +211,7 @@ TEST_F(MediaWindowTest, SoundOverlaysPlayInOrderAfterThePictureAndTheCommandStop
   EXPECT_EQ(SoundCommandText(), "Stop so&und");
   Command(kCmReplaySound);
   EXPECT_FALSE(window->SoundPlaying());
-  Pump(40);
+  PumpWithPause(40);
   EXPECT_FALSE(window->SoundPlaying());  // the stopped sound reports no end
   EXPECT_EQ(resolved.size(), 4u);
 
@@ -248,7 +244,7 @@ TEST_F(MediaWindowTest, EscapeStopsAPlayingVideoAndKeepsItsFrame) {
 
 TEST_F(MediaWindowTest, ClosingAPlayingVideoStopsItFirst) {
   PlayVideo(0x808080, 100);
-  Pump(5);
+  PumpWithPause(5);
   ASSERT_TRUE(window->IsBusy());
   window->SetOverlays({Sound("one.wav", 301)});
   window->PlaySounds();

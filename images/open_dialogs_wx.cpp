@@ -18,27 +18,20 @@
 #include "images/image_window_wx.h"
 #include "images/resources_wx.h"
 #include "platform/prompt.h"
+#include "platform/utf8_string_wx.h"
 #include "shell/window_utils_wx.h"
 
 namespace nivra {
 
 namespace {
 
-wxString Wx(const std::string& s) {
-  return WxText(s);
-}
-
-std::string Utf8(const wxString& s) {
-  return s.utf8_string();
-}
-
 // Where a dialog starts: the given folder, else the folder of a name with a
 // folder part, else the working folder; and the name without its folder.
 void StartingPlace(const TOpenFileData& data, wxString* folder, wxString* name) {
-  const wxFileName file(Wx(data.fileName));
+  const wxFileName file(WxText(data.fileName));
   *name = data.fileName.empty() ? wxString() : file.GetFullName();
   if (!data.initialDir.empty())
-    *folder = Wx(data.initialDir);
+    *folder = WxText(data.initialDir);
   else if (!data.fileName.empty() && file.GetPath() != wxString())
     *folder = file.GetPath();
   else
@@ -92,13 +85,13 @@ int TCenteredFileOpenDialog::Execute() {
     style |= wxFD_FILE_MUST_EXIST;
   wxFileDialog dialog(parent_, title_, folder, name,
                       data_.filter.empty() ? wxString(wxFileSelectorDefaultWildcardStr)
-                                           : Wx(ToolkitFilter(data_.filter)),
+                                           : WxText(ToolkitFilter(data_.filter)),
                       style);
   dialog.SetFilterIndex(FilterPosition(data_.filter, data_.filterIndex));
   dialog.CentreOnParent();
   if (dialog.ShowModal() != wxID_OK)
     return wxID_CANCEL;
-  SetChosenFile(data_, Utf8(dialog.GetPath()), dialog.GetFilterIndex() + 1);
+  SetChosenFile(data_, Utf8FromWx(dialog.GetPath()), dialog.GetFilterIndex() + 1);
   return wxID_OK;
 }
 
@@ -124,7 +117,7 @@ TFileOpenPreviewDialog::TFileOpenPreviewDialog(wxWindow* parent, TOpenFileData& 
   wxWindow* place = FindWindow(XRCID("IDC_FILE_CONTROLS"));
   files_ = new wxFileCtrl(place, wxID_ANY, folder, name,
                           data_.filter.empty() ? wxString(wxFileSelectorDefaultWildcardStr)
-                                               : Wx(ToolkitFilter(data_.filter)),
+                                               : WxText(ToolkitFilter(data_.filter)),
                           wxFC_OPEN, wxDefaultPosition, wxSize(640, 400));
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(files_, 1, wxEXPAND);
@@ -132,7 +125,7 @@ TFileOpenPreviewDialog::TFileOpenPreviewDialog(wxWindow* parent, TOpenFileData& 
   files_->SetFilterIndex(FilterPosition(data_.filter, data_.filterIndex));
   if (!initialUrl.empty()) {
     useUrl_->SetValue(true);
-    url_->SetValue(Wx(initialUrl));
+    url_->SetValue(WxText(initialUrl));
   }
 
   Bind(wxEVT_BUTTON, &TFileOpenPreviewDialog::OnUse, this, wxID_OK);
@@ -165,7 +158,8 @@ bool TFileOpenPreviewDialog::CheckURL(const std::string& text) {
 
 std::string TFileOpenPreviewDialog::PreviewText() {
   const bool useUrl = useUrl_->GetValue();
-  const std::string text = PreviewTextFor(useUrl, Utf8(url_->GetValue()), Utf8(files_->GetPath()));
+  const std::string text =
+      PreviewTextFor(useUrl, Utf8FromWx(url_->GetValue()), Utf8FromWx(files_->GetPath()));
   if (text.empty() || (useUrl && !CheckURL(text)))
     return "";
   return text;
@@ -174,7 +168,7 @@ std::string TFileOpenPreviewDialog::PreviewText() {
 bool TFileOpenPreviewDialog::AcceptURL() {
   if (!useUrl_->GetValue())
     return false;
-  std::string text = Utf8(url_->GetValue());
+  std::string text = Utf8FromWx(url_->GetValue());
   if (text.size() > kMaxPreviewText)
     text.resize(kMaxPreviewText);
   if (CheckURL(text)) {
@@ -186,12 +180,12 @@ bool TFileOpenPreviewDialog::AcceptURL() {
 }
 
 void TFileOpenPreviewDialog::AcceptFile() {
-  const std::string path = Utf8(files_->GetPath());
+  const std::string path = Utf8FromWx(files_->GetPath());
   if (path.empty())
     return;
-  if ((data_.flags & kOpenFileMustExist) && !wxFileName::FileExists(Wx(path))) {
+  if ((data_.flags & kOpenFileMustExist) && !wxFileName::FileExists(WxText(path))) {
     AskUser(path + "\nFile not found.\nPlease verify the correct file name was given.",
-            Utf8(GetTitle()), PromptButtons::kOk, PromptIcon::kWarning, this);
+            Utf8FromWx(GetTitle()), PromptButtons::kOk, PromptIcon::kWarning, this);
     return;
   }
   urlChosen_ = false;
@@ -226,7 +220,7 @@ void TImageOpenPreviewDialog::Preview() {
   const std::string text = PreviewText();
   if (text.empty())
     return;
-  auto* window = new TImageWindow(this, Wx(text), wxDefaultCoord, wxDefaultCoord);
+  auto* window = new TImageWindow(this, WxText(text), wxDefaultCoord, wxDefaultCoord);
   window->SetEditMode(false);
   window_ = window;
   const bool shown =

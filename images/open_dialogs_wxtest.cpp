@@ -19,6 +19,7 @@
 #include "platform/scripted_prompt.h"
 #include "tests/support/dialog_script_wx.h"
 #include "tests/support/media_fixtures.h"
+#include "tests/support/media_samples.h"
 #include "tests/support/scoped_dir.h"
 #include "tests/support/screenshot_wx.h"
 
@@ -28,15 +29,10 @@ namespace {
 using testsupport::Click;
 using testsupport::DialogScript;
 
-// Before anything starts GStreamer.
-const bool kSilentSink = (testing::UseSilentAudioSink(), true);
-
 const char* const kDialogName = "OPENFILEWITHPREVIEWDIALOG";
-const std::string kSample = std::string(NIVRA_SOURCE_DIR) + "/samples/beetles/";
-
 class OpenDialogTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(kSilentSink); }
+  void SetUp() override { ASSERT_TRUE(testing::kSilentSink); }
   void TearDown() override {
     for (int i = 0; i < 5; ++i) {
       wxTheApp->ProcessPendingEvents();
@@ -79,7 +75,7 @@ TEST_F(OpenDialogTest, AnInitialUrlTicksTheBoxAndIsReturnedWhole) {
 
 TEST_F(OpenDialogTest, AnInvalidUrlIsRefusedWithItsBoxAndTheDialogStays) {
   TOpenFileData data;
-  data.initialDir = kSample;
+  data.initialDir = testing::kBeetleSamples;
   TImageOpenPreviewDialog dialog(nullptr, data, "Select Image To Add");
   prompt.Expect("URL invalid", PromptAnswer::kOk);
   DialogScript script;
@@ -180,7 +176,7 @@ TEST_F(OpenDialogTest, ClosingTheDialogStopsItsSound) {
 
 TEST_F(OpenDialogTest, AnImagePreviewRunsOverTheDialogUntilEscapeClosesIt) {
   TOpenFileData data;
-  data.fileName = kSample + "carabus.gif";
+  data.fileName = testing::kBeetleSamples + "carabus.gif";
   data.filter = "Image files (*.GIF;*.JPG;*.BMP;*.AVI)|*.GIF;*.JPG;*.BMP;*.AVI|All files (*.*)|*.*";
   TImageOpenPreviewDialog dialog(nullptr, data, "Select Image To Add");
   bool previewShown = false;

@@ -4,14 +4,6 @@
 
 namespace nivra {
 
-namespace {
-
-int32_t Round(double v) {
-  return TruncToInt32(v + 0.5);
-}
-
-}  // namespace
-
 void TBoxMeasure::MeasureWords(TTextMeasurer& text) {
   lineHeight = std::max<int32_t>(1, text.LineHeight());
   widestWord = std::max<int32_t>(0, text.WidestWord()) + 1;
@@ -52,8 +44,8 @@ TBoxLayout LayoutText(const TBoxLayoutInput& in, TBoxMeasure& measure, TTextMeas
   }
   const int32_t border = in.border;
   const int32_t sbw = in.scrollBarWidth;
-  const int32_t wpx = Round(in.width * sx);
-  const int32_t hpx = Round(in.height * sy);
+  const int32_t wpx = TruncHalfUpToInt32(in.width * sx);
+  const int32_t hpx = TruncHalfUpToInt32(in.height * sy);
 
   // Size: at least one line high; at least as wide as the text needs at the
   // place's width; a scroll bar when the text is taller than the place,
@@ -78,20 +70,20 @@ TBoxLayout LayoutText(const TBoxLayoutInput& in, TBoxMeasure& measure, TTextMeas
   int32_t width = std::max(wpx, 2 * border + textWidth + 5);
 
   // Position.
-  int32_t x = Round(in.x * sx);
-  int32_t y = Round(in.y * sy);
+  int32_t x = TruncHalfUpToInt32(in.x * sx);
+  int32_t y = TruncHalfUpToInt32(in.y * sy);
   if (shrink) {
     if (!in.editMode) {
       // Grown about the place's centre, kept inside the drawn picture.
       x -= (width - wpx + 1) / 2;
       y -= (height - hpx + 1) / 2;
-      x = std::min(x, Round(layout.hScale * layout.imageWidth) - width);
-      y = std::min(y, Round(layout.vScale * layout.imageHeight) - height);
+      x = std::min(x, TruncHalfUpToInt32(layout.hScale * layout.imageWidth) - width);
+      y = std::min(y, TruncHalfUpToInt32(layout.vScale * layout.imageHeight) - height);
     } else {
-      x = Round(x * layout.hScale);
-      y = Round(y * layout.vScale);
-      width = Round(width * layout.hScale);
-      height = Round(height * layout.vScale);
+      x = TruncHalfUpToInt32(x * layout.hScale);
+      y = TruncHalfUpToInt32(y * layout.vScale);
+      width = TruncHalfUpToInt32(width * layout.hScale);
+      height = TruncHalfUpToInt32(height * layout.vScale);
     }
   }
   x = layout.xOffset + std::max(x, 0) - in.frameX / 2;

@@ -102,12 +102,12 @@ class FixedMeasurer : public TTextMeasurer {
 
 // A picture of 1000 x 1000 pixels, so that image units are pixels at
 // actual size.
-TImageLayout Picture(double scale = 1.0, bool scaled = false) {
+TImageLayout Picture1000x1000(double scale = 1.0, bool scaled = false) {
   return testutil::LayoutOf(1000, 1000, scale, scaled);
 }
 
 struct Box {
-  TImageLayout layout = Picture();
+  TImageLayout layout = Picture1000x1000();
   TBoxLayoutInput in;
   Box(int32_t x, int32_t y, int32_t w, int32_t h) {
     in.layout = &layout;
@@ -219,7 +219,7 @@ TEST(OverlayBoxLayoutTest, ScaledWindows) {
   };
   for (const Case& c : cases) {
     Box b(c.x, c.y, 100, 0);
-    b.layout = Picture(0.5, true);
+    b.layout = Picture1000x1000(0.5, true);
     b.in.editMode = c.editMode;
     const TBoxLayout r = b.Lay("abcdefghij");
     EXPECT_EQ(r.box, c.box) << c.what << ": " << Describe(r);

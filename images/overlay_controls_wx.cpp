@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "images/image_window_wx.h"
+#include "images/layout_rect_wx.h"
 #include "images/overlay_draw_wx.h"
 #include "images/overlay_geometry.h"
 
@@ -14,10 +15,6 @@ namespace nivra {
 namespace {
 
 constexpr int kBorder = 1;
-
-wxRect ToWx(const TLayoutRect& r) {
-  return {r.left, r.top, r.width, r.height};
-}
 
 // A copy of |event| for the window's own key handling, which marks the
 // events it gets as skipped.
@@ -191,7 +188,7 @@ void TTextBox::Reposition() {
     // the picture keeps that height.
     layout_.box.height = std::max(layout_.box.height, entry_->GetBestSize().y + 2 * kBorder);
   }
-  SetRect(ToWx(layout_.box));
+  SetRect(ToWxRect(layout_.box));
   scroll_ = std::clamp(scroll_, 0, MaxScroll());
   PlaceEntry();
   Invalidate();
@@ -349,7 +346,7 @@ void TTextBox::ToggleSelected() {
   text_ = MakeBoxText(overlay_.displayText, font_, selected_);
   if (!overlay_.locations.empty()) {
     Relayout();
-    SetRect(ToWx(layout_.box));
+    SetRect(ToWxRect(layout_.box));
   }
   Invalidate();
 }
@@ -377,7 +374,7 @@ void TFixedButton::Reposition() {
   place.button = true;
   const wxSize size = window_.ButtonSize();
   place.buttonSize = {size.x, size.y};
-  SetRect(ToWx(ControlRect(window_.ImageLayout(), {0, 0}, window_.EditMode(), place)));
+  SetRect(ToWxRect(ControlRect(window_.ImageLayout(), {0, 0}, window_.EditMode(), place)));
   Invalidate();
 }
 

@@ -7,14 +7,11 @@
 
 #include "images/image_layout.h"
 #include "store/overlay.h"
+#include "util/ascii.h"
 
 namespace nivra {
 
 namespace {
-
-bool IsSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
 
 const char* KindName(int32_t kind) {
   switch (kind) {
@@ -99,9 +96,9 @@ float ToFloat(std::string_view number) {
 
 bool ReadInt(std::string_view text, int32_t& out) {
   text = text.substr(0, std::min(text.size(), kNumberFieldLength));
-  while (!text.empty() && IsSpace(text.front()))
+  while (!text.empty() && IsAsciiSpace(text.front()))
     text.remove_prefix(1);
-  while (!text.empty() && IsSpace(text.back()))
+  while (!text.empty() && IsAsciiSpace(text.back()))
     text.remove_suffix(1);
   if (text.empty())
     return false;
@@ -225,7 +222,7 @@ std::optional<std::string> OverlayDialogTitle(int32_t kind, bool isNew, int32_t 
 TValueRange ReadValueText(std::string_view text) {
   text = text.substr(0, std::min(text.size(), kNumberFieldLength));
   size_t at = 0;
-  while (at < text.size() && IsSpace(text[at]))
+  while (at < text.size() && IsAsciiSpace(text[at]))
     ++at;
   TValueRange r;
   uint8_t decimals = 0;
@@ -250,7 +247,7 @@ std::string SqueezeSpaces(std::string_view text) {
   std::string out;
   bool blank = false;
   for (char c : text) {
-    if (IsSpace(c)) {
+    if (IsAsciiSpace(c)) {
       blank = !out.empty();
       continue;
     }
@@ -263,7 +260,7 @@ std::string SqueezeSpaces(std::string_view text) {
 }
 
 std::optional<std::string> NextKeywordToken(std::string_view text, size_t& pos) {
-  while (pos < text.size() && IsSpace(text[pos]))
+  while (pos < text.size() && IsAsciiSpace(text[pos]))
     ++pos;
   if (pos >= text.size())
     return std::nullopt;
@@ -275,7 +272,7 @@ std::optional<std::string> NextKeywordToken(std::string_view text, size_t& pos) 
     pos = std::min(end + 1, text.size());
     return SqueezeSpaces(text.substr(start, pos - start));
   }
-  while (pos < text.size() && !IsSpace(text[pos]))
+  while (pos < text.size() && !IsAsciiSpace(text[pos]))
     ++pos;
   return std::string(text.substr(start, pos - start));
 }
@@ -352,9 +349,9 @@ THeightUpdate UpdateHeight(std::string_view text, bool force, bool integral, boo
 
 std::optional<int16_t> ReadCoordinate(std::string_view text, bool units) {
   std::string_view t = text;
-  while (!t.empty() && IsSpace(t.front()))
+  while (!t.empty() && IsAsciiSpace(t.front()))
     t.remove_prefix(1);
-  while (!t.empty() && IsSpace(t.back()))
+  while (!t.empty() && IsAsciiSpace(t.back()))
     t.remove_suffix(1);
   if (units && t == "~")
     return kUnsetCoordinate;

@@ -15,6 +15,7 @@
 #include "images/movable_controls_wx.h"
 #include "images/resources_wx.h"
 #include "platform/prompt.h"
+#include "platform/utf8_string_wx.h"
 #include "shell/color_control_wx.h"
 #include "shell/format_bar_wx.h"
 #include "shell/nivra_rich_edit_wx.h"
@@ -31,14 +32,6 @@ constexpr const char* kOverlayError = "Overlay Error";
 wxColourData& CustomColours() {
   static wxColourData data;
   return data;
-}
-
-wxString Wx(const std::string& s) {
-  return wxString::FromUTF8(s.c_str());
-}
-
-std::string Utf8(const wxString& s) {
-  return std::string(s.utf8_str());
 }
 
 // Shows or hides |w|; a control made by the code also its container in the
@@ -179,8 +172,8 @@ bool TModifyOverlayDialog::Open() {
 
 void TModifyOverlayDialog::Configure() {
   const TOverlayDialogConfig& c = config_;
-  textLabel_->SetLabel(Wx(c.textLabel));
-  fieldLabel_->SetLabel(Wx(c.fieldLabel));
+  textLabel_->SetLabel(WxFromUtf8(c.textLabel));
+  fieldLabel_->SetLabel(WxFromUtf8(c.fieldLabel));
   ShowIf(fieldLabel_, c.fieldShown);
   ShowIf(field_, c.fieldShown);
   ShowIf(listButton_, c.keywordField);
@@ -221,7 +214,7 @@ void TModifyOverlayDialog::Configure() {
     ShowIf(shape_, false);
   }
   if (overlay_.kind == kOverlayKeyword)
-    field_->ChangeValue(Wx(overlay_.keywordText));
+    field_->ChangeValue(WxFromUtf8(overlay_.keywordText));
 }
 
 void TModifyOverlayDialog::SetTitle() {
@@ -238,7 +231,7 @@ void TModifyOverlayDialog::SetTitle() {
   }
   if (std::optional<std::string> title =
           OverlayDialogTitle(overlay_.kind, isNew_, parentKind, stateNumber, valueText))
-    wxDialog::SetTitle(Wx(*title));
+    wxDialog::SetTitle(WxFromUtf8(*title));
 }
 
 TLineUnits TModifyOverlayDialog::LineUnits() const {
@@ -284,11 +277,11 @@ void TModifyOverlayDialog::LoadValues() {
     oldState_ = static_cast<int32_t>(doc->GetStateNumber(window_.SubjectId(), overlay_.state));
     field_->ChangeValue(oldState_ > 0 ? wxString::Format("%d", oldState_) : wxString());
   } else if (overlay_.kind == kOverlayValue) {
-    field_->ChangeValue(Wx(overlay_.FormatValueRange()));
+    field_->ChangeValue(WxFromUtf8(overlay_.FormatValueRange()));
   }
   const bool units = overlay_.kind == kOverlayUnits;
-  x_->ChangeValue(Wx(ShowCoordinate(p.x, units)));
-  y_->ChangeValue(Wx(ShowCoordinate(p.y, units)));
+  x_->ChangeValue(WxFromUtf8(ShowCoordinate(p.x, units)));
+  y_->ChangeValue(WxFromUtf8(ShowCoordinate(p.y, units)));
   if (overlay_.kind == kOverlayButtonBlock) {
     const int32_t a = window_.GetButtonAlignment();
     if (a == kAlignUnaligned) {
@@ -379,7 +372,7 @@ void TModifyOverlayDialog::UpdateHeight(bool force) {
     return;
   TOverlayLoc& p = Place();
   const THeightUpdate u =
-      nivra::UpdateHeight(Utf8(h_->GetValue()), force, (p.options & kOptIntegralHeight) != 0,
+      nivra::UpdateHeight(Utf8FromWx(h_->GetValue()), force, (p.options & kOptIntegralHeight) != 0,
                           config_.hotspot, p.height, LineUnits());
   if (!u.changed)
     return;
@@ -440,12 +433,12 @@ void TModifyOverlayDialog::ShowList(bool show) {
       if (o->kind == kOverlayKeyword)
         texts.push_back(o->keywordText);
     }
-    texts.push_back(Utf8(field_->GetValue()));
+    texts.push_back(Utf8FromWx(field_->GetValue()));
     const std::vector<std::string> entries = KeywordListEntries(texts);
     list_->Clear();
     for (const std::string& e : entries)
-      list_->Append(Wx(e));
-    for (size_t i : MatchKeywords(entries, Utf8(field_->GetValue())))
+      list_->Append(WxFromUtf8(e));
+    for (size_t i : MatchKeywords(entries, Utf8FromWx(field_->GetValue())))
       list_->SetSelection(static_cast<int>(i));
   }
   list_->Enable(show);
@@ -480,7 +473,7 @@ bool TModifyOverlayDialog::CheckStateNumber() {
   if (overlay_.kind != kOverlayState)
     return true;
   TNivraDocument* doc = window_.Document();
-  const std::string typed = Utf8(field_->GetValue());
+  const std::string typed = Utf8FromWx(field_->GetValue());
   const std::optional<int16_t> n = ReadCoordinate(typed, false);
   if (doc == nullptr || !n || *n < 1 ||
       static_cast<uint32_t>(*n) > doc->GetStateCount(window_.SubjectId()))
@@ -500,13 +493,13 @@ void TModifyOverlayDialog::ReadTexts() {
   if (config_.textEnabled && !config_.hotspot)
     overlay_.text = EscapeAngleBrackets(text_->RtfToText());
   if (overlay_.kind == kOverlayValue) {
-    const TValueRange r = ReadValueText(Utf8(field_->GetValue()));
+    const TValueRange r = ReadValueText(Utf8FromWx(field_->GetValue()));
     overlay_.lowValue = r.low;
     overlay_.lowDecimals = r.lowDecimals;
     overlay_.highValue = r.high;
     overlay_.highDecimals = r.highDecimals;
   } else if (overlay_.kind == kOverlayKeyword) {
-    overlay_.keywordText = Utf8(field_->GetValue());
+    overlay_.keywordText = Utf8FromWx(field_->GetValue());
   }
 }
 
@@ -521,15 +514,15 @@ bool TModifyOverlayDialog::Validate() {
   UpdateHeight(false);
   const bool units = overlay_.kind == kOverlayUnits;
   TOverlayLoc& p = Place();
-  const std::optional<int16_t> x = ReadCoordinate(Utf8(x_->GetValue()), units);
-  const std::optional<int16_t> y = ReadCoordinate(Utf8(y_->GetValue()), units);
+  const std::optional<int16_t> x = ReadCoordinate(Utf8FromWx(x_->GetValue()), units);
+  const std::optional<int16_t> y = ReadCoordinate(Utf8FromWx(y_->GetValue()), units);
   if (!x)
     return Failed("X must be a number from 0 to 1000.", kOverlayError, x_);
   if (!y)
     return Failed("Y must be a number from 0 to 1000.", kOverlayError, y_);
   std::optional<int16_t> w = p.width;
   if (w_->IsEnabled()) {
-    w = ReadCoordinate(Utf8(w_->GetValue()), false);
+    w = ReadCoordinate(Utf8FromWx(w_->GetValue()), false);
     if (!w)
       return Failed("W must be a number from 0 to 1000.", kOverlayError, w_);
   }

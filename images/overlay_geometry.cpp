@@ -12,11 +12,6 @@ namespace nivra {
 
 namespace {
 
-// Adding 0.5 and truncating, the rounding of every place computation.
-int32_t Round(double v) {
-  return TruncToInt32(v + 0.5);
-}
-
 bool IsUnitsOwnBox(const TImageOverlay& overlay, uint32_t selector) {
   return overlay.kind == kOverlayUnits && !overlay.locations.empty() &&
          (selector == kSelectOwnBox ||
@@ -77,19 +72,19 @@ int32_t HeightUnits(int16_t height, double scale, int32_t imageHeight, const TLi
     return height;
   if (!(scale > 0.0) || imageHeight <= 0)
     return 0;
-  const int32_t count = height == 0 ? 1 : std::max(1, Round(std::abs(height) * scale));
+  const int32_t count = height == 0 ? 1 : std::max(1, TruncHalfUpToInt32(std::abs(height) * scale));
   const double pixels = 2.0 * lines.border + static_cast<double>(count) * lines.lineHeight + 1.0;
-  return Round(pixels * 1000.0 / (scale * imageHeight));
+  return TruncHalfUpToInt32(pixels * 1000.0 / (scale * imageHeight));
 }
 
 TLayoutRect PlaceClientRect(const TImageLayout& layout, const TOverlayLoc& place,
                             TLayoutPoint scroll) {
   const double x = Coordinate(place.x);
   const double y = Coordinate(place.y);
-  const int32_t left = Round(layout.xOffset + x * layout.unitsX);
-  const int32_t top = Round(layout.yOffset + y * layout.unitsY);
-  int32_t right = Round(layout.xOffset + (x + place.width) * layout.unitsX);
-  int32_t bottom = Round(layout.yOffset + (y + place.height) * layout.unitsY);
+  const int32_t left = TruncHalfUpToInt32(layout.xOffset + x * layout.unitsX);
+  const int32_t top = TruncHalfUpToInt32(layout.yOffset + y * layout.unitsY);
+  int32_t right = TruncHalfUpToInt32(layout.xOffset + (x + place.width) * layout.unitsX);
+  int32_t bottom = TruncHalfUpToInt32(layout.yOffset + (y + place.height) * layout.unitsY);
   if (place.shape != kShapeLine && place.shape != kShapeLineAlt) {
     if (right <= left)
       right = left + 1;
@@ -110,26 +105,27 @@ TLayoutRect ControlRect(const TImageLayout& layout, TLayoutPoint scroll, bool ed
     if (!layout.scaled)
       return {at.x, at.y, width, height};
     if (editMode) {
-      width = Round(width * sx);
-      height = Round(height * sy);
+      width = TruncHalfUpToInt32(width * sx);
+      height = TruncHalfUpToInt32(height * sy);
       return {at.x, at.y, width, height};
     }
     // A scaled preview: the button keeps its size and its place relative
     // to the shrunken picture, inside the drawn picture.
-    const TLayoutSize drawn{Round(sx * layout.imageWidth), Round(sy * layout.imageHeight)};
-    const int32_t x =
-        std::max(0, std::min(Round(place.units.x * layout.unitsX - (1.0 - sx) * width / 2),
-                             drawn.width - width));
-    const int32_t y =
-        std::max(0, std::min(Round(place.units.y * layout.unitsY - (1.0 - sy) * height / 2),
-                             drawn.height - height));
+    const TLayoutSize drawn{TruncHalfUpToInt32(sx * layout.imageWidth),
+                            TruncHalfUpToInt32(sy * layout.imageHeight)};
+    const int32_t x = std::max(
+        0, std::min(TruncHalfUpToInt32(place.units.x * layout.unitsX - (1.0 - sx) * width / 2),
+                    drawn.width - width));
+    const int32_t y = std::max(
+        0, std::min(TruncHalfUpToInt32(place.units.y * layout.unitsY - (1.0 - sy) * height / 2),
+                    drawn.height - height));
     return {layout.xOffset + x - scroll.x, layout.yOffset + y - scroll.y, width, height};
   }
   int32_t minimum = 1 + (place.hotspot ? 0 : place.lineHeight);
   if (layout.scaled)
     minimum = TruncToInt32(sy * minimum);
-  const int32_t width = Round(place.size.width * layout.unitsX);
-  const int32_t height = std::max(minimum, Round(place.size.height * layout.unitsY));
+  const int32_t width = TruncHalfUpToInt32(place.size.width * layout.unitsX);
+  const int32_t height = std::max(minimum, TruncHalfUpToInt32(place.size.height * layout.unitsY));
   return {at.x, at.y, width, height};
 }
 

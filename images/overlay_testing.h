@@ -45,4 +45,10 @@ inline TImageLayout LayoutOf(int32_t width, int32_t height, double scale = 1.0, 
   return l;
 }
 
+// A picture of 400 x 200 pixels at offset (10, 20), not scrolled: at actual
+// size 0.4 px per unit across and 0.2 down; scaled when |scale| is not 1.
+inline TImageLayout Picture400x200(double scale = 1.0) {
+  return LayoutOf(400, 200, scale, scale != 1.0, {10, 20});
+}
+
 }  // namespace nivra::testutil

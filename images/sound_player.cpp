@@ -6,7 +6,7 @@ namespace nivra {
 
 namespace {
 
-constexpr TMimeName kDevices[] = {
+constexpr TMimeName kSoundDevices[] = {
     {"audio/x-midi", kSequencerDevice}, {"audio/midi", kSequencerDevice},
     {"midi/mid", kSequencerDevice},     {"audio/x-wav", kWaveAudioDevice},
     {"audio/wav", kWaveAudioDevice},
@@ -15,7 +15,7 @@ constexpr TMimeName kDevices[] = {
 }  // namespace
 
 std::string SoundDeviceForMime(std::string_view mimeType) {
-  return NameForMime(kDevices, mimeType);
+  return NameForMime(kSoundDevices, mimeType);
 }
 
 TMCISound::TMCISound(const char* name) {

@@ -12,7 +12,7 @@ static_assert(kMaxFrameSide == kMaxImageSide && kMaxFrameBytes == kMaxImageBytes
 
 namespace {
 
-constexpr TMimeName kDevices[] = {
+constexpr TMimeName kVideoDevices[] = {
     {"video/x-msvideo", kAviVideoDevice}, {"video/msvideo", kAviVideoDevice},
     {"video/avi", kAviVideoDevice},       {"video/quicktime", kQuickTimeDevice},
     {"video/mpeg", kMpegVideoDevice},
@@ -21,7 +21,7 @@ constexpr TMimeName kDevices[] = {
 }  // namespace
 
 std::string VideoDeviceForMime(std::string_view mimeType) {
-  return NameForMime(kDevices, mimeType);
+  return NameForMime(kVideoDevices, mimeType);
 }
 
 TVidDecoder::TVidDecoder(TImageHost& host, int32_t* cancel, std::string_view mimeType)

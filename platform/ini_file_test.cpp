@@ -14,7 +14,7 @@ namespace nivra {
 namespace {
 
 std::string TempDir() {
-  std::string t = testing::TempDir() + "ini_XXXXXX";
+  std::string t = ::testing::TempDir() + "ini_XXXXXX";
   char* d = mkdtemp(t.data());
   return d != nullptr ? std::string(d) : std::string();
 }

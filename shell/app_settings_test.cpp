@@ -24,7 +24,7 @@ TEST(RecentFilesTest, MostRecentFirstAtMostFour) {
 }
 
 TEST(RecentFilesTest, StoredInTheUsersConfigFolderKeepingOtherSections) {
-  std::string t = testing::TempDir() + "cfg_XXXXXX";
+  std::string t = ::testing::TempDir() + "cfg_XXXXXX";
   ASSERT_NE(mkdtemp(t.data()), nullptr);
   setenv("XDG_CONFIG_HOME", t.c_str(), 1);
   EXPECT_EQ(TNivraSettings::ProfilePath(), t + "/nivra/NivraApp.ini");

@@ -26,7 +26,7 @@ TEST(CommentCheck, Cases) {
       {U"<\u00e9>>", true, kCommentUnmatchedClose, 3},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(std::u32string(c.text).size()));
+    SCOPED_TRACE(::testing::PrintToString(std::u32string(c.text).size()));
     const TCommentCheck r = CheckComments(c.text, c.slashRule);
     EXPECT_EQ(r.code, c.code);
     EXPECT_EQ(r.position, c.position);

@@ -8,6 +8,7 @@
 #include "document/doc_properties.h"
 #include "document/nivra_document.h"
 #include "platform/prompt.h"
+#include "platform/utf8_string_wx.h"
 #include "shell/app_settings.h"
 #include "shell/app_texts.h"
 #include "shell/command_ids.h"
@@ -23,10 +24,6 @@
 namespace nivra {
 
 namespace {
-
-wxString Wx(const std::string& s) {
-  return wxString::FromUTF8(s.c_str());
-}
 
 struct ViewCommand {
   int id;
@@ -97,7 +94,7 @@ wxDocTemplate* TNivraDocManager::MatchTemplate(const wxString& path) {
 }
 
 wxDocTemplate* TNivraDocManager::FindTemplateByViewName(const std::string& viewName) const {
-  wxString name = Wx(viewName);
+  wxString name = WxFromUtf8(viewName);
   for (auto node = const_cast<TNivraDocManager*>(this)->GetTemplates().GetFirst(); node != nullptr;
        node = node->GetNext()) {
     auto* t = static_cast<wxDocTemplate*>(node->GetData());
@@ -129,7 +126,7 @@ TNivraWxDocument* TNivraDocManager::OpenDataSet(const std::string& name, wxDocTe
   const std::filesystem::path full = std::filesystem::absolute(name, ec);
   const std::string path = ec ? name : full.lexically_normal().string();
   if (tpl == nullptr)
-    tpl = MatchTemplate(Wx(path));
+    tpl = MatchTemplate(WxFromUtf8(path));
   if (tpl == nullptr && GetTemplates().GetFirst() != nullptr) {
     tpl = static_cast<wxDocTemplate*>(GetTemplates().GetFirst()->GetData());
   }
@@ -137,10 +134,10 @@ TNivraWxDocument* TNivraDocManager::OpenDataSet(const std::string& name, wxDocTe
     return nullptr;
   // The document is created without a view first, so that a file that does
   // not open leaves no window behind.
-  auto* doc = dynamic_cast<TNivraWxDocument*>(tpl->CreateDocument(Wx(path), wxDOC_SILENT));
+  auto* doc = dynamic_cast<TNivraWxDocument*>(tpl->CreateDocument(WxFromUtf8(path), wxDOC_SILENT));
   if (doc == nullptr)
     return nullptr;
-  if (!doc->OnOpenDocument(Wx(path))) {
+  if (!doc->OnOpenDocument(WxFromUtf8(path))) {
     doc->DeleteAllViews();
     return nullptr;
   }

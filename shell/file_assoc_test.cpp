@@ -35,7 +35,7 @@ TEST(FileAssocTest, DesktopEntryEscapesTheStringLayerAndPassesTheFile) {
 }
 
 TEST(FileAssocTest, RegisterWritesOnceAndUnregisterRemoves) {
-  std::string t = testing::TempDir() + "assoc_XXXXXX";
+  std::string t = ::testing::TempDir() + "assoc_XXXXXX";
   ASSERT_NE(mkdtemp(t.data()), nullptr);
   EXPECT_TRUE(RegisterFileTypes(t, "/usr/bin/nivra"));
   EXPECT_FALSE(RegisterFileTypes(t, "/usr/bin/nivra"));  // unchanged: nothing rewritten
@@ -52,7 +52,7 @@ TEST(FileAssocTest, RegisterWritesOnceAndUnregisterRemoves) {
 }
 
 TEST(FileAssocTest, AssociationOptionsRunBeforeAnyWindowUnlessFilesComeFirst) {
-  std::string t = testing::TempDir() + "assocopt_XXXXXX";
+  std::string t = ::testing::TempDir() + "assocopt_XXXXXX";
   ASSERT_NE(mkdtemp(t.data()), nullptr);
   int refreshed = 0;
   auto refresh = [&refreshed](const std::string&) { ++refreshed; };

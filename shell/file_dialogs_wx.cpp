@@ -2,6 +2,7 @@
 
 #include <wx/filedlg.h>
 
+#include "platform/utf8_string_wx.h"
 #include "shell/app_settings.h"
 
 namespace nivra {
@@ -11,10 +12,6 @@ namespace {
 FileDialogAnswerer& Answerer() {
   static FileDialogAnswerer a;
   return a;
-}
-
-wxString Wx(const std::string& s) {
-  return wxString::FromUTF8(s.c_str());
 }
 
 }  // namespace
@@ -30,8 +27,8 @@ std::optional<TFileChoice> RunFileDialog(wxWindow* parent, const TFileDialogRequ
   } else {
     const long style =
         request.save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST;
-    wxFileDialog dlg(parent, Wx(request.title), Wx(request.folder), Wx(request.name),
-                     Wx(request.filters), style);
+    wxFileDialog dlg(parent, WxFromUtf8(request.title), WxFromUtf8(request.folder),
+                     WxFromUtf8(request.name), WxFromUtf8(request.filters), style);
     dlg.CentreOnParent();
     if (dlg.ShowModal() == wxID_OK)
       choice = TFileChoice{std::string(dlg.GetPath().utf8_str()), dlg.GetFilterIndex()};

@@ -12,18 +12,14 @@
 #include "platform/scripted_prompt.h"
 #include "shell/command_ids.h"
 #include "shell/comment_validator_wx.h"
+#include "tests/support/window_test_wx.h"
 
 namespace nivra {
 namespace {
 
-void Pump(int rounds = 20) {
-  for (int i = 0; i < rounds; ++i) {
-    wxYield();
-    wxMilliSleep(5);
-  }
-}
+using testing::YieldRounds;
 
-class NivraRichEdit : public testing::Test {
+class NivraRichEdit : public ::testing::Test {
  protected:
   void SetUp() override {
     frame = new wxFrame(nullptr, wxID_ANY, "field", wxPoint(30, 30), wxSize(400, 300));
@@ -36,11 +32,11 @@ class NivraRichEdit : public testing::Test {
     frame->Show();
     frame->Layout();
     edit->SetFocus();
-    Pump();
+    YieldRounds();
   }
   void TearDown() override {
     frame->Destroy();
-    Pump(2);
+    YieldRounds(2);
   }
 
   wxFrame* frame = nullptr;
@@ -84,7 +80,7 @@ TEST_F(NivraRichEdit, TypedTextWithBoldToggledGivesTheStoredFragment) {
   sim.Char('b', wxMOD_CONTROL);
   sim.Text("cd");
   sim.Char('b', wxMOD_CONTROL);
-  Pump();
+  YieldRounds();
   EXPECT_TRUE(edit->IsModified());
   EXPECT_EQ(edit->RtfToText(), "ab\\b cd\\b0 ");
 }
@@ -125,7 +121,7 @@ TEST_F(NivraRichEdit, CommentValidatorRefusesFocusLossAndPutsTheCaretAtTheError)
   edit->SetInsertionPoint(0);
   prompt.Expect("Text Comment Error", PromptAnswer::kOk);
   other->SetFocus();
-  Pump(40);
+  YieldRounds(40);
   ASSERT_EQ(prompt.Shown().size(), 1u);
   EXPECT_EQ(prompt.Shown()[0].text,
             "The text you have been editing is not valid:\n"
@@ -141,7 +137,7 @@ TEST_F(NivraRichEdit, CommentValidatorRefusesFocusLossAndPutsTheCaretAtTheError)
   prompt.Expect("Text Comment Error", PromptAnswer::kOk);
   EXPECT_FALSE(edit->CanClose());
   EXPECT_FALSE(TNivraRichEdit::FocusedFieldIsValid());
-  Pump(40);
+  YieldRounds(40);
   EXPECT_EQ(prompt.Shown().size(), 1u);
   EXPECT_EQ(edit->GetInsertionPoint(), 3);
 
@@ -150,7 +146,7 @@ TEST_F(NivraRichEdit, CommentValidatorRefusesFocusLossAndPutsTheCaretAtTheError)
   edit->TextToRtf("<<nested> text>", false);
   EXPECT_TRUE(edit->CanClose());
   other->SetFocus();
-  Pump(20);
+  YieldRounds(20);
   EXPECT_TRUE(prompt.Shown().empty());
   EXPECT_EQ(wxWindow::FindFocus(), other);
 }
@@ -162,7 +158,7 @@ TEST_F(NivraRichEdit, TabWithInvalidTextReportsAndIsSwallowed) {
   prompt.Expect("Text Comment Error", PromptAnswer::kOk);
   wxUIActionSimulator sim;
   sim.Char(WXK_TAB);
-  Pump();
+  YieldRounds();
   EXPECT_EQ(prompt.Shown().size(), 1u);
   EXPECT_EQ(edit->GetValue(), "a > b");
   EXPECT_EQ(wxWindow::FindFocus(), edit);
@@ -172,7 +168,7 @@ TEST_F(NivraRichEdit, CopyAndPasteKeepTheEffects) {
   edit->TextToRtf("plain \\b bold\\b0 ", false);
   edit->SetSelection(4, 9);
   edit->Copy();
-  Pump();
+  YieldRounds();
   edit->SetInsertionPoint(0);
   edit->SelectNone();
   if (!edit->CanPaste())
@@ -207,7 +203,7 @@ TEST_F(NivraRichEdit, InvalidTextDisablesAndDropsTheFileCommands) {
   edit->SetValidator(TCommentValidator(edit, frame, true));
   edit->TextToRtf("a <b", false);
   edit->SetFocus();
-  Pump();
+  YieldRounds();
   ASSERT_EQ(wxWindow::FindFocus(), edit);
 
   wxUpdateUIEvent update(cmd::kFileSave);
@@ -220,7 +216,7 @@ TEST_F(NivraRichEdit, InvalidTextDisablesAndDropsTheFileCommands) {
   wxCommandEvent save(wxEVT_MENU, cmd::kFileSave);
   save.SetEventObject(edit);
   edit->ProcessWindowEvent(save);
-  Pump(20);
+  YieldRounds(20);
   EXPECT_FALSE(reachedFrame);
   EXPECT_EQ(prompt.Shown().size(), 1u);
 
@@ -239,14 +235,14 @@ TEST(NivraRichEditInDialog, EscapeInsideTheTextDoesNotCloseTheDialog) {
   new wxButton(dlg, wxID_CANCEL, "Cancel", wxPoint(0, 110));
   dlg->Show();
   edit->SetFocus();
-  Pump();
+  YieldRounds();
   ASSERT_EQ(wxWindow::FindFocus(), edit);
   wxUIActionSimulator sim;
   sim.Char(WXK_ESCAPE);
-  Pump();
+  YieldRounds();
   EXPECT_TRUE(dlg->IsShown());
   dlg->Destroy();
-  Pump(2);
+  YieldRounds(2);
 }
 
 }  // namespace

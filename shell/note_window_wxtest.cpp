@@ -5,23 +5,19 @@
 #include <wx/uiaction.h>
 
 #include "platform/scripted_prompt.h"
+#include "tests/support/window_test_wx.h"
 
 namespace nivra {
 namespace {
 
-void Pump(int rounds = 20) {
-  for (int i = 0; i < rounds; ++i) {
-    wxYield();
-    wxMilliSleep(5);
-  }
-}
+using testing::YieldRounds;
 
-class NoteWindow : public testing::Test {
+class NoteWindow : public ::testing::Test {
  protected:
   void SetUp() override { frame = new TNoteFrame(nullptr, "Notes"); }
   void TearDown() override {
     frame->Destroy();
-    Pump(2);
+    YieldRounds(2);
   }
   TNoteFrame* frame = nullptr;
   ScriptedPrompt prompt;
@@ -42,17 +38,17 @@ TEST_F(NoteWindow, OpensHiddenCentredAtAThirdOfTheScreen) {
 
 TEST_F(NoteWindow, FitsItsHeightToTheText) {
   frame->Show();
-  Pump();
+  YieldRounds();
   const int width = frame->GetSize().GetWidth();
   frame->GetNote()->TextToRtf("one line", false);
-  Pump();
+  YieldRounds();
   const int oneLine = frame->GetClientSize().GetHeight();
   EXPECT_EQ(frame->GetSize().GetWidth(), width);
   std::string longNote;
   for (int i = 0; i < 12; ++i)
     longNote += "a paragraph of the note\\par ";
   frame->GetNote()->TextToRtf(longNote, false);
-  Pump();
+  YieldRounds();
   const int many = frame->GetClientSize().GetHeight();
   EXPECT_LT(oneLine, 40);
   EXPECT_GT(many, 6 * oneLine);
@@ -63,19 +59,19 @@ TEST_F(NoteWindow, EscapeClosesAndTypingChangesNothing) {
   frame->GetNote()->TextToRtf("note", false);
   frame->Show();
   frame->GetNote()->SetFocus();
-  Pump();
+  YieldRounds();
   wxUIActionSimulator sim;
   sim.Text("xyz");
-  Pump();
+  YieldRounds();
   EXPECT_EQ(frame->GetNote()->RtfToText(), "note");
   sim.Char(WXK_ESCAPE);
-  Pump();
+  YieldRounds();
   EXPECT_FALSE(frame->IsShown());  // hidden, not destroyed
 }
 
 TEST_F(NoteWindow, ResizeRequestsWhileFittingAreIgnored) {
   frame->Show();
-  Pump();
+  YieldRounds();
   const wxSize before = frame->GetSize();
   frame->RequestResize(500);
   EXPECT_NE(frame->GetSize(), before);

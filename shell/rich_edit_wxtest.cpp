@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/fdrepdlg.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
-#include <wx/fdrepdlg.h>
 #include <wx/frame.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
@@ -12,29 +12,25 @@
 #include "platform/rtf/rtf_reader.h"
 #include "platform/rtf/rtf_writer.h"
 #include "platform/scripted_prompt.h"
+#include "tests/support/window_test_wx.h"
 
 namespace nivra {
 namespace {
 
-void Pump(int rounds = 20) {
-  for (int i = 0; i < rounds; ++i) {
-    wxYield();
-    wxMilliSleep(5);
-  }
-}
+using testing::YieldRounds;
 
-class RichEdit20 : public testing::Test {
+class RichEdit20 : public ::testing::Test {
  protected:
   void SetUp() override {
     frame = new wxFrame(nullptr, wxID_ANY, "rich edit", wxPoint(20, 20), wxSize(400, 300));
     edit = new TRichEdit20(frame, wxID_ANY);
     frame->Show();
     edit->SetFocus();
-    Pump();
+    YieldRounds();
   }
   void TearDown() override {
     frame->Destroy();
-    Pump(2);
+    YieldRounds(2);
   }
 
   void Load(const char* stored) {
@@ -67,7 +63,7 @@ TEST_F(RichEdit20, TypedTextWithBoldToggled) {
   sim.Text("f");
   sim.Char('u', wxMOD_CONTROL);
   sim.Text("g");
-  Pump();
+  YieldRounds();
   EXPECT_EQ(Stored(), "ab\\b cd\\b0 e\\i f\\ul g\\i0\\ulnone ");
 }
 
@@ -80,7 +76,7 @@ TEST_F(RichEdit20, DeadKeysTypeSpecialCharacters) {
   sim.Char('\'', wxMOD_CONTROL);
   sim.Char('x');  // no pair: the plain character
   sim.Char('f', wxMOD_CONTROL | wxMOD_ALT);
-  Pump();
+  YieldRounds();
   EXPECT_EQ(edit->GetValue(), wxString::FromUTF8("\xC3\xA9\xC4\x87x\xE2\x99\x80"));
   EXPECT_EQ(edit->GetDeadKeyState(), 0);
 }
@@ -183,7 +179,7 @@ TEST_F(RichEdit20, TheFindDialogsFindButtonSelectsTheNextMatchOrSaysThereIsNone)
   edit->CmEditFind();
   wxFindReplaceDialog* dlg = edit->GetSearchDialog();
   ASSERT_NE(dlg, nullptr);
-  Pump();
+  YieldRounds();
   auto* text = dynamic_cast<wxTextCtrl*>(dlg->FindWindow(wxID_ANY));
   for (wxWindow* w : dlg->GetChildren()) {
     if (auto* t = dynamic_cast<wxTextCtrl*>(w))

@@ -134,10 +134,10 @@ void Pump() {
   }
 }
 
-class ShellTest : public testing::Test {
+class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string t = testing::TempDir() + "shellwx_XXXXXX";
+    std::string t = ::testing::TempDir() + "shellwx_XXXXXX";
     ASSERT_NE(mkdtemp(t.data()), nullptr);
     dir_ = t;
     mkdir((dir_ + "/config").c_str(), 0700);

@@ -27,7 +27,7 @@ constexpr size_t kSpareBlocks = 4;
 // blocks, that are written as zeros to join the blocks.
 constexpr int64_t kZeroGap = 64 * 1024;
 // CopyFrom moves data in chunks of this size.
-constexpr size_t kCopyChunk = 8192;
+constexpr size_t kBinCopyChunk = 8192;
 // Prefix of every temporary file we make.
 constexpr const char* kTempPrefix = "NVR";
 constexpr const char* kSystemTemp = "/tmp";
@@ -492,12 +492,12 @@ void TBinFile::WriteExact(const void* buf, size_t count) {
 void TBinFile::CopyFrom(TBinFile& source, int64_t count) {
   if (&source == this)
     Fail(TBinFileEx::kCopyToItself);
-  char chunk[kCopyChunk];
-  int64_t full = count / static_cast<int64_t>(kCopyChunk);
-  size_t rest = static_cast<size_t>(count % static_cast<int64_t>(kCopyChunk));
+  char chunk[kBinCopyChunk];
+  int64_t full = count / static_cast<int64_t>(kBinCopyChunk);
+  size_t rest = static_cast<size_t>(count % static_cast<int64_t>(kBinCopyChunk));
   for (int64_t i = 0; i < full; ++i) {
-    source.ReadExact(chunk, kCopyChunk);
-    WriteExact(chunk, kCopyChunk);
+    source.ReadExact(chunk, kBinCopyChunk);
+    WriteExact(chunk, kBinCopyChunk);
   }
   if (rest > 0) {
     source.ReadExact(chunk, rest);

@@ -63,7 +63,7 @@
 namespace nivra {
 namespace {
 
-constexpr const char* kLabel = "DirFile Desc";
+constexpr const char* kDirFileLabel = "DirFile Desc";
 constexpr int32_t kOffFileName = 46;
 constexpr int32_t kOffFileTime = 306;
 constexpr int32_t kOffCount = 314;
@@ -182,7 +182,7 @@ float TDirValue::AsFloat() const {
 }
 
 void TVODirFileHeader::Init() {
-  common.Init(kLabel);
+  common.Init(kDirFileLabel);
   common.classId = kClassDirFile;
   headerSize = kSize;
   std::memset(fileName, 0, sizeof fileName);

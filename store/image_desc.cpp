@@ -51,7 +51,7 @@
 namespace nivra {
 namespace {
 
-constexpr const char* kLabel = "Image Desc";
+constexpr const char* kImageLabel = "Image Desc";
 constexpr int32_t kOffOwnerId = 46;
 constexpr int32_t kOffOwnerKind = 50;
 constexpr int32_t kOffNameLength = 54;
@@ -116,7 +116,7 @@ TOverlayLoc DecodeLocation(AreaReader& r) {
 }  // namespace
 
 void TVOImageHeader::Init() {
-  common.Init(kLabel);
+  common.Init(kImageLabel);
   common.classId = kClassImage;
   headerSize = kSize;
   ownerId = 0;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "store/record_testing.h"
 #include "store/vop.h"
 #include "tests/support/scoped_dir.h"
 #include "util/coding.h"
@@ -24,11 +25,7 @@ TVONivraMasterDesc* NewMaster(TVop& v, int32_t storedSize = TVONivraMasterHeader
   return static_cast<TVONivraMasterDesc*>(v.CreateObject(b.data(), storedSize, nullptr, 0, 0, 0));
 }
 
-std::string DataOf(TVOAnyDesc* r) {
-  int32_t len = 0;
-  std::vector<char> d = r->ReadRest(len, 0, 0);
-  return std::string(d.begin(), d.end());
-}
+using testing::DataOf;
 
 TEST(MasterDescTest, NewMasterRecord) {
   TVop v;

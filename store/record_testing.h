@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "store/nivra_vop.h"
 #include "util/coding.h"
@@ -41,6 +42,13 @@ T* CreateOldRecord(TVop& vop, int32_t storedSize, Fill fill, const std::string& 
   EncodeFixed16(raw.data() + H::kSizeOffset, static_cast<uint16_t>(storedSize));
   return dynamic_cast<T*>(vop.CreateObject(raw.data(), storedSize, data.data(),
                                            static_cast<int32_t>(data.size()), 0, 0));
+}
+
+// The data of record `r` (what follows its header).
+inline std::string DataOf(TVOAnyDesc* r) {
+  int32_t len = 0;
+  std::vector<char> d = r->ReadRest(len, 0, 0);
+  return std::string(d.begin(), d.end());
 }
 
 // Commits the store into a new file at path and opens that file in a fresh

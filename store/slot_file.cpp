@@ -33,7 +33,7 @@ namespace {
 
 constexpr int32_t kEndValueOffset = 68;
 constexpr int32_t kCheckedHeaderBytes = 68;
-constexpr size_t kCopyChunk = 8192;
+constexpr size_t kSlotCopyChunk = 8192;
 constexpr const char* kSignature = "NIVRA-Datafile";
 // The note after the signature: exactly 45 printable characters.
 constexpr const char* kSignatureNote = " data set of the nivra editor, slot file 0.2 ";
@@ -205,11 +205,11 @@ int32_t TSlotFile::ResizeSlot(int32_t position, int32_t size, bool absolute) {
   const int32_t moved = AllocSlot(static_cast<int32_t>(newCapacity), h.type,
                                   static_cast<int32_t>(newSize), h.reserve);
   // Copy the old data within this file, seeking before each chunk.
-  char chunk[kCopyChunk];
+  char chunk[kSlotCopyChunk];
   int64_t done = 0;
   try {
     while (done < h.used) {
-      size_t n = static_cast<size_t>(std::min<int64_t>(kCopyChunk, h.used - done));
+      size_t n = static_cast<size_t>(std::min<int64_t>(kSlotCopyChunk, h.used - done));
       Seek(position + kSlotHeaderSize + done);
       ReadExact(chunk, n);
       Seek(moved + kSlotHeaderSize + done);
@@ -230,10 +230,10 @@ bool TSlotFile::CopySlotData(int32_t sourcePosition, TSlotFile& source) {
   if (&source == this && sourcePosition == dest)
     return false;
   TSlotHeader h = source.ReadSlotHeaderAt(sourcePosition);
-  char chunk[kCopyChunk];
+  char chunk[kSlotCopyChunk];
   int64_t done = 0;
   while (done < h.used) {
-    size_t n = static_cast<size_t>(std::min<int64_t>(kCopyChunk, h.used - done));
+    size_t n = static_cast<size_t>(std::min<int64_t>(kSlotCopyChunk, h.used - done));
     source.Seek(sourcePosition + kSlotHeaderSize + done);
     source.ReadExact(chunk, n);
     Seek(dest + done);

@@ -10,6 +10,7 @@
 #include "platform/file_fault.h"
 #include "store/master_desc.h"
 #include "store/note_desc.h"
+#include "store/record_testing.h"
 #include "store/registry.h"
 #include "store/store_messages.h"
 #include "tests/support/scoped_dir.h"
@@ -84,11 +85,7 @@ TVOAnyDesc* NewTest(TVop& v, std::vector<int32_t> refs, std::vector<int32_t> chi
   return v.CreateObject(b, sizeof b, data.data(), static_cast<int32_t>(data.size()), 0, 8);
 }
 
-std::string DataOf(TVOAnyDesc* r) {
-  int32_t len = 0;
-  std::vector<char> d = r->ReadRest(len, 0, 0);
-  return std::string(d.begin(), d.end());
-}
+using testing::DataOf;
 
 void Append(TVOAnyDesc* r, const std::string& s) {
   r->Seek(0, 2);

@@ -12,6 +12,11 @@ inline bool IsAsciiDigit(unsigned char c) {
   return c >= '0' && c <= '9';
 }
 
+// Blank, tab, line feed, vertical tab, form feed or carriage return.
+inline bool IsAsciiSpace(unsigned char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
 // The value of a hexadecimal digit, or -1.
 inline int HexDigitValue(unsigned char c) {
   if (c >= '0' && c <= '9')

@@ -257,4 +257,9 @@ uint64_t GetFileWriteTime(const std::string& path) {
          static_cast<uint64_t>(st.st_mtim.tv_nsec) / 100u;
 }
 
+std::string NameAfterLastSlash(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 }  // namespace nivra

@@ -81,4 +81,7 @@ bool ReadRegularFile(const std::string& path, std::string& out, int* err = nullp
 // cannot be opened for reading.
 uint64_t GetFileWriteTime(const std::string& path);
 
+// What follows the last "/" of `path`; all of `path` when it has none.
+std::string NameAfterLastSlash(const std::string& path);
+
 }  // namespace nivra

@@ -279,6 +279,11 @@ void EscapeRtf(std::string& text) {
   text = std::move(out);
 }
 
+std::string RtfEscaped(std::string text) {
+  EscapeRtf(text);
+  return text;
+}
+
 bool EscapeRtfSpecialChars(std::string& text, bool allHigh) {
   size_t pos = 0;
   while (pos < text.size()) {

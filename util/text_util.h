@@ -57,6 +57,8 @@ void AnsiToUtf8(std::string& text);
 
 // Escapes `text` for RTF: "\" becomes "\\", "{" becomes "\{", "}" becomes "\}".
 void EscapeRtf(std::string& text);
+// `text` escaped as EscapeRtf does.
+std::string RtfEscaped(std::string text);
 
 // The stored form of plain UTF-8 `text`: "\", "{" and "}" escaped as
 // EscapeRtf does, characters of Windows-1252 as their byte, any other

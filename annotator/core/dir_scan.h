@@ -62,6 +62,11 @@ class TSystemScanRoots : public TScanRootSource {
 // path that is `folder` or a folder above it), or "/" when none does.
 std::string RootHolding(const std::vector<TScanRoot>& roots, const std::string& folder);
 
+// A dialog that searches runs one Advance of at most kSearchSlice per tick of
+// its timer (kSearchTickMs) and handles its events between the ticks.
+inline constexpr std::chrono::milliseconds kSearchSlice(30);
+inline constexpr int kSearchTickMs = 1;
+
 class TFileSearch {
  public:
   enum class TStep { kFound, kBusy, kEnd };

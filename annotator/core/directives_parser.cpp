@@ -13,13 +13,15 @@
 
 #include "annotator/core/formatted_text.h"
 #include "annotator/core/local_path.h"
+#include "util/ascii.h"
 #include "util/file_util.h"
 
 namespace kelvarn {
 
 namespace {
 
-constexpr char kEndOfFileByte = 0x1A;
+using nivra::IsAsciiSpace;
+
 constexpr size_t kMaxTaxonName = 511;
 constexpr size_t kNearTextLength = 50;
 constexpr unsigned kBitKeyword = 1u << 0;
@@ -48,10 +50,6 @@ constexpr DirectiveRow kDirectiveRows[] = {
     {kDirDefineTaxa, {"DEFINE", "TAXA"}},
     {kDirDefineNames, {"DEFINE", "NAMES"}},
 };
-
-bool IsSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
 
 bool WordMatches(const std::string& word, const char* table, int mode) {
   size_t tableLength = std::strlen(table);
@@ -191,7 +189,7 @@ int TParse::NextWord(bool allowQuoted, std::string& word) {
     return -1;
   Level& l = levels_.back();
   const std::string& d = l.data;
-  while (l.pos < d.size() && IsSpace(d[l.pos])) {
+  while (l.pos < d.size() && IsAsciiSpace(d[l.pos])) {
     if (d[l.pos] == '\n')
       ++l.line;
     ++l.pos;
@@ -222,7 +220,7 @@ int TParse::NextWord(bool allowQuoted, std::string& word) {
     return static_cast<int>(word.size());
   }
   size_t start = l.pos;
-  while (l.pos < d.size() && !IsSpace(d[l.pos]))
+  while (l.pos < d.size() && !IsAsciiSpace(d[l.pos]))
     ++l.pos;
   word.assign(d, start, l.pos - start);
   if (l.pos < d.size()) {
@@ -627,7 +625,7 @@ int TParse::ReadOverlayGroup(TFigureInfo& figure, const std::string& text) {
   // The next token: whitespace-separated; outside text mode and comments a
   // double-quoted string (ended by a '"' not preceded by '|') is one token.
   auto nextToken = [&](std::string& token) -> bool {
-    while (p < n && IsSpace(text[p]))
+    while (p < n && IsAsciiSpace(text[p]))
       ++p;
     if (p >= n)
       return false;
@@ -641,7 +639,7 @@ int TParse::ReadOverlayGroup(TFigureInfo& figure, const std::string& text) {
       return true;
     }
     size_t q = p;
-    while (q < n && !IsSpace(text[q]))
+    while (q < n && !IsAsciiSpace(text[q]))
       ++q;
     token.assign(text, p, q - p);
     p = q;
@@ -802,13 +800,13 @@ int TParse::ReadOverlayGroup(TFigureInfo& figure, const std::string& text) {
       // starts with '@', or to the end.
       size_t stop = n;
       for (size_t q = valueStart; q < n; ++q) {
-        if (text[q] == '@' && (q == 0 || IsSpace(text[q - 1]))) {
+        if (text[q] == '@' && (q == 0 || IsAsciiSpace(text[q - 1]))) {
           stop = q;
           break;
         }
       }
       size_t end = stop;
-      while (end > valueStart && IsSpace(text[end - 1]))
+      while (end > valueStart && IsAsciiSpace(text[end - 1]))
         --end;
       ov().text = Unescape(text.substr(valueStart, end - valueStart));
       p = stop;
@@ -1236,7 +1234,7 @@ std::string TParse::NormaliseName(const std::string& text) {
   std::string s = ConvertFormattedText(text, false);
   std::string collapsed;
   for (char c : s) {
-    if (IsSpace(c)) {
+    if (IsAsciiSpace(c)) {
       if (!collapsed.empty() && collapsed.back() != ' ')
         collapsed += ' ';
     } else {

@@ -55,6 +55,9 @@ enum DirectiveCode : int {
   kDirDefineNames = 14,
 };
 
+// The byte that ends a directives file; what follows it is not read.
+inline constexpr char kEndOfFileByte = 0x1A;
+
 // NextDirective modes.
 inline constexpr int kModeDirectives = 0;
 inline constexpr int kModeInitialisation = 1;

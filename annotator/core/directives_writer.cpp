@@ -12,20 +12,18 @@
 #include "annotator/core/local_path.h"
 #include "annotator/core/target_file.h"
 #include "platform/replace_file.h"
+#include "util/ascii.h"
 
 namespace kelvarn {
 
 namespace {
 
+using nivra::IsAsciiSpace;
+
 constexpr const char* kLineEnd = "\r\n";
-constexpr char kEndOfFileByte = 0x1A;
 constexpr int kListIndent = 6;
 constexpr int kFontValueIndent = 10;
 constexpr int kDefaultTextHeight = 20;
-
-bool IsSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
 
 std::string Blanks(size_t n) {
   return std::string(n, ' ');
@@ -151,7 +149,7 @@ std::string CommentText(const std::string& comment) {
 std::string ValueToken(const std::string& value) {
   bool quote = value.empty() || value[0] == '"';
   for (char c : value) {
-    if (IsSpace(c))
+    if (IsAsciiSpace(c))
       quote = true;
   }
   if (!quote)
@@ -386,7 +384,7 @@ std::string EscapeText(std::string_view text, bool keywordForm) {
   out.reserve(text.size() + 8);
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
-    const bool wordStart = i == 0 || IsSpace(text[i - 1]);
+    const bool wordStart = i == 0 || IsAsciiSpace(text[i - 1]);
     bool escape =
         c == '|' || c == '>' || (c == '<' && i > 0 && (text[i - 1] == '<' || text[i - 1] == '>')) ||
         (wordStart && (c == '*' || c == '#' || c == '<' || c == '@')) || (keywordForm && c == '"');
@@ -401,7 +399,7 @@ std::string QuoteFileName(std::string_view name) {
   std::string s = ToSlashes(name);
   bool blank = false;
   for (char c : s) {
-    if (IsSpace(c))
+    if (IsAsciiSpace(c))
       blank = true;
   }
   return blank ? "\"" + s + "\"" : s;
@@ -412,12 +410,12 @@ std::string EscapeTaxonName(std::string_view name) {
   size_t i = 0;
   bool firstWord = true;
   while (i < name.size()) {
-    while (i < name.size() && IsSpace(name[i]))
+    while (i < name.size() && IsAsciiSpace(name[i]))
       ++i;
     if (i >= name.size())
       break;
     size_t j = i;
-    while (j < name.size() && !IsSpace(name[j]))
+    while (j < name.size() && !IsAsciiSpace(name[j]))
       ++j;
     std::string word(name.substr(i, j - i));
     i = j;

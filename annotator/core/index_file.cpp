@@ -16,12 +16,12 @@ namespace kelvarn {
 
 namespace {
 
-bool IsBlank(char c) {
+bool IsSpaceOrTab(char c) {
   return c == ' ' || c == '\t';
 }
 
 std::string_view TrimEnd(std::string_view s) {
-  while (!s.empty() && IsBlank(s.back()))
+  while (!s.empty() && IsSpaceOrTab(s.back()))
     s.remove_suffix(1);
   return s;
 }
@@ -73,7 +73,7 @@ TIndexLine ParseIndexLine(std::string_view line, int lineNumber) {
     separator = rest.rfind('"');
   } else {
     for (size_t i = text.size(); i-- > 0;) {
-      if (IsBlank(text[i])) {
+      if (IsSpaceOrTab(text[i])) {
         separator = i;
         break;
       }
@@ -148,7 +148,7 @@ void ReportMalformedLines(const TIndexContents& contents, const std::string& ind
 }
 
 bool IsWritablePath(std::string_view path) {
-  if (path.empty() || IsBlank(path.back()))
+  if (path.empty() || IsSpaceOrTab(path.back()))
     return false;
   return path.find_first_of("\"\r\n") == std::string_view::npos;
 }

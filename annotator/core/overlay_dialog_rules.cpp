@@ -5,20 +5,19 @@
 #include <cstdio>
 
 #include "images/overlay_dialog_rules.h"
+#include "util/ascii.h"
 #include "util/cp1252.h"
 
 namespace kelvarn {
 
 namespace {
 
-bool IsSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
+using nivra::IsAsciiSpace;
 
 std::string_view Trim(std::string_view t) {
-  while (!t.empty() && IsSpace(t.front()))
+  while (!t.empty() && IsAsciiSpace(t.front()))
     t.remove_prefix(1);
-  while (!t.empty() && IsSpace(t.back()))
+  while (!t.empty() && IsAsciiSpace(t.back()))
     t.remove_suffix(1);
   return t;
 }
@@ -212,7 +211,7 @@ std::string ShownCoordinate(const TOverlay& overlay, bool isX, int32_t context) 
 int32_t LeadingNumber(std::string_view text) {
   text = text.substr(0, std::min<size_t>(text.size(), 9));
   size_t i = 0;
-  while (i < text.size() && IsSpace(text[i]))
+  while (i < text.size() && IsAsciiSpace(text[i]))
     ++i;
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-'))

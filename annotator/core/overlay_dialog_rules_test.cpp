@@ -5,7 +5,7 @@
 namespace kelvarn {
 namespace {
 
-TOverlay Make(int32_t type) {
+TOverlay OverlayOfType(int32_t type) {
   TOverlay o;
   o.type = type;
   return o;
@@ -50,10 +50,10 @@ TEST(OverlayDialogRulesTest, PageByType) {
        true, true, false, false, "Additional &Text:", "&State number:"},
   };
   for (int32_t type : {kOverlaySubject, kOverlaySound, kOverlayComment})
-    EXPECT_TRUE(OverlayPage(Make(type), {}, 0).closes) << type;
+    EXPECT_TRUE(OverlayPage(OverlayOfType(type), {}, 0).closes) << type;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
-    const TOverlayPage p = OverlayPage(Make(c.type), {c.context, nullptr}, 0);
+    const TOverlayPage p = OverlayPage(OverlayOfType(c.type), {c.context, nullptr}, 0);
     EXPECT_EQ(p.closes, c.closes);
     EXPECT_EQ(p.text, c.text);
     EXPECT_EQ(p.centre, c.centre);
@@ -73,19 +73,20 @@ TEST(OverlayDialogRulesTest, PageByType) {
 }
 
 TEST(OverlayDialogRulesTest, FieldRulesAndBlockAlignment) {
-  const TOverlayPage state = OverlayPage(Make(kOverlayState), {3, nullptr}, 0);
+  const TOverlayPage state = OverlayPage(OverlayOfType(kOverlayState), {3, nullptr}, 0);
   EXPECT_EQ(CheckField(state.fieldRule, "2"), std::nullopt);
   EXPECT_EQ(CheckField(state.fieldRule, " 3 "), std::nullopt);
   EXPECT_EQ(CheckField(state.fieldRule, "0"), "Value is not in the range 1 to 3.");
   EXPECT_EQ(CheckField(state.fieldRule, "4"), "Value is not in the range 1 to 3.");
   EXPECT_EQ(CheckField(state.fieldRule, "2x"), "Invalid character in input");
-  const TOverlayPage value = OverlayPage(Make(kOverlayValue), {}, 0);
+  const TOverlayPage value = OverlayPage(OverlayOfType(kOverlayValue), {}, 0);
   EXPECT_EQ(CheckField(value.fieldRule, "-1.5-2"), std::nullopt);
   EXPECT_EQ(CheckField(value.fieldRule, "1,5"), "Invalid character in input");
-  const TOverlayPage units = OverlayPage(Make(kOverlayUnits), {kContextHasEnter, nullptr}, 0);
+  const TOverlayPage units =
+      OverlayPage(OverlayOfType(kOverlayUnits), {kContextHasEnter, nullptr}, 0);
   EXPECT_EQ(CheckField(units.xyRule, "~"), std::nullopt);
   EXPECT_EQ(CheckField(units.xyRule, "-5"), "Invalid character in input");
-  const TOverlayPage text = OverlayPage(Make(kOverlayText), {}, 0);
+  const TOverlayPage text = OverlayPage(OverlayOfType(kOverlayText), {}, 0);
   EXPECT_EQ(CheckField(text.xyRule, "1001"), "Value is not in the range 0 to 1000.");
   EXPECT_EQ(CheckField(text.xyRule, ""), "Value is not in the range 0 to 1000.");
   EXPECT_EQ(CheckField(HeightRule(true), "51"), "Value is not in the range 1 to 50.");
@@ -93,7 +94,7 @@ TEST(OverlayDialogRulesTest, FieldRulesAndBlockAlignment) {
 
   // A vertical block takes its width from the buttons, a horizontal one its
   // height; the block holding the image-notes button has a text.
-  TOverlay block = Make(kButtonBlockType);
+  TOverlay block = OverlayOfType(kButtonBlockType);
   EXPECT_FALSE(OverlayPage(block, {}, 1).width);
   EXPECT_TRUE(OverlayPage(block, {}, 1).height);
   EXPECT_FALSE(OverlayPage(block, {}, 2).height);
@@ -113,14 +114,15 @@ TEST(OverlayDialogRulesTest, StorableTextIsWindows1252) {
 }
 
 TEST(OverlayDialogRulesTest, Captions) {
-  TOverlay state = Make(kOverlayState);
+  TOverlay state = OverlayOfType(kOverlayState);
   EXPECT_EQ(OverlayDialogCaption(state, true, 0), "Add overlay: STATE");
-  EXPECT_EQ(OverlayDialogCaption(Make(kOverlayImageNotes), false, 0),
+  EXPECT_EQ(OverlayDialogCaption(OverlayOfType(kOverlayImageNotes), false, 0),
             "Modify overlay: IMAGE NOTES BUTTON");
-  EXPECT_EQ(OverlayDialogCaption(Make(kButtonBlockType), false, 0), "Modify aligned button block");
-  EXPECT_EQ(OverlayDialogCaption(Make(kOverlaySound), false, 0), "");
+  EXPECT_EQ(OverlayDialogCaption(OverlayOfType(kButtonBlockType), false, 0),
+            "Modify aligned button block");
+  EXPECT_EQ(OverlayDialogCaption(OverlayOfType(kOverlaySound), false, 0), "");
 
-  TOverlay hotspot = Make(kOverlayPlacing);
+  TOverlay hotspot = OverlayOfType(kOverlayPlacing);
   EXPECT_EQ(OverlayDialogCaption(hotspot, true, kOverlayState), "Add hotspot");
   hotspot.stateNumber = 3;
   EXPECT_EQ(OverlayDialogCaption(hotspot, false, kOverlayState), "Modify hotspot (State: 3)");
@@ -162,7 +164,7 @@ TEST(OverlayDialogRulesTest, HeightInLinesAndBack) {
 }
 
 TEST(OverlayDialogRulesTest, TypedPlaceOfUnits) {
-  TOverlay units = Make(kOverlayUnits);
+  TOverlay units = OverlayOfType(kOverlayUnits);
   units.box() = {500, 600, 100, 0};
   units.boxes.push_back({kUnset, kUnset, 0, 0});
   EXPECT_EQ(ShownCoordinate(units, true, kContextHasEnter), "~");
@@ -188,7 +190,7 @@ TEST(OverlayDialogRulesTest, TypedPlaceOfUnits) {
   ASSERT_EQ(c.boxes.size(), 2u);
   EXPECT_EQ(c.boxes[1].y, 0);
   // Another type takes "~" as no number.
-  TOverlay text = Make(kOverlayText);
+  TOverlay text = OverlayOfType(kOverlayText);
   StoreTypedPlace(text, std::string("~"), std::string("12345678999"), std::nullopt);
   EXPECT_EQ(text.box().x, 0);
   EXPECT_EQ(text.box().y, 123456789);
@@ -218,7 +220,7 @@ TEST(OverlayDialogRulesTest, OkChecks) {
       {kOverlayState, 0, false, true, nullptr, TOverlayField::kText},
   };
   for (const Case& c : cases) {
-    TOverlay o = Make(c.type);
+    TOverlay o = OverlayOfType(c.type);
     o.id = c.id;
     const auto e = CheckRequiredEntry(o, c.fieldEmpty, c.textEmpty);
     SCOPED_TRACE(c.type);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "annotator/core/overlay_font.h"
+#include "util/ascii.h"
 
 namespace kelvarn {
 
@@ -10,9 +11,7 @@ using nivra::TruncToInt32;
 
 namespace {
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
+using nivra::IsAsciiSpace;
 
 int32_t Trunc(double v) {
   return TruncToInt32(v);
@@ -72,12 +71,12 @@ int32_t TPlainTextMeasurer::MaxWordWidth() {
   int32_t count = 0;
   size_t i = 0;
   while (i < text_.size()) {
-    while (i < text_.size() && IsBlank(text_[i]))
+    while (i < text_.size() && IsAsciiSpace(text_[i]))
       ++i;
     if (i >= text_.size())
       break;
     const size_t start = i;
-    while (i < text_.size() && !IsBlank(text_[i]))
+    while (i < text_.size() && !IsAsciiSpace(text_[i]))
       ++i;
     widest = std::max(widest, TextWidth(std::string_view(text_).substr(start, i - start)));
     ++count;
@@ -118,7 +117,7 @@ TPlainTextMeasurer::TWrap TPlainTextMeasurer::WrapWithStarts(int32_t width,
   size_t lineStart = 0;
   size_t lastBreak = 0;
   for (size_t i = 0; i <= t.size(); ++i) {
-    if (i < t.size() && !IsBlank(t[i]))
+    if (i < t.size() && !IsAsciiSpace(t[i]))
       continue;
     if (lastBreak != lineStart && TextWidth(t.substr(lineStart, i - lineStart)) > width) {
       out.text.append(t.substr(lineStart, lastBreak - lineStart));
@@ -140,7 +139,7 @@ TPlainTextMeasurer::TWrap TPlainTextMeasurer::WrapWithStarts(int32_t width,
   // Measured as drawn: every line of the result in the font.
   const std::vector<std::string_view> lines = SplitLines(out.text);
   for (std::string_view line : lines) {
-    while (!line.empty() && IsBlank(line.back()))
+    while (!line.empty() && IsAsciiSpace(line.back()))
       line.remove_suffix(1);
     out.width = std::max(out.width, TextWidth(line));
   }

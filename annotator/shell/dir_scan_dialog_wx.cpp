@@ -24,10 +24,6 @@ constexpr char kScanRunning[] =
     "\r\nPress the CANCEL button to abort the search.";
 constexpr char kScanFileName[] = "torvex.ini";
 
-// How long one timer tick may search before the dialog handles its events.
-constexpr std::chrono::milliseconds kSliceLength(30);
-constexpr int kTickMs = 1;
-
 }  // namespace
 
 TScanRootSource& SystemScanRoots() {
@@ -131,7 +127,7 @@ void TDirScan::OnOk(wxCommandEvent&) {
   FindWindow(wxID_OK)->Disable();
   list_->Disable();
   search_ = std::make_unique<TFileSearch>(std::move(roots), kScanFileName);
-  timer_.Start(kTickMs);
+  timer_.Start(kSearchTickMs);
 }
 
 void TDirScan::OnCancel(wxCommandEvent&) {
@@ -141,7 +137,7 @@ void TDirScan::OnCancel(wxCommandEvent&) {
 void TDirScan::OnTimer(wxTimerEvent&) {
   if (search_ == nullptr)
     return;
-  switch (search_->Advance(kSliceLength)) {
+  switch (search_->Advance(kSearchSlice)) {
     case TFileSearch::TStep::kEnd:
       Finish();
       return;
@@ -151,7 +147,7 @@ void TDirScan::OnTimer(wxTimerEvent&) {
         Finish();
         return;
       }
-      timer_.Start(kTickMs);
+      timer_.Start(kSearchTickMs);
       return;
     case TFileSearch::TStep::kBusy:
       break;

@@ -10,6 +10,7 @@
 #include "annotator/core/formatted_text.h"
 #include "annotator/shell/overlay_fonts_wx.h"
 #include "images/image_commands.h"
+#include "images/layout_rect_wx.h"
 #include "images/overlay_draw_wx.h"
 #include "util/cp1252.h"
 
@@ -18,16 +19,13 @@ namespace kelvarn {
 using nivra::kCmHideHotspots;
 using nivra::kCmHideText;
 using nivra::kCmReplayVideo;
+using nivra::ToWxRect;
 
 namespace {
 
 int MetricOr(wxSystemMetric index, int fallback) {
   const int v = wxSystemSettings::GetMetric(index);
   return v > 0 ? v : fallback;
-}
-
-wxRect ToWx(const TLayoutRect& r) {
-  return wxRect(r.left, r.top, r.width, r.height);
 }
 
 }  // namespace
@@ -224,7 +222,7 @@ void TTextBoxNode::Reposition() {
   // Content coordinates: the canvas subtracts the scroll position when it
   // paints and hit-tests.
   const TLayoutRect r = FigureControlRect(window_.ImageLayout(), {0, 0}, g, window_.Metrics());
-  control_->SetRect(ToWx(r));
+  control_->SetRect(ToWxRect(r));
   Reveal();
 }
 
@@ -293,7 +291,7 @@ void TLineDraw::Paint(wxDC& dc) const {
   style.penWidth = std::max(1, pen_.width);
   const TLayoutSize gap = DoubleFrameGap(owner_.Metrics());
   style.frameGap = wxSize(gap.width, gap.height);
-  nivra::DrawHotspotOutline(dc, ToWx(OutlineDrawRect(Scrolled(Pixels(), scroll))),
+  nivra::DrawHotspotOutline(dc, ToWxRect(OutlineDrawRect(Scrolled(Pixels(), scroll))),
                             static_cast<uint32_t>(shape_), style);
 }
 
@@ -311,8 +309,8 @@ void TLineDraw::RefreshArea() {
   const TLayoutSize gap = DoubleFrameGap(owner_.Metrics());
   style.frameGap = wxSize(gap.width, gap.height);
   wxRect area =
-      nivra::OutlineBounds(ToWx(OutlineDrawRect(p)), static_cast<uint32_t>(shape_), style);
-  area.Union(ToWx(extent_));
+      nivra::OutlineBounds(ToWxRect(OutlineDrawRect(p)), static_cast<uint32_t>(shape_), style);
+  area.Union(ToWxRect(extent_));
   canvas->RefreshRect(area, false);
 }
 

@@ -14,6 +14,7 @@
 #include "annotator/shell/dialog_colour_wx.h"
 #include "annotator/shell/index_dialog_resources_wx.h"
 #include "platform/prompt.h"
+#include "platform/utf8_string_wx.h"
 #include "shell/window_utils_wx.h"
 #include "util/cp1252.h"
 
@@ -41,12 +42,8 @@ constexpr char kFileFilter[] =
     "TORVEX.INI files|torvex.ini;TORVEX.INI|All initialization files (*.INI)|*.ini;*.INI|"
     "All files|*";
 constexpr size_t kDescriptionMax = 257;
-constexpr std::chrono::milliseconds kSliceLength(30);
-constexpr int kTickMs = 1;
 
-std::string Utf8(const wxString& s) {
-  return std::string(s.utf8_str());
-}
+using nivra::Utf8FromWx;
 
 std::string UpperAscii(std::string s) {
   for (char& c : s) {
@@ -129,14 +126,14 @@ std::string TEditIndEntryDialog::PathText() const {
   wxString value = path_->GetValue();
   if (!originalPath_.empty() && value == nivra::WxText(originalPath_))
     return originalPath_;
-  return Utf8(value);
+  return Utf8FromWx(value);
 }
 
 std::string TEditIndEntryDialog::DescriptionText() const {
   wxString value = description_->GetValue();
   if (!originalDescription_.empty() && value == nivra::WxText(originalDescription_))
     return originalDescription_;
-  return Utf8(value);
+  return Utf8FromWx(value);
 }
 
 std::string TEditIndEntryDialog::CurrentRoot() const {
@@ -228,7 +225,7 @@ void TEditIndEntryDialog::StartScan() {
   browse_->Disable();
   SetTitle(wxString::Format("Scanning drive for %s...", nivra::WxText(scanPattern_)));
   search_ = std::make_unique<TFileSearch>(std::vector<std::string>{scanRoot_}, scanPattern_);
-  timer_.Start(kTickMs);
+  timer_.Start(kSearchTickMs);
 }
 
 void TEditIndEntryDialog::OnTimer(wxTimerEvent&) {
@@ -236,7 +233,7 @@ void TEditIndEntryDialog::OnTimer(wxTimerEvent&) {
     return;
   // Files already listed are passed over.
   auto isNew = [this](const std::string& path) { return FindDuplicate(list_.Entries(), path) < 0; };
-  switch (search_->Advance(kSliceLength, isNew)) {
+  switch (search_->Advance(kSearchSlice, isNew)) {
     case TFileSearch::TStep::kEnd:
       EndScan(true);
       return;
@@ -284,7 +281,7 @@ void TEditIndEntryDialog::Resume() {
   ok_->Disable();
   stop_->SetDefault();
   SetHelp("\r\n Scanning: " + search_->CurrentFolder());
-  timer_.Start(kTickMs);
+  timer_.Start(kSearchTickMs);
 }
 
 void TEditIndEntryDialog::EndScan(bool completed) {

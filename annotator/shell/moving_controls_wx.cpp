@@ -6,34 +6,29 @@
 #include <algorithm>
 
 #include "annotator/core/overlay_font.h"
+#include "images/layout_rect_wx.h"
 
 namespace kelvarn {
 
+using nivra::LayoutRectFromWx;
 using nivra::TDragForm;
+using nivra::ToWxRect;
 using nivra::TruncToInt32;
 using nivra::TSizingHit;
 
 namespace {
 
-wxRect ToWx(const TLayoutRect& r) {
-  return wxRect(r.left, r.top, r.width, r.height);
-}
-
-TLayoutRect FromWx(const wxRect& r) {
-  return {r.x, r.y, r.width, r.height};
-}
-
 TLayoutPoint At(wxPoint p) {
   return {p.x, p.y};
 }
 
-wxPoint ToWx(TLayoutPoint p) {
+wxPoint ToWxPoint(TLayoutPoint p) {
   return wxPoint(p.x, p.y);
 }
 
 // Which part of a control's sizing frame |point| hits.
 TSizingHit BorderHit(const wxRect& window, const TWindowMetrics& m, wxPoint point) {
-  return nivra::SizingHitTest(FromWx(window), {m.frameX, m.frameY}, At(point),
+  return nivra::SizingHitTest(LayoutRectFromWx(window), {m.frameX, m.frameY}, At(point),
                               std::max(8, 2 * m.frameX), m.frameY);
 }
 
@@ -250,9 +245,9 @@ void TMovingTextBox::DragTo(TLayoutPoint to) {
   in.placeUnits = {info_.box.w + layout_.extraWidth,
                    std::max(h, MinHeightUnits(info_.textHeight, l.imageHeight, m))};
   const nivra::TDragStepResult r = nivra::DragStep(l, in);
-  if (ToWx(r.window) == rect_.GetPosition())
+  if (ToWxPoint(r.window) == rect_.GetPosition())
     return;
-  TFigureControl::SetRect(wxRect(ToWx(r.window), rect_.GetSize()));
+  TFigureControl::SetRect(wxRect(ToWxPoint(r.window), rect_.GetSize()));
   // The step's own place: exact at the picture's edges.
   CommitMovedTo(r.units);
 }
@@ -304,7 +299,7 @@ void TMovingTextBox::ResizeTo(wxPoint content) {
   const wxRect r = ResizedRect(sizeStart_, sizing_, content - sizeGrab_, limits);
   if (r == rect_)
     return;
-  RunLayout(FromWx(r));
+  RunLayout(LayoutRectFromWx(r));
 }
 
 // --- TMovingFrame ---
@@ -332,7 +327,7 @@ void TMovingFrame::SetRect(const wxRect&) {
 
 void TMovingFrame::RunLayout(const TLayoutRect& window) {
   // A frame has no text to lay out.
-  TFigureControl::SetRect(ToWx(window));
+  TFigureControl::SetRect(ToWxRect(window));
 }
 
 void TMovingFrame::Paint(wxDC& dc, wxPoint scroll, bool) {
@@ -453,7 +448,7 @@ void TButtonBlock::Place() {
     rect_ = owner_.Face();
     return;
   }
-  rect_ = ToWx(place->window);
+  rect_ = ToWxRect(place->window);
   box_ = place->box;
 }
 
@@ -483,13 +478,13 @@ bool TButtonBlock::SpaceAlong(const wxRect& rect, int alignment) {
   if (alignment != 1 && alignment != 2)
     return false;
   alignment_ = alignment;
-  const TBlockSpacing s =
-      SpaceBlockButtons(FromWx(rect), alignment, {owner_.Face().width, owner_.Face().height},
-                        Buttons(), owner_.Window().Metrics());
+  const TBlockSpacing s = SpaceBlockButtons(LayoutRectFromWx(rect), alignment,
+                                            {owner_.Face().width, owner_.Face().height}, Buttons(),
+                                            owner_.Window().Metrics());
   if (s.cancel)
-    owner_.MoveButton(ids_[1], ToWx(*s.cancel));
+    owner_.MoveButton(ids_[1], ToWxPoint(*s.cancel));
   if (s.third)
-    owner_.MoveButton(ids_[2], ToWx(*s.third));
+    owner_.MoveButton(ids_[2], ToWxPoint(*s.third));
   return true;
 }
 
@@ -569,7 +564,7 @@ void TMovingButton::LeftDown(wxPoint content) {
     }
   }
   if (!gesture_.IsClickPending())
-    origin_ = ToWx(RecordedPosition());
+    origin_ = ToWxPoint(RecordedPosition());
   gesture_.Press(At(content), true);
 }
 
@@ -601,7 +596,7 @@ void TMovingButton::CaptureLost() {
 }
 
 void TMovingButton::StartClickHold() {
-  origin_ = ToWx(RecordedPosition());
+  origin_ = ToWxPoint(RecordedPosition());
   gesture_.StartClickTimer(At(window_.LastPointer()));
 }
 
@@ -627,7 +622,7 @@ void TMovingButton::ReleaseMouse() {
 }
 
 void TMovingButton::BeginDragLook() {
-  origin_ = ToWx(RecordedPosition());
+  origin_ = ToWxPoint(RecordedPosition());
   if (block_)
     block_->BeginDrag();
   window_.Canvas()->SetCursor(wxCursor(wxCURSOR_HAND));
@@ -638,7 +633,7 @@ void TMovingButton::EndDragLook() {
 }
 
 void TMovingButton::OpenProperties() {
-  if (ToWx(RecordedPosition()) != origin_) {
+  if (ToWxPoint(RecordedPosition()) != origin_) {
     if (block_) {
       block_->MoveTo(origin_);
       TFigureControl::SetRect(block_->Rect());
@@ -681,9 +676,9 @@ void TMovingButton::DragTo(TLayoutPoint to) {
         MinHeightUnits(window_.GetOverlayTextHeight(kFontDefault), l.imageHeight, m);
     in.placeUnits = {block_->Box().w, std::max(block_->Box().h, line)};
     const nivra::TDragStepResult r = nivra::DragStep(l, in);
-    if (ToWx(r.window) == block_->Rect().GetPosition())
+    if (ToWxPoint(r.window) == block_->Rect().GetPosition())
       return;
-    block_->MoveTo(ToWx(r.window));
+    block_->MoveTo(ToWxPoint(r.window));
     TFigureControl::SetRect(block_->Rect());
     return;
   }
@@ -695,7 +690,7 @@ void TMovingButton::DragTo(TLayoutPoint to) {
   // Held within the picture's own pixel size, not the displayed one.
   in.pictureExtent = {l.imageWidth, l.imageHeight};
   const nivra::TDragStepResult r = nivra::DragStep(l, in);
-  if (ToWx(r.window) == rect_.GetPosition())
+  if (ToWxPoint(r.window) == rect_.GetPosition())
     return;
   MoveButtonTo(info_.id, r.units);
 }

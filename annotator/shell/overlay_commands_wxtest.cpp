@@ -29,7 +29,7 @@ using nivra::testsupport::DialogScript;
 using nivra::testutil::Pump;
 using testing::TempDir;
 
-class Owner : public TFigureWindowOwner {
+class SharedAlignmentOwner : public TFigureWindowOwner {
  public:
   std::string BaseFolder() const override { return folder; }
   int ButtonAlignment() const override { return *alignment; }
@@ -99,7 +99,7 @@ class OverlayCommandsTest : public ::testing::Test {
   TempDir dir;
   TCollectingReporter reporter;
   FileInfoBlock ds;
-  Owner owner;
+  SharedAlignmentOwner owner;
   int alignment = 0;
   int activations = 0;
   TOverlayCommandEnv env;

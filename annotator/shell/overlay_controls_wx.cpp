@@ -8,21 +8,16 @@
 #include <algorithm>
 
 #include "annotator/core/overlay_font.h"
+#include "images/layout_rect_wx.h"
 #include "images/overlay_controls_wx.h"
 #include "images/overlay_draw_wx.h"
 #include "util/cp1252.h"
 
 namespace kelvarn {
 
+using nivra::LayoutRectFromWx;
+using nivra::ToWxRect;
 namespace {
-
-wxRect ToWx(const TLayoutRect& r) {
-  return wxRect(r.left, r.top, r.width, r.height);
-}
-
-TLayoutRect FromWx(const wxRect& r) {
-  return {r.x, r.y, r.width, r.height};
-}
 
 // The font of an overlay type on |window|; the system's font when the data
 // set gives none (as the text heights are measured).
@@ -127,7 +122,7 @@ void TTextBox::RunLayout(const TLayoutRect& window) {
     measurer_ = std::make_unique<TScreenTextMeasurer>(info_.text, info_.textHeight, Font());
   layout_ = LayoutTextBox(Params(), *measurer_, window, layout_.scrollBar);
   scroll_ = std::clamp(scroll_, 0, layout_.scrollRange);
-  TFigureControl::SetRect(ToWx(layout_.window));
+  TFigureControl::SetRect(ToWxRect(layout_.window));
   Invalidate();
 }
 
@@ -145,7 +140,7 @@ void TTextBox::SetRect(const wxRect&) {
 
 void TTextBox::Layout(wxSize) {
   measurer_.reset();
-  RunLayout(FromWx(rect_));
+  RunLayout(LayoutRectFromWx(rect_));
 }
 
 wxRect TTextBox::ClientRect() const {
@@ -331,7 +326,7 @@ void TEnterBox::SetRect(const wxRect&) {
   p.heightInLines = heightInLines_;
   p.textHeight = info_.textHeight;
   p.metrics = window_.Metrics();
-  TFigureControl::SetRect(ToWx(PlaceEntryField(p)));
+  TFigureControl::SetRect(ToWxRect(PlaceEntryField(p)));
   PlaceField();
 }
 

@@ -22,6 +22,7 @@
 #include "annotator/shell/overlay_dialog_resources_wx.h"
 #include "images/overlay_draw_wx.h"
 #include "platform/prompt.h"
+#include "platform/utf8_string_wx.h"
 #include "shell/color_control_wx.h"
 #include "shell/window_utils_wx.h"
 
@@ -31,13 +32,8 @@ namespace {
 
 constexpr uint32_t kNoColour = kNoCustomColour;
 
-wxString Wx(const std::string& s) {
-  return wxString::FromUTF8(s.c_str());
-}
-
-std::string Utf8(const wxString& s) {
-  return std::string(s.utf8_str());
-}
+using nivra::Utf8FromWx;
+using nivra::WxFromUtf8;
 
 // A field's check at OK by a rule of the dialog's rules (and, for texts
 // that go into the data set, the characters a directives file can hold).
@@ -55,7 +51,7 @@ class TRuleValidator : public wxValidator {
     auto* field = dynamic_cast<wxTextCtrl*>(GetWindow());
     if (field == nullptr || !field->IsEnabled() || !field->IsShown())
       return true;
-    const std::string text = Utf8(field->GetValue());
+    const std::string text = Utf8FromWx(field->GetValue());
     std::optional<std::string> message = CheckField(rule_, text);
     if (!message && storable_ && !StorableText(text))
       message = kBadCharacterMessage;
@@ -284,9 +280,9 @@ int TModifyOLDialog::Run() {
 void TModifyOLDialog::SetUp() {
   const TOverlayPage& p = page_;
   const uint32_t flags = overlay_.flags;
-  SetTitle(Wx(OverlayDialogCaption(overlay_, adding_, context_.value)));
-  textLabel_->SetLabel(Wx(p.textLabel));
-  fieldLabel_->SetLabel(Wx(p.fieldLabel));
+  SetTitle(WxFromUtf8(OverlayDialogCaption(overlay_, adding_, context_.value)));
+  textLabel_->SetLabel(WxFromUtf8(p.textLabel));
+  fieldLabel_->SetLabel(WxFromUtf8(p.fieldLabel));
   commentsAllowed_ = p.comments;
 
   // The overlay's own text, or for a hotspot its shape.
@@ -480,10 +476,11 @@ void TModifyOLDialog::OnOk(wxCommandEvent&) {
     return;
   }
   auto typed = [](bool edited, wxTextCtrl* t) {
-    return edited ? std::optional<std::string>(Utf8(t->GetValue())) : std::nullopt;
+    return edited ? std::optional<std::string>(Utf8FromWx(t->GetValue())) : std::nullopt;
   };
   StoreTypedPlace(overlay_, typed(xEdited_, x_), typed(yEdited_, y_), typed(wEdited_, w_));
-  if (overlay_.type == kOverlayState && !CheckField(page_.fieldRule, Utf8(field_->GetValue()))) {
+  if (overlay_.type == kOverlayState &&
+      !CheckField(page_.fieldRule, Utf8FromWx(field_->GetValue()))) {
     const int32_t n = overlay_.stateNumber;
     if (auto e = CheckStateInUse(n, stateAtOpen_, site_.NextFreeState(n - 1, true))) {
       ShowError(*e);
@@ -511,7 +508,7 @@ void TModifyOLDialog::OnText(wxCommandEvent&) {
 void TModifyOLDialog::OnField(wxCommandEvent&) {
   const wxString value = field_->GetValue();
   if (overlay_.type == kOverlayState)
-    overlay_.stateNumber = LeadingNumber(Utf8(value));
+    overlay_.stateNumber = LeadingNumber(Utf8FromWx(value));
   else
     overlay_.valueText = DataSetBytes(value);
   UpdatePreview();
@@ -534,8 +531,9 @@ void TModifyOLDialog::OnHeightFocus(wxFocusEvent& event) {
 void TModifyOLDialog::TakeH(bool modeChanged) {
   hEdited_ = true;
   const bool inLines = (overlay_.flags & kOptHeightInLines) != 0;
-  const THeightTaken t = TakeHeight(Utf8(h_->GetValue()), modeChanged, inLines, overlay_.box().h,
-                                    {textHeight_, site_.ImageHeight(), ToolkitMetrics().borderY});
+  const THeightTaken t =
+      TakeHeight(Utf8FromWx(h_->GetValue()), modeChanged, inLines, overlay_.box().h,
+                 {textHeight_, site_.ImageHeight(), ToolkitMetrics().borderY});
   overlay_.box().h = t.height;
   if (t.show)
     h_->ChangeValue(std::to_string(std::abs(t.height)));
@@ -663,7 +661,7 @@ void TModifyOLDialog::ShowList() {
     c->Hide();
   list_->Enable();
   list_->DeselectAll();
-  for (size_t i : SelectKeywordNames(keywordNames_, Utf8(field_->GetValue())))
+  for (size_t i : SelectKeywordNames(keywordNames_, Utf8FromWx(field_->GetValue())))
     list_->SetSelection(static_cast<int>(i));
   list_->Show();
   listShown_ = true;

@@ -9,7 +9,7 @@
 namespace nivra {
 namespace {
 
-class RichTextBridge : public testing::Test {
+class RichTextBridge : public ::testing::Test {
  protected:
   void SetUp() override {
     frame = new wxFrame(nullptr, wxID_ANY, "bridge");

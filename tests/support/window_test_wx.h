@@ -3,6 +3,7 @@
 #pragma once
 
 #include <wx/app.h>
+#include <wx/timer.h>
 #include <wx/utils.h>
 #include <wx/window.h>
 
@@ -40,6 +41,34 @@ inline bool PumpEventsUntil(const std::function<bool()>& done, int seconds = 30)
   }
   return true;
 }
+
+// Yields to the toolkit `rounds` times, 5 ms apart, without running the idle
+// handlers (the rich-text controls' tests).
+inline void YieldRounds(int rounds = 20) {
+  for (int i = 0; i < rounds; ++i) {
+    wxYield();
+    wxMilliSleep(5);
+  }
+}
+
+// Sends `window` the click of its button `id`, the button as the event's
+// object, and handles it at once.
+inline void ClickButtonOf(wxWindow* window, int id) {
+  wxCommandEvent e(wxEVT_BUTTON, id);
+  e.SetEventObject(window->FindWindow(id));
+  window->GetEventHandler()->ProcessEvent(e);
+}
+
+// Runs `action` once, `ms` milliseconds after it is made, from the event
+// loop (for answering a modal dialog a call will open).
+class Later : public wxTimer {
+ public:
+  Later(int ms, std::function<void()> action) : action_(std::move(action)) { StartOnce(ms); }
+  void Notify() override { action_(); }
+
+ private:
+  std::function<void()> action_;
+};
 
 inline void PumpEvents(int rounds) {
   for (int i = 0; i < rounds; ++i) {

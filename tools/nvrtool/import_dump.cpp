@@ -37,9 +37,9 @@ class ToolUi : public IDirectivesUi, public TImportLogSink {
   std::ostream& out_;
 };
 
-class ErrMessages : public TStoreMessages {
+class StoreMessagesToStream : public TStoreMessages {
  public:
-  explicit ErrMessages(std::ostream& err) : err_(err) {}
+  explicit StoreMessagesToStream(std::ostream& err) : err_(err) {}
   void ShowMessage(const std::string& text, const std::string& caption) override {
     err_ << caption << ": " << text << "\n";
   }
@@ -51,7 +51,7 @@ class ErrMessages : public TStoreMessages {
   std::ostream& err_;
 };
 
-bool ProgramByName(const std::string& name, uint32_t& program) {
+bool ParseProgramName(const std::string& name, uint32_t& program) {
   for (uint32_t p = kProgramBrisan; p <= kProgramZuk; ++p) {
     std::string n(ProgramName(p));
     std::string lower;
@@ -100,7 +100,7 @@ int Import(std::span<const std::string> args, std::ostream& out, std::ostream& e
     err << target << ": exists already\n";
     return kExitDamaged;
   }
-  ErrMessages messages(err);
+  StoreMessagesToStream messages(err);
   TStoreMessagesScope scope(&messages);
   RegisterDataSetRecordClasses();
   TNivraDocument doc;
@@ -114,7 +114,7 @@ int Import(std::span<const std::string> args, std::ostream& out, std::ostream& e
   int fileIndex = 0;
   for (size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "-p") {
-      if (i + 1 >= args.size() || !ProgramByName(args[i + 1], program))
+      if (i + 1 >= args.size() || !ParseProgramName(args[i + 1], program))
         return kExitUsage;
       ++i;
       continue;
@@ -143,7 +143,7 @@ int Import(std::span<const std::string> args, std::ostream& out, std::ostream& e
 int Dump(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
   if (args.size() != 1)
     return kExitUsage;
-  ErrMessages messages(err);
+  StoreMessagesToStream messages(err);
   TStoreMessagesScope scope(&messages);
   RegisterDataSetRecordClasses();
   TNivraDocument doc;
