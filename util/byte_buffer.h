@@ -8,7 +8,8 @@
 //
 // Storage of a megabyte or more is mapped from the system for large pages
 // (util/large_block.h): a file of many megabytes read into one is not
-// faulted in 4 KB at a time.
+// faulted in 4 KB at a time, and blocks of a few megabytes freed are kept
+// for the next ones, whose pages are then in place already.
 #pragma once
 
 #include <cstddef>
@@ -35,12 +36,12 @@ struct TDefaultInitAllocator : std::allocator<T> {
     if (n > SIZE_MAX / sizeof(T))
       throw std::bad_alloc();
     if (n * sizeof(T) >= kLargeBlockMin)
-      return static_cast<T*>(MapLargeBlock(n * sizeof(T)));
+      return static_cast<T*>(TakeLargeBlock(n * sizeof(T)));
     return std::allocator<T>::allocate(n);
   }
   void deallocate(T* p, size_t n) noexcept {
     if (n * sizeof(T) >= kLargeBlockMin)
-      UnmapLargeBlock(p, n * sizeof(T));
+      ReturnLargeBlock(p, n * sizeof(T));
     else
       std::allocator<T>::deallocate(p, n);
   }

@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <mutex>
 #include <new>
 
 namespace nivra {
@@ -12,6 +13,26 @@ constexpr size_t kLargePage = size_t{2} << 20;
 
 size_t MappedLength(size_t bytes) {
   return (bytes + kLargePage - 1) / kLargePage * kLargePage;
+}
+
+// Blocks given back and kept mapped: at most kKeptBlocks of them, each of
+// at most kKeptLength bytes mapped, so that at most 16 MB stay in memory
+// unused.
+constexpr size_t kKeptBlocks = 8;
+constexpr size_t kKeptLength = 2 * kLargePage;
+
+struct TKeptBlocks {
+  std::mutex lock;
+  size_t count = 0;
+  void* block[kKeptBlocks] = {};
+  size_t length[kKeptBlocks] = {};
+};
+
+TKeptBlocks& KeptBlocks() {
+  // Never destroyed: blocks may be given back during the exit of the
+  // process, after the destructors of statics have run.
+  static TKeptBlocks* kept = new TKeptBlocks;
+  return *kept;
 }
 
 }  // namespace
@@ -40,6 +61,45 @@ void* MapLargeBlock(size_t bytes) {
 void UnmapLargeBlock(void* p, size_t bytes) noexcept {
   if (p != nullptr)
     ::munmap(p, MappedLength(bytes));
+}
+
+void* TakeLargeBlock(size_t bytes) {
+  if (bytes <= kKeptLength) {
+    const size_t length = MappedLength(bytes);
+    TKeptBlocks& kept = KeptBlocks();
+    std::lock_guard<std::mutex> hold(kept.lock);
+    // The block given back last first: its pages are the likeliest to be
+    // in the processor's caches.
+    for (size_t i = kept.count; i-- > 0;) {
+      if (kept.length[i] == length) {
+        void* p = kept.block[i];
+        --kept.count;
+        for (size_t j = i; j < kept.count; ++j) {
+          kept.block[j] = kept.block[j + 1];
+          kept.length[j] = kept.length[j + 1];
+        }
+        return p;
+      }
+    }
+  }
+  return MapLargeBlock(bytes);
+}
+
+void ReturnLargeBlock(void* p, size_t bytes) noexcept {
+  if (p == nullptr)
+    return;
+  const size_t length = MappedLength(bytes);
+  if (length <= kKeptLength) {
+    TKeptBlocks& kept = KeptBlocks();
+    std::lock_guard<std::mutex> hold(kept.lock);
+    if (kept.count < kKeptBlocks) {
+      kept.block[kept.count] = p;
+      kept.length[kept.count] = length;
+      ++kept.count;
+      return;
+    }
+  }
+  ::munmap(p, length);
 }
 
 }  // namespace nivra

@@ -33,4 +33,14 @@ void* MapLargeBlock(size_t bytes);
 // Returns a block from MapLargeBlock of the same `bytes`.
 void UnmapLargeBlock(void* p, size_t bytes) noexcept;
 
+// A block of at least `bytes` bytes of no defined value: one given back
+// before through ReturnLargeBlock whose pages are in place already, else a
+// new mapped one. Throws std::bad_alloc.
+void* TakeLargeBlock(size_t bytes);
+// Gives back a block from TakeLargeBlock of the same `bytes`. A few blocks
+// of a few megabytes are kept for the next TakeLargeBlock of their size (a
+// file written block by block, or a buffer grown and freed again, then
+// touches no new page); the others are unmapped.
+void ReturnLargeBlock(void* p, size_t bytes) noexcept;
+
 }  // namespace nivra

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <numeric>
+#include <vector>
 
 #include "util/byte_buffer.h"
 
@@ -21,6 +22,36 @@ TEST(LargeBlockTest, MappedBlocksAreZeroAndWritableToTheirEnd) {
     EXPECT_EQ(p[bytes - 1], 0xA5);
     UnmapLargeBlock(p, bytes);
   }
+}
+
+TEST(LargeBlockTest, BlocksGivenBackAreHandedOutOnceEach) {
+  // Blocks held at the same time never share storage, whether new or kept;
+  // a block given back comes back for the next request of its size.
+  const size_t small = size_t{1} << 20;
+  const size_t large = size_t{9} << 20;
+  std::vector<unsigned char*> held;
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < 12; ++i) {
+      const size_t bytes = i % 4 == 3 ? large : small + static_cast<size_t>(i);
+      auto* p = static_cast<unsigned char*>(TakeLargeBlock(bytes));
+      ASSERT_NE(p, nullptr);
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % (size_t{2} << 20), 0u);
+      std::memset(p, i, bytes);
+      held.push_back(p);
+    }
+    for (size_t i = 0; i < held.size(); ++i) {
+      const size_t bytes = i % 4 == 3 ? large : small + i;
+      for (size_t at : {size_t{0}, bytes / 2, bytes - 1})
+        ASSERT_EQ(held[i][at], static_cast<unsigned char>(i)) << round << " " << i << " " << at;
+    }
+    for (size_t i = 0; i < held.size(); ++i)
+      ReturnLargeBlock(held[i], i % 4 == 3 ? large : small + i);
+    held.clear();
+  }
+  void* p = TakeLargeBlock(small);
+  ReturnLargeBlock(p, small);
+  EXPECT_EQ(TakeLargeBlock(small + 5), p);
+  ReturnLargeBlock(p, small + 5);
 }
 
 TEST(LargeBlockTest, ByteBufferKeepsItsBytesAcrossTheMappedSize) {
