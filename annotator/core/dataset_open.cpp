@@ -1,6 +1,7 @@
 #include "annotator/core/dataset_open.h"
 
 #include "annotator/core/local_path.h"
+#include "platform/prompt.h"
 
 namespace kelvarn {
 
@@ -13,8 +14,28 @@ std::string Resolve(const std::string& folder, const std::string& name) {
 
 }  // namespace
 
+std::string DefaultNameQuestion(bool itemsFile) {
+  const std::string directive = itemsFile ? "*FILE TAXA" : "*FILE CHARACTERS";
+  const std::string name = itemsFile ? "qitems" : "qchars";
+  return "No " + directive +
+         " directive was found in the initialization file!\r\n\r\nShould I try looking for "
+         "the default file name of \"" +
+         name + "\"?";
+}
+
+bool AlwaysTryDefaultNames(const std::string&, const std::string&) {
+  return true;
+}
+
+TDefaultNameQuestion AskDefaultNamesByPrompt(void* owner) {
+  return [owner](const std::string& text, const std::string& caption) {
+    return nivra::AskUser(text, caption, nivra::PromptButtons::kYesNo, nivra::PromptIcon::kQuestion,
+                          owner) == nivra::PromptAnswer::kYes;
+  };
+}
+
 bool OpenDataSet(const std::string& iniPath, FileInfoBlock& ds, TParse& parser,
-                 bool tryDefaultNames) {
+                 const TDefaultNameQuestion& askDefaultName) {
   ds.Close();
   const std::string full = AbsolutePath(ToSlashes(iniPath));
   ds.dataSetFolder = FolderOf(full);
@@ -59,11 +80,15 @@ bool OpenDataSet(const std::string& iniPath, FileInfoBlock& ds, TParse& parser,
         break;
     }
   }
-  if (tryDefaultNames && !ds.itemsOpen) {
+  auto ask = [&askDefaultName](bool itemsFile) {
+    return askDefaultName &&
+           askDefaultName(DefaultNameQuestion(itemsFile), kFileNotSpecifiedCaption);
+  };
+  if (!ds.itemsOpen && ask(true)) {
     if (ds.OpenItemsFile(Resolve(ds.dataSetFolder, "qitems")))
       ds.CloseItemsFile();
   }
-  if (tryDefaultNames && ds.itemsOpen && !ds.charsOpen) {
+  if (ds.itemsOpen && !ds.charsOpen && ask(false)) {
     if (ds.OpenCharsFile(Resolve(ds.dataSetFolder, "qchars")))
       ds.CloseCharsFile();
   }

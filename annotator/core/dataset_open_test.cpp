@@ -26,15 +26,27 @@ class OpenDataSetTest : public ::testing::Test {
     ds.SetReporter(&reporter);
     parser.SetReporter(&reporter);
   }
-  bool Open(const std::string& ini, bool defaults = false) {
+  // Opens |ini|, answering the default-name questions with |answers| in
+  // turn (asking more fails the test) and recording them.
+  bool Open(const std::string& ini, std::vector<bool> answers = {}) {
     dir.Write("Data/torvex.ini", ini);
-    return OpenDataSet(dir.File("Data/torvex.ini"), ds, parser, defaults);
+    return OpenDataSet(dir.File("Data/torvex.ini"), ds, parser,
+                       [this, answers](const std::string& text, const std::string& caption) {
+                         EXPECT_EQ(caption, "File not specified");
+                         questions.push_back(text);
+                         if (questions.size() > answers.size()) {
+                           ADD_FAILURE() << "unexpected question: " << text;
+                           return false;
+                         }
+                         return bool(answers[questions.size() - 1]);
+                       });
   }
 
   TempDir dir;
   TCollectingReporter reporter;
   FileInfoBlock ds;
   TParse parser;
+  std::vector<std::string> questions;
 };
 
 TEST_F(OpenDataSetTest, ReadsTheInitialisationFile) {
@@ -54,7 +66,7 @@ TEST_F(OpenDataSetTest, ReadsTheInitialisationFile) {
 }
 
 TEST_F(OpenDataSetTest, MissingArgumentsAndDefaultNames) {
-  Open(Crlf({"*FILE TAXA", "*FILE CHARACTERS"}), true);
+  Open(Crlf({"*FILE TAXA", "*FILE CHARACTERS"}), {true, true});
   EXPECT_EQ(reporter.errors, (std::vector<std::string>{"Error parsing initialization file.",
                                                        "Error parsing initialization file."}));
   // The default names are found in the data set's folder, whatever their case.
@@ -63,8 +75,38 @@ TEST_F(OpenDataSetTest, MissingArgumentsAndDefaultNames) {
   EXPECT_EQ(ds.imagePath, dir.File("Data"));  // without *SET IMAGEPATH
 
   reporter.errors.clear();
-  EXPECT_FALSE(OpenDataSet(dir.File("Data/none.ini"), ds, parser, false));
+  EXPECT_FALSE(OpenDataSet(dir.File("Data/none.ini"), ds, parser, nullptr));
   EXPECT_EQ(reporter.errors, std::vector<std::string>{"Error opening directives file!"});
+}
+
+TEST_F(OpenDataSetTest, AsksBeforeTryingADefaultName) {
+  const std::string itemsQuestion = DefaultNameQuestion(true);
+  const std::string charsQuestion = DefaultNameQuestion(false);
+  EXPECT_NE(itemsQuestion.find("*FILE TAXA"), std::string::npos);
+  EXPECT_NE(charsQuestion.find("\"qchars\"?"), std::string::npos);
+  struct Case {
+    const char* ini;
+    std::vector<bool> answers;
+    std::vector<std::string> asked;
+    bool itemsOpen, charsOpen;
+  };
+  const Case cases[] = {
+      // Only *FILE CHARACTERS: the items question comes first; after No the
+      // characters file is not looked for.
+      {"*FILE CHARACTERS qchars", {false}, {itemsQuestion}, false, true},
+      {"*FILE CHARACTERS qchars", {true}, {itemsQuestion}, true, true},
+      {"*FILE TAXA qitems", {false}, {charsQuestion}, true, false},
+      {"", {true, false}, {itemsQuestion, charsQuestion}, true, false},
+      {"", {false}, {itemsQuestion}, false, false},
+      {"*FILE TAXA qitems\r\n*FILE CHARACTERS qchars", {}, {}, true, true},
+  };
+  for (const Case& c : cases) {
+    questions.clear();
+    EXPECT_TRUE(Open(c.ini, c.answers)) << c.ini;
+    EXPECT_EQ(questions, c.asked) << c.ini;
+    EXPECT_EQ(ds.itemsOpen, c.itemsOpen) << c.ini;
+    EXPECT_EQ(ds.charsOpen, c.charsOpen) << c.ini;
+  }
 }
 
 }  // namespace

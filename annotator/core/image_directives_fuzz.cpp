@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kelvarn::TCollectingReporter reporter;
   ds.SetReporter(&reporter);
   parser.SetReporter(&reporter);
-  kelvarn::OpenDataSet(folder + "/torvex.ini", ds, parser, true);
+  kelvarn::OpenDataSet(folder + "/torvex.ini", ds, parser, kelvarn::AlwaysTryDefaultNames);
   if (!ds.charsOpen || !ds.itemsOpen) {
     ds.OpenCharsFile(folder + "/qchars");
     ds.OpenItemsFile(folder + "/qitems");

@@ -15,17 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "annotator/core/command_ids.h"
 #include "annotator/core/figure_model.h"
 #include "annotator/core/overlay_dialog_rules.h"
 
 namespace kelvarn {
-
-// Command ids of the "&Overlay" menu's insert and paste commands. Never
-// renumber them.
-inline constexpr int kCmPasteAbove = 405;
-inline constexpr int kCmPasteBelow = 406;
-inline constexpr int kCmInsertAbove = 411;  // 411..425
-inline constexpr int kCmInsertBelow = 431;  // 431..445
 
 enum class TInsertCommand {
   kText,

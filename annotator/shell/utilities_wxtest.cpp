@@ -9,8 +9,10 @@
 
 #include "annotator/core/test_util.h"
 #include "annotator/shell/centered_dialog_wx.h"
+#include "annotator/shell/file_chooser_wx.h"
 #include "annotator/shell/overlay_fonts_wx.h"
 #include "annotator/shell/path_validator_wx.h"
+#include "images/open_dialogs_wx.h"
 #include "platform/scripted_prompt.h"
 #include "shell/color_control_wx.h"
 #include "tests/support/window_test_wx.h"
@@ -107,6 +109,53 @@ TEST(UtilitiesTest, CentredDialogAndTextHeights) {
   EXPECT_GE(heights.TextHeight(&big), 30);
   EXPECT_GT(heights.TextHeight(nullptr), 0);
   EXPECT_EQ(heights.BorderHeight(), 1);
+}
+
+TEST(UtilitiesTest, FileChooserPassesTheRequestToTheCentredDialogs) {
+  nivra::TOpenFileData seen;
+  wxString seenTitle;
+  nivra::TCenteredFileOpenDialog::SetAnswerer(
+      [&](nivra::TOpenFileData& data, const wxString& title) {
+        seen = data;
+        seenTitle = title;
+        nivra::SetChosenFile(data, "/pics/Leaf.GIF", 2);
+        return int(wxID_OK);
+      });
+  TWxFileChooser chooser(nullptr);
+  TFileChooserRequest request;
+  request.title = "Open Image to Insert";
+  request.folder = "/data/set";
+  request.filter = kImageFileFilter;
+  request.filterIndex = 6;
+  auto chosen = chooser.Choose(request);
+  ASSERT_TRUE(chosen);
+  EXPECT_EQ(chosen->path, "/pics/Leaf.GIF");  // as on disk
+  EXPECT_EQ(chosen->filterIndex, 2);
+  EXPECT_EQ(seenTitle, "Open Image to Insert");
+  EXPECT_EQ(seen.initialDir, "/data/set");
+  EXPECT_EQ(seen.filterIndex, 6);
+  EXPECT_TRUE(seen.flags & nivra::kOpenFileMustExist);
+  EXPECT_TRUE(seen.filter.ends_with("*.AVI|All files (*.*)|*")) << seen.filter;
+
+  nivra::TCenteredFileOpenDialog::SetAnswerer(
+      [](nivra::TOpenFileData&, const wxString&) { return int(wxID_CANCEL); });
+  EXPECT_FALSE(chooser.Choose(request));
+  nivra::TCenteredFileOpenDialog::SetAnswerer(nullptr);
+
+  TFileChooserRequest saw;
+  TCenteredFileSaveDialog::SetAnswerer([&](const TFileChooserRequest& r) {
+    saw = r;
+    return std::optional<TFileChooserResult>({"/data/set/cimages", 1});
+  });
+  request.save = true;
+  request.title = "Save *CHARACTER IMAGES Directive As";
+  request.name = "cimages.";
+  chosen = chooser.Choose(request);
+  TCenteredFileSaveDialog::SetAnswerer(nullptr);
+  ASSERT_TRUE(chosen);
+  EXPECT_EQ(chosen->path, "/data/set/cimages");
+  EXPECT_EQ(saw.title, "Save *CHARACTER IMAGES Directive As");
+  EXPECT_EQ(saw.name, "cimages.");
 }
 
 }  // namespace

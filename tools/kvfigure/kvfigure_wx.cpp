@@ -75,7 +75,7 @@ class KvFigureApp : public wxApp {
     kelvarn::InstallMovingControls();
     ds_.SetReporter(&reporter_);
     parser_.SetReporter(&reporter_);
-    if (!kelvarn::OpenDataSet(args[0], ds_, parser_, true) ||
+    if (!kelvarn::OpenDataSet(args[0], ds_, parser_, kelvarn::AlwaysTryDefaultNames) ||
         !parser_.ReadDirectivesFile(args[1], ds_)) {
       return false;
     }

@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
   kelvarn::TParse parser;
   ds.SetReporter(&reporter);
   parser.SetReporter(&reporter);
-  if (!kelvarn::OpenDataSet(argv[2], ds, parser, true))
+  if (!kelvarn::OpenDataSet(argv[2], ds, parser, kelvarn::AlwaysTryDefaultNames))
     return 1;
 
   if (command == "dump") {
