@@ -15,6 +15,11 @@ namespace kelvarn {
 // face when installed, else the toolkit's font of its family.
 wxFont MakeFigureFont(const TOverlayFont& font);
 
+// The description of a window font chosen in the font dialog: its height
+// as a character height in screen pixels (negative), weight, slant, family
+// and face.
+TOverlayFont OverlayFontOf(const wxFont& font);
+
 // Text heights measured on the screen with the fonts MakeFigureFont makes.
 class TScreenTextHeights : public TTextHeightProvider {
  public:
