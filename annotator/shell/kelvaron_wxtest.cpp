@@ -148,6 +148,21 @@ TEST_F(KelvaronWindowTest, StartsOnTheCommandLineDataSetWithItsMenus) {
   const char* tops[] = {"&File", "&Illustrate", "I&mage", "&Overlay", "&Help"};
   for (size_t i = 0; i < 5; ++i)
     EXPECT_EQ(bar->GetMenuLabel(i).utf8_string(), tops[i]);
+  // The menu's updates reach its items only: the bar, the client area and
+  // the popups without an id of their own stay enabled.
+  window->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+  bar->UpdateMenus();
+  EXPECT_TRUE(bar->IsEnabled());
+  EXPECT_TRUE(window->ClientArea()->IsEnabled());
+  for (const char* popup : {"Pushbutton ali&gnment", "&Emulate resolution", "Choose &font"}) {
+    wxMenuItem* item = nullptr;
+    for (size_t i = 0; i < bar->GetMenuCount() && item == nullptr; ++i)
+      for (wxMenuItem* it : bar->GetMenu(i)->GetMenuItems())
+        if (it->GetItemLabel() == popup)
+          item = it;
+    ASSERT_NE(item, nullptr) << popup;
+    EXPECT_TRUE(item->IsEnabled()) << popup;
+  }
   EXPECT_TRUE(bar->IsEnabledTop(1));
   // Items by their command ids, the popups by the id below their first.
   const std::pair<int, const char*> items[] = {

@@ -108,6 +108,11 @@ std::string StoredLocalName(std::string path) {
   return path;
 }
 
+// The top-left corner of the primary display's work area.
+wxPoint WorkAreaOrigin() {
+  return wxDisplay(0u).GetClientArea().GetTopLeft();
+}
+
 }  // namespace
 
 // Boxes of the data set and the reader, owned by the main window.
@@ -127,7 +132,8 @@ class TKelvaronWindow::TReporter : public TErrorReporter {
 };
 
 TKelvaronWindow::TKelvaronWindow(TKelvaronStart start)
-    : wxFrame(nullptr, wxID_ANY, wxString::FromUTF8(kDefaultMainTitle)),
+    : wxFrame(nullptr, wxID_ANY, wxString::FromUTF8(kDefaultMainTitle), WorkAreaOrigin(),
+              wxDefaultSize),
       start_(std::move(start)),
       reporter_(std::make_unique<TReporter>(*this)) {
   dataSet_.SetReporter(reporter_.get());
@@ -849,11 +855,23 @@ bool TKelvaronWindow::CommandEnabled(int id, bool* checked) {
 }
 
 void TKelvaronWindow::OnUpdateMenu(wxUpdateUIEvent& event) {
+  // Only the menu's items: windows (the menu bar itself among them) ask too.
+  wxMenuBar* bar = GetMenuBar();
+  const bool fromMenu = wxDynamicCast(event.GetEventObject(), wxMenu) != nullptr;
+  wxMenuItem* item = bar != nullptr && fromMenu ? bar->FindItem(event.GetId()) : nullptr;
+  // Popups without a command id of their own ("&Emulate resolution",
+  // "Choose &font", "Pushbutton ali&gnment") stay enabled.
+  const int id = event.GetId();
+  const bool popupWithId = id == kIdSaveDirectiveMenu || id == kIdSaveAsMenu ||
+                           id == kIdInsertAboveMenu || id == kIdInsertBelowMenu;
+  if (item == nullptr || (item->IsSubMenu() && !popupWithId)) {
+    event.Skip();
+    return;
+  }
   bool checked = false;
   event.Enable(CommandEnabled(event.GetId(), &checked));
-  if (wxMenuBar* bar = GetMenuBar())
-    if (wxMenuItem* item = bar->FindItem(event.GetId()); item && item->IsCheckable())
-      event.Check(checked);
+  if (item->IsCheckable())
+    event.Check(checked);
 }
 
 bool TKelvaronWindow::RunCommand(int id) {
