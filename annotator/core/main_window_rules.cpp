@@ -6,6 +6,7 @@
 
 #include "annotator/core/local_path.h"
 #include "platform/replace_file.h"
+#include "util/cp1252.h"
 #include "util/file_util.h"
 
 namespace kelvarn {
@@ -27,7 +28,7 @@ int32_t ScaleRounded(int32_t value, int mul, int div) {
 std::string MainWindowTitle(const std::string* description) {
   if (description == nullptr)
     return kDefaultMainTitle;
-  return "KELVARON - " + *description;
+  return "KELVARON - " + nivra::Cp1252ToUtf8(*description);
 }
 
 std::string ResolveIndexPath(const std::string& userDataDir, const std::string& programFolder) {

@@ -19,8 +19,9 @@ inline constexpr char kDefaultMainTitle[] = "KELVARON - image annotation for TOR
 // The index's name in the per-user data folder and in the program's folder.
 inline constexpr char kIndexFileName[] = "torvex.ind";
 
-// "KELVARON - " and the description, or the default title when there is
-// none (a data set opened from the command line).
+// "KELVARON - " and the description (Windows-1252 bytes, as the index keeps
+// it), as UTF-8; the default title when there is none (a data set opened
+// from the command line).
 std::string MainWindowTitle(const std::string* description);
 
 // The index of data sets when no switch names one: `userDataDir`/nivra/

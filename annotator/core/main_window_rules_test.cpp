@@ -12,8 +12,8 @@ namespace {
 using testing::TempDir;
 
 TEST(MainWindowRulesTest, TitleNamesTheChosenDescription) {
-  const std::string description = "Heath beetles";
-  EXPECT_EQ(MainWindowTitle(&description), "KELVARON - Heath beetles");
+  const std::string description = "Caf\xE9 weeds";  // as the index stores it
+  EXPECT_EQ(MainWindowTitle(&description), "KELVARON - Caf\xC3\xA9 weeds");
   EXPECT_EQ(MainWindowTitle(nullptr), kDefaultMainTitle);
 }
 

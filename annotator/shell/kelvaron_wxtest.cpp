@@ -409,6 +409,59 @@ TEST_F(KelvaronWindowTest, StartWithoutArgumentsOffersTheChooser) {
   EXPECT_FALSE(window->IllustrateEnabled());
 }
 
+// "&Open Directives..." with a file that cannot be read leaves the data
+// set and its windows as they were; a file in another folder replaces the
+// figures, closes the edit windows and becomes the folder of the dialogs.
+TEST_F(KelvaronWindowTest, OpenDirectivesReplacesTheFiguresOrChangesNothing) {
+  Start();
+  subject = 1;
+  ASSERT_NE(Illustrate(151), nullptr);
+  files.push_back(dir.File("missing"));
+  prompt.Expect("KELVARON", PromptAnswer::kOk);
+  ASSERT_TRUE(window->RunCommand(103));
+  Pump();
+  EXPECT_EQ(requests.back().name, "tovex");
+  EXPECT_EQ(window->FigureWindows().size(), 1u);
+  EXPECT_EQ(window->DataSet().charsWithFigures, 1);
+  EXPECT_EQ(window->DirectivesFileName(), dir.File("tovex"));
+
+  std::filesystem::create_directories(dir.File("other"));
+  dir.Write("other/more", "*TAXON IMAGES\r\n# Banksia/ start.gif\r\n");
+  files.push_back(dir.File("other/more"));
+  ASSERT_TRUE(window->RunCommand(103));
+  EXPECT_TRUE(nivra::testing::PumpEventsUntil([&] { return window->FigureWindows().empty(); }));
+  EXPECT_EQ(window->DirectivesFileName(), dir.File("other/more"));
+  EXPECT_EQ(window->DataSetDir(), dir.File("other"));
+  EXPECT_EQ(window->DataSet().charsWithFigures, 0);
+  EXPECT_EQ(window->DataSet().itemsWithFigures, 1);
+  EXPECT_TRUE(window->DataSet().startupFigures.empty());
+  EXPECT_TRUE(window->IllustrateEnabled());
+  files.push_back(std::nullopt);
+  window->RunCommand(103);
+  EXPECT_EQ(requests.back().folder, dir.File("other"));
+  EXPECT_EQ(requests.back().name, "more");
+}
+
+// Closing asks the data set's hook first; its No keeps the program and
+// its figure windows.
+TEST_F(KelvaronWindowTest, ClosingAsksWhetherTheDataMayGo) {
+  Start();
+  subject = 1;
+  TEditFigureWindow* w = Illustrate(151);
+  ASSERT_NE(w, nullptr);
+  int asked = 0;
+  window->SetCanCloseData([&](TKelvaronWindow&) { return ++asked > 1; });
+  EXPECT_FALSE(window->Close());
+  Pump();
+  EXPECT_EQ(asked, 1);
+  EXPECT_FALSE(window->IsBeingDeleted());
+  EXPECT_EQ(window->CurrentEditWindow(), w);
+  EXPECT_TRUE(window->Close());
+  window = nullptr;
+  Pump();
+  EXPECT_EQ(asked, 2);
+}
+
 // A click on the main window's empty client area brings the edit window
 // forward, also when another figure window was activated since; the
 // screenshot shows the main window with the edit window.
