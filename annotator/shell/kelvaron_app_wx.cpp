@@ -3,11 +3,14 @@
 #include <wx/fontdlg.h>
 #include <wx/textctrl.h>
 
+#include <filesystem>
 #include <functional>
 
+#include "annotator/core/command_line.h"
 #include "annotator/core/local_path.h"
 #include "annotator/shell/default_properties_dialog_wx.h"
 #include "annotator/shell/dir_scan_dialog_wx.h"
+#include "annotator/shell/file_chooser_wx.h"
 #include "annotator/shell/ini_file_dialog_wx.h"
 #include "annotator/shell/moving_controls_wx.h"
 #include "annotator/shell/overlay_controls_wx.h"
@@ -32,11 +35,19 @@ wxTextCtrl* EntryFieldOf(wxWindow* dialog) {
   return nullptr;
 }
 
+// The folder the program was started from; empty when it cannot be read.
+std::string WorkingFolder() {
+  std::error_code ec;
+  const std::filesystem::path cwd = std::filesystem::current_path(ec);
+  return ec ? std::string() : cwd.string();
+}
+
 }  // namespace
 
 void InstallProgramDialogs(TKelvaronWindow& window) {
   TKelvaronDialogs& d = window.Dialogs();
   TKelvaronWindow* w = &window;
+  d.files = std::make_unique<TWxFileChooser>(w);
   d.chooseDataSet = [w](const std::string& index, std::string& path, std::string& description) {
     TIniFileDlg dialog(w, index, SystemScanRoots());
     if (dialog.Execute() != wxID_OK)
@@ -74,15 +85,12 @@ void InstallProgramDialogs(TKelvaronWindow& window) {
 }
 
 TKelvaronStart StartOf(const std::vector<std::string>& args) {
+  const TCommandLine line = ParseCommandLine(args, WorkingFolder());
   TKelvaronStart start;
-  for (const std::string& a : args) {
-    if (a.empty())
-      continue;
-    if (start.dataSetArgument.empty())
-      start.dataSetArgument = AbsolutePath(a);
-    else
-      start.directivesArgument = AbsolutePath(a);
-  }
+  start.dataSetArgument = line.dataSet.value_or("");
+  start.directivesArgument = line.directives.value_or("");
+  start.indexFileName = line.indexFile.value_or("");
+  start.settingsFileName = line.settingsFile.value_or("");
   return start;
 }
 

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "annotator/core/file_chooser.h"
 #include "annotator/core/test_util.h"
 #include "annotator/core/torvex_fixture.h"
 #include "annotator/shell/main_window_wx.h"
@@ -64,13 +65,15 @@ class KelvaronWindowTest : public ::testing::Test {
               "*STARTUP IMAGES start.gif\r\n");
   }
   void TearDown() override {
-    if (window != nullptr)
+    if (window != nullptr) {
+      EXPECT_EQ(files->Pending(), 0u) << "file choices left";
+      EXPECT_EQ(files->Unexpected(), 0) << "file dialogs not scripted";
       window->Destroy();
+    }
     Pump(5);
     nivra::SetStreamSettings(nivra::TStreamSettings{});
     EXPECT_TRUE(prompt.Unexpected().empty()) << "unexpected box: " << prompt.Unexpected()[0].caption
                                              << ": " << prompt.Unexpected()[0].text;
-    EXPECT_TRUE(files.empty()) << "file choices left: " << files.size();
   }
 
   // The main window on the command line INI DIRECTIVES (or none), shown,
@@ -85,16 +88,7 @@ class KelvaronWindowTest : public ::testing::Test {
     start.settingsFileName = dir.File("nivra.ini");
     window = new TKelvaronWindow(start);
     TKelvaronDialogs& d = window->Dialogs();
-    d.openFile = [this](TFileRequest& request) -> std::optional<std::string> {
-      requests.push_back(request);
-      if (files.empty()) {
-        ADD_FAILURE() << "unexpected file dialog " << request.title;
-        return std::nullopt;
-      }
-      auto next = files.front();
-      files.pop_front();
-      return next;
-    };
+    d.files = std::unique_ptr<TFileChooser>(files);
     d.chooseSubject = [this](bool items) {
       subjectsAsked.push_back(items);
       return subject;
@@ -130,8 +124,9 @@ class KelvaronWindowTest : public ::testing::Test {
   nivra::ScriptedPrompt prompt;
   nivra::ScopedPrompt scope{prompt};
   TKelvaronWindow* window = nullptr;
-  std::deque<std::optional<std::string>> files;
-  std::vector<TFileRequest> requests;
+  // Owned by the window once it exists.
+  TScriptedFileChooser* files = new TScriptedFileChooser;
+  const std::vector<TFileChooserRequest>& requests() const { return files->Requests(); }
   std::vector<bool> subjectsAsked;
   int32_t subject = 0;
 };
@@ -187,12 +182,12 @@ TEST_F(KelvaronWindowTest, StartsOnTheCommandLineDataSetWithItsMenus) {
 TEST_F(KelvaronWindowTest, IllustrateCharacterWithoutFiguresAndTheFileDialogCancelled) {
   Start();
   subject = 2;
-  files.push_back(std::nullopt);
+  files->Cancel();
   TEditFigureWindow* w = Illustrate(151);
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(subjectsAsked, std::vector<bool>{false});
-  ASSERT_EQ(requests.size(), 1u);
-  EXPECT_EQ(requests[0].title, "Open Image to Insert");
+  ASSERT_EQ(requests().size(), 1u);
+  EXPECT_EQ(requests()[0].title, "Open Image to Insert");
   EXPECT_EQ(w->GetFigureKind(), kFigureCharacter);
   EXPECT_EQ(w->GetCurrentIndex(), 1);
   EXPECT_EQ(w->GetCurrentFigure(), nullptr);
@@ -227,7 +222,7 @@ TEST_F(KelvaronWindowTest, IllustrateStartupTwiceActivatesTheOpenWindow) {
 TEST_F(KelvaronWindowTest, ChosenImagesAreCheckedAgainstTheImagePath) {
   Start();
   subject = 2;
-  files.push_back(dir.File("pics/leaf.gif"));
+  files->Answer(dir.File("pics/leaf.gif"));
   TEditFigureWindow* w = Illustrate(151);
   ASSERT_NE(w, nullptr);
   ASSERT_NE(w->GetCurrentFigure(), nullptr);
@@ -235,19 +230,17 @@ TEST_F(KelvaronWindowTest, ChosenImagesAreCheckedAgainstTheImagePath) {
   EXPECT_TRUE(window->DataSet().changed[kKindCharacterImages]);
   EXPECT_EQ(window->DataSet().charsWithFigures, 2);
 
-  files.push_back(dir.File("elsewhere/leaf.gif"));
-  files.push_back(dir.File("elsewhere/leaf.gif"));
+  files->Answer(dir.File("elsewhere/leaf.gif"));
+  files->Answer(dir.File("elsewhere/leaf.gif"));
   prompt.Expect("Duplicate name on IMAGEPATH", PromptAnswer::kNo);
   prompt.Expect("Duplicate name on IMAGEPATH", PromptAnswer::kYes);
   auto name = window->ChooseImageFile();
   ASSERT_TRUE(name.has_value());
-  std::string expected = dir.File("elsewhere/leaf.gif");
-  std::replace(expected.begin(), expected.end(), '/', '\\');
-  EXPECT_EQ(*name, expected);
+  EXPECT_EQ(*name, dir.File("elsewhere/leaf.gif"));
   // The dialog opens where the last file was chosen.
-  EXPECT_EQ(requests.back().folder, dir.File("elsewhere"));
+  EXPECT_EQ(requests().back().folder, dir.File("elsewhere"));
 
-  files.push_back(dir.File("elsewhere/Other.GIF"));
+  files->Answer(dir.File("elsewhere/Other.GIF"));
   prompt.Expect("Not on IMAGEPATH", PromptAnswer::kYes);
   EXPECT_TRUE(window->ChooseImageFile().has_value());
   ASSERT_EQ(prompt.Shown().size(), 3u);
@@ -262,7 +255,12 @@ TEST_F(KelvaronWindowTest, FiguresAndOverlaysGoThroughTheClipboards) {
   ASSERT_NE(w, nullptr);
   ASSERT_NE(w->GetCurrentFigure(), nullptr);
   EXPECT_FALSE(window->CommandEnabled(219));  // nothing to paste yet
-  ASSERT_TRUE(window->RunCommand(217));       // copy the figure
+  // The insert commands follow the figure's kind: no item name on a
+  // character's figure, no second feature.
+  EXPECT_TRUE(window->CommandEnabled(411));
+  EXPECT_FALSE(window->CommandEnabled(412));
+  EXPECT_FALSE(window->CommandEnabled(413));
+  ASSERT_TRUE(window->RunCommand(217));  // copy the figure
   ASSERT_TRUE(window->ClipboardFigure().has_value());
   ASSERT_TRUE(window->RunCommand(218));  // paste after
   Pump();
@@ -389,10 +387,8 @@ TEST_F(KelvaronWindowTest, StartWithoutArgumentsOffersTheChooser) {
     description = "Fixture plants";
     return true;
   };
-  window->Dialogs().openFile = [&](TFileRequest& request) -> std::optional<std::string> {
-    requests.push_back(request);
-    return std::nullopt;
-  };
+  window->Dialogs().files = std::unique_ptr<TFileChooser>(files);
+  files->Cancel();
   window->Show();
   Pump();
   window->FirstFocus();
@@ -402,11 +398,27 @@ TEST_F(KelvaronWindowTest, StartWithoutArgumentsOffersTheChooser) {
   EXPECT_EQ(window->GetTitle().utf8_string(), "KELVARON - Fixture plants");
   // No directives named: "&Open Directives..." proposes "tovex" in the
   // data set's folder.
-  ASSERT_EQ(requests.size(), 1u);
-  EXPECT_EQ(requests[0].title, "Open Directives File");
-  EXPECT_EQ(requests[0].name, "tovex");
-  EXPECT_EQ(requests[0].folder, dir.path());
+  ASSERT_EQ(requests().size(), 1u);
+  EXPECT_EQ(requests()[0].title, "Open Directives File");
+  EXPECT_EQ(requests()[0].name, "tovex");
+  EXPECT_EQ(requests()[0].folder, dir.path());
   EXPECT_FALSE(window->IllustrateEnabled());
+}
+
+// An initialisation file with only *FILE CHARACTERS: the items file is
+// asked for first, and after No the data set has no directives and
+// "&Illustrate" stays grey.
+TEST_F(KelvaronWindowTest, AnIniFileWithoutItemsAsksForThemFirst) {
+  dir.Write("torvex.ini", "*FILE CHARACTERS qchars\r\n");
+  prompt.Expect("File not specified", PromptAnswer::kNo);
+  Start();
+  ASSERT_EQ(prompt.Shown().size(), 1u);
+  EXPECT_NE(prompt.Shown()[0].text.find("No *FILE TAXA directive"), std::string::npos);
+  EXPECT_FALSE(window->DataSet().itemsOpen);
+  EXPECT_TRUE(window->DirectivesFileName().empty());
+  EXPECT_FALSE(window->IllustrateEnabled());
+  EXPECT_FALSE(window->GetMenuBar()->IsEnabledTop(1));
+  EXPECT_FALSE(window->CommandEnabled(103));
 }
 
 // "&Open Directives..." with a file that cannot be read leaves the data
@@ -416,18 +428,18 @@ TEST_F(KelvaronWindowTest, OpenDirectivesReplacesTheFiguresOrChangesNothing) {
   Start();
   subject = 1;
   ASSERT_NE(Illustrate(151), nullptr);
-  files.push_back(dir.File("missing"));
+  files->Answer(dir.File("missing"));
   prompt.Expect("KELVARON", PromptAnswer::kOk);
   ASSERT_TRUE(window->RunCommand(103));
   Pump();
-  EXPECT_EQ(requests.back().name, "tovex");
+  EXPECT_EQ(requests().back().name, "tovex");
   EXPECT_EQ(window->FigureWindows().size(), 1u);
   EXPECT_EQ(window->DataSet().charsWithFigures, 1);
   EXPECT_EQ(window->DirectivesFileName(), dir.File("tovex"));
 
   std::filesystem::create_directories(dir.File("other"));
   dir.Write("other/more", "*TAXON IMAGES\r\n# Banksia/ start.gif\r\n");
-  files.push_back(dir.File("other/more"));
+  files->Answer(dir.File("other/more"));
   ASSERT_TRUE(window->RunCommand(103));
   EXPECT_TRUE(nivra::testing::PumpEventsUntil([&] { return window->FigureWindows().empty(); }));
   EXPECT_EQ(window->DirectivesFileName(), dir.File("other/more"));
@@ -436,10 +448,10 @@ TEST_F(KelvaronWindowTest, OpenDirectivesReplacesTheFiguresOrChangesNothing) {
   EXPECT_EQ(window->DataSet().itemsWithFigures, 1);
   EXPECT_TRUE(window->DataSet().startupFigures.empty());
   EXPECT_TRUE(window->IllustrateEnabled());
-  files.push_back(std::nullopt);
+  files->Cancel();
   window->RunCommand(103);
-  EXPECT_EQ(requests.back().folder, dir.File("other"));
-  EXPECT_EQ(requests.back().name, "more");
+  EXPECT_EQ(requests().back().folder, dir.File("other"));
+  EXPECT_EQ(requests().back().name, "more");
 }
 
 // Closing asks the data set's hook first; its No keeps the program and
@@ -470,7 +482,7 @@ TEST_F(KelvaronWindowTest, ClickOnTheClientAreaActivatesTheEditWindow) {
   subject = 1;
   TEditFigureWindow* w = Illustrate(151);
   ASSERT_NE(w, nullptr);
-  files.push_back(dir.File("pics/start.gif"));
+  files->Answer(dir.File("pics/start.gif"));
   ASSERT_TRUE(window->RunCommand(211));  // Browse
   ASSERT_EQ(window->FigureWindows().size(), 2u);
   TFigureWindow* browse =

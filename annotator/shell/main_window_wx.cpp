@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "annotator/core/command_ids.h"
+#include "annotator/core/command_rules.h"
 #include "annotator/core/dataset_open.h"
 #include "annotator/core/figure_rules.h"
 #include "annotator/core/image_opener.h"
@@ -23,89 +25,9 @@ namespace kelvarn {
 
 namespace {
 
-// Command ids of the main menu. Never renumber them.
-enum MainMenuId : int {
-  kIdOpenDirectives = 103,
-  kIdNewDirectives = 105,
-  kIdSaveAll = 106,
-  kIdSaveDirectiveMenu = 107,
-  kIdSaveDirectiveFirst = 108,
-  kIdSaveAsMenu = 114,
-  kIdSaveAsFirst = 115,
-  kIdNewDataSet = 121,
-  kIdSetImagePath = 122,
-  kIdIllustrateCharacter = 151,
-  kIdIllustrateItem = 152,
-  kIdIllustrateStartup = 153,
-  kIdIllustrateCharKeywords = 154,
-  kIdIllustrateTaxonKeywords = 155,
-  kIdBrowse = 211,
-  kIdInsertAfter = 212,
-  kIdInsertBefore = 213,
-  kIdSubjectText = 214,
-  kIdSound = 215,
-  kIdCutFigure = 216,
-  kIdCopyFigure = 217,
-  kIdPasteAfter = 218,
-  kIdPasteBefore = 219,
-  kIdClearFigure = 220,
-  kIdEmulateFirst = 222,  // 222..226
-  kIdOtherResolution = 227,
-  kIdSubstitute = 228,
-  kIdDefaultFont = 240,
-  kIdFeatureFont = 241,
-  kIdButtonFont = 242,
-  kIdAbout = 291,
-  kIdModifyProperties = 401,
-  kIdDefaultProperties = 402,
-  kIdCutOverlay = 403,
-  kIdCopyOverlay = 404,
-  kIdClearOverlay = 407,
-  kIdClearAllOverlays = 408,
-  kIdInsertAboveMenu = 410,
-  kIdInsertBelowMenu = 430,
-  kIdAlignVertically = 451,
-  kIdAlignHorizontally = 452,
-  kIdDontAlign = 453,
-  kIdExit = 24310,
-};
-
-constexpr uint16_t kEmulatedSizes[5][2] = {
-    {640, 480}, {800, 600}, {1024, 768}, {1152, 864}, {1280, 1024}};
-
-constexpr char kImageFilters[] =
-    "Image files (*.GIF;*.JPG;*.BMP;*.AVI)|*.GIF;*.JPG;*.BMP;*.AVI|GIF images (*.GIF)|*.GIF|"
-    "JPEG images (*.JPG)|*.JPG|Windows bitmaps (*.BMP)|*.BMP|Video for Windows (*.AVI)|*.AVI|"
-    "All files|*";
-constexpr char kSoundFilters[] =
-    "Sound files (*.WAV;*.MID)|*.WAV;*.MID|WAV files (*.WAV)|*.WAV|MIDI files (*.MID)|*.MID|"
-    "All files|*";
-constexpr char kDirectivesFilters[] = "All files|*";
-
-constexpr char kNotOnPathText[] =
-    "You have specified a file which does not lie on the current IMAGEPATH. ";
-constexpr char kSameNameText[] =
-    "You have specified a file with the same name as another file on the current IMAGEPATH. ";
-constexpr char kImagePathTail[] =
-    "You may still use this file, but its name will be saved as a full path specification "
-    "(i.e., the directory name will be included) rather than just the file's title.\r\n\r\n"
-    "Do you really want to use this file?";
-
 bool AskYes(const std::string& text, const std::string& caption, void* owner) {
   return nivra::AskUser(text, caption, nivra::PromptButtons::kYesNo, nivra::PromptIcon::kQuestion,
                         owner) == nivra::PromptAnswer::kYes;
-}
-
-// The last component of a path.
-std::string TitleOf(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// A full local name as the figure lists keep it ('\' separators).
-std::string StoredLocalName(std::string path) {
-  std::replace(path.begin(), path.end(), '/', '\\');
-  return path;
 }
 
 // The top-left corner of the primary display's work area.
@@ -344,9 +266,9 @@ bool TKelvaronWindow::OpenDataSet(const std::string& iniPath, const std::string*
   EnableIllustrate(false);
   const std::string full = AbsolutePath(ToSlashes(iniPath));
   SetDataSetFolder(FolderOf(full));
-  imageDialogFolder_ = dataSetDir_;
+  imagePlace_.folder = dataSetDir_;
   soundDialogFolder_ = dataSetDir_;
-  if (!kelvarn::OpenDataSet(full, dataSet_, parser_, true))
+  if (!kelvarn::OpenDataSet(full, dataSet_, parser_, AskDefaultNamesByPrompt(this)))
     return false;
   SetTitle(wxString::FromUTF8(MainWindowTitle(description)));
   if (dataSet_.charsOpen && dataSet_.itemsOpen) {
@@ -385,13 +307,15 @@ bool TKelvaronWindow::LoadDirectives(const std::string& fileName) {
 }
 
 void TKelvaronWindow::CmOpenDirectives() {
-  if (!CanCloseData() || !dialogs_.openFile)
+  if (!CanCloseData() || !dialogs_.files)
     return;
-  TFileRequest request{"Open Directives File", dataSetDir_,
-                       ProposedDirectivesName(directivesFileName_, dataSetDir_), kDirectivesFilters,
-                       1};
-  if (auto chosen = dialogs_.openFile(request))
-    LoadDirectives(*chosen);
+  TFileChooserRequest request;
+  request.title = "Open Directives File";
+  request.folder = dataSetDir_;
+  request.name = ProposedDirectivesName(directivesFileName_, dataSetDir_);
+  request.filter = kDirectivesFileFilter;
+  if (auto chosen = dialogs_.files->Choose(request))
+    LoadDirectives(chosen->path);
 }
 
 void TKelvaronWindow::CmNewDataSet() {
@@ -472,51 +396,33 @@ void TKelvaronWindow::CmIllustrate(int kind) {
   OpenFigureWindow(*list, kind, 0);
 }
 
-TFileRequest TKelvaronWindow::ImageRequest(const char* title) {
-  return TFileRequest{title, imageDialogFolder_, "", kImageFilters, imageFilterIndex_};
-}
-
-bool TKelvaronWindow::AskImagePath(bool sameName) {
-  return AskYes(std::string(sameName ? kSameNameText : kNotOnPathText) + kImagePathTail,
-                sameName ? "Duplicate name on IMAGEPATH" : "Not on IMAGEPATH", this);
-}
-
 std::optional<std::string> TKelvaronWindow::ChooseImageFile() {
-  if (!dialogs_.openFile)
+  if (!dialogs_.files)
     return std::nullopt;
-  for (;;) {
-    TFileRequest request = ImageRequest("Open Image to Insert");
-    auto chosen = dialogs_.openFile(request);
-    if (!chosen)
-      return std::nullopt;
-    imageDialogFolder_ = FolderOf(*chosen);
-    imageFilterIndex_ = request.filterIndex;
-    const std::string title = TitleOf(*chosen);
-    TLocalFileOpener opener;
-    const auto found = dataSet_.FindOnImagePath(title, dataSet_.dataSetFolder.c_str(), opener);
-    if (found && nivra::IsSameFile(*found, *chosen))
-      return title;
-    if (AskImagePath(found.has_value()))
-      return StoredLocalName(*chosen);
-  }
+  TLocalFileOpener opener;
+  return kelvarn::ChooseImageFile(*dialogs_.files, imagePlace_, dataSet_, dataSet_.dataSetFolder,
+                                  opener, this);
 }
 
 void TKelvaronWindow::CmBrowse() {
-  if (!dialogs_.openFile)
+  if (!dialogs_.files)
     return;
-  TFileRequest request = ImageRequest("Open Image to Browse");
-  auto chosen = dialogs_.openFile(request);
-  if (chosen) {
-    imageFilterIndex_ = request.filterIndex;
-    imageDialogFolder_ = FolderOf(*chosen);
-    std::string title = TitleOf(*chosen);
+  TFileChooserRequest request;
+  request.title = "Open Image to Browse";
+  request.folder = imagePlace_.folder;
+  request.filter = kImageFileFilter;
+  request.filterIndex = imagePlace_.filterIndex;
+  if (auto chosen = dialogs_.files->Choose(request)) {
+    imagePlace_.filterIndex = chosen->filterIndex;
+    imagePlace_.folder = FolderOf(chosen->path);
+    std::string title = chosen->path.substr(chosen->path.find_last_of('/') + 1);
     if (title.size() > 512)
       title.resize(512);
     const wxPoint at = GetClientAreaOrigin() + GetPosition();
     auto* w = new TFigureWindow(this, wxString::FromUTF8("Browsing: " + title), at.x, at.y);
     w->SetOwner(this);
     AddFigureWindow(w);
-    if (w->LoadImage(chosen->c_str())) {
+    if (w->LoadImage(chosen->path.c_str())) {
       wxMenuBar* bar = w->BuildMenuBar();
       for (int id : {nivra::kCmHideText, nivra::kCmHideHotspots})
         if (wxMenuItem* item = bar->FindItem(id))
@@ -586,7 +492,11 @@ void TKelvaronWindow::CmSound() {
   const std::optional<std::string> current = w->GetSound();
   std::string name = current.value_or("");
   for (;;) {
-    TFileRequest request{"Select sound file", soundDialogFolder_, name, kSoundFilters, 1};
+    TFileChooserRequest request;
+    request.title = "Select sound file";
+    request.folder = soundDialogFolder_;
+    request.name = name;
+    request.filter = kSoundFileFilter;
     const int result = dialogs_.chooseSound(request, current.has_value(), name);
     if (result == kSoundDeleteChosen) {
       w->SetSound(std::nullopt);
@@ -596,15 +506,11 @@ void TKelvaronWindow::CmSound() {
       break;
     const std::string chosen = AbsolutePath(name);
     soundDialogFolder_ = FolderOf(chosen);
-    const std::string title = TitleOf(chosen);
+    // A sound keeps its name as it is, also when the image path finds it.
     TLocalFileOpener opener;
-    const auto found = dataSet_.FindOnImagePath(title, dataSet_.dataSetFolder.c_str(), opener);
-    if (found && nivra::IsSameFile(*found, chosen)) {
-      w->SetSound(title);
-      break;
-    }
-    if (AskImagePath(found.has_value())) {
-      w->SetSound(StoredLocalName(chosen));
+    if (auto stored = ConfirmImageName(
+            CheckImageName(chosen, dataSet_, dataSet_.dataSetFolder, opener), this)) {
+      w->SetSound(*stored);
       break;
     }
   }
@@ -770,88 +676,32 @@ void TKelvaronWindow::CmAbout() {
 bool TKelvaronWindow::CommandEnabled(int id, bool* checked) {
   if (checked != nullptr)
     *checked = false;
-  TEditFigureWindow* w = CurrentEditWindow();
-  const bool filesOpen = dataSet_.charsOpen && dataSet_.itemsOpen;
-  const bool ruleF = w != nullptr && !w->Excluded();
-  const TFigureInfo* figure = w != nullptr ? w->GetCurrentFigure() : nullptr;
-  const bool showsFigure = figure != nullptr && figure->fileName.has_value();
-  const bool ruleA = ruleF && showsFigure;
-  const bool ruleB = w != nullptr && showsFigure && w->SelectedId() != 0;
-  if (id >= kIdEmulateFirst && id < kIdEmulateFirst + 5) {
-    const auto* size = kEmulatedSizes[id - kIdEmulateFirst];
-    if (checked != nullptr)
-      *checked = size[0] == emulatedWidth_ && size[1] == emulatedHeight_;
-    return screenWidth_ >= size[0];
-  }
-  switch (id) {
-    case kIdOpenDirectives:
-    case kIdSetImagePath:
-    case kIdIllustrateStartup:
-    case kIdIllustrateCharKeywords:
-    case kIdIllustrateTaxonKeywords:
-      return filesOpen;
-    case kIdIllustrateCharacter:
-      return filesOpen && parser_.Location(kKindCharacterImages).errorState == 0;
-    case kIdIllustrateItem:
-      return filesOpen && parser_.Location(kKindTaxonImages).errorState == 0;
-    case kIdNewDataSet:
-    case kIdExit:
-    case kIdBrowse:
-    case kIdDefaultFont:
-    case kIdButtonFont:
-    case kIdFeatureFont:
-    case kIdDefaultProperties:
-    case kIdAbout:
-      return true;
-    case kIdOtherResolution: {
-      bool preset = false;
-      for (const auto& size : kEmulatedSizes)
-        preset = preset || (size[0] == emulatedWidth_ && size[1] == emulatedHeight_);
-      if (checked != nullptr)
-        *checked = !preset;
-      return true;
+  // The commands that write directives stay grey until saving binds them.
+  if (id == kCmNewDirectives || (id >= kCmSaveAll && id <= kCmSaveDirectiveAs + 5))
+    return false;
+  TCommandSnapshot snapshot;
+  DescribeDataSet(snapshot, dataSet_, parser_);
+  if (TEditFigureWindow* w = CurrentEditWindow()) {
+    const int32_t selected = w->SelectedId();
+    const TOverlay* current = nullptr;
+    if (selected != 0) {
+      const TLineDraw* outline = w->FindHotspot(selected);
+      current = w->FindOverlay(outline != nullptr ? outline->Id() : selected);
     }
-    case kIdAlignVertically:
-    case kIdAlignHorizontally:
-    case kIdDontAlign:
-      if (checked != nullptr)
-        *checked = buttonAlignment_ == (id == kIdAlignVertically     ? 1
-                                        : id == kIdAlignHorizontally ? 2
-                                                                     : 0);
-      return true;
-    case kIdInsertAfter:
-      return ruleF;
-    case kIdInsertBefore:
-    case kIdSubstitute:
-    case kIdSubjectText:
-    case kIdSound:
-    case kIdCutFigure:
-    case kIdCopyFigure:
-    case kIdClearFigure:
-    case kIdInsertAboveMenu:
-      return ruleA;
-    case kIdPasteAfter:
-      return ruleF && clipboardFigure_.has_value();
-    case kIdPasteBefore:
-      return ruleA && clipboardFigure_.has_value();
-    case kIdInsertBelowMenu:
-    case kIdModifyProperties:
-    case kIdCutOverlay:
-    case kIdCopyOverlay:
-    case kIdClearOverlay:
-      return ruleB;
-    case kIdClearAllOverlays:
-      return ruleA && w->NextEditableOverlay(nullptr) != nullptr;
-    default:
-      break;
+    snapshot.editWindow = DescribeEditWindow(dataSet_, w->GetFigureKind(), w->GetCurrentIndex(),
+                                             w->GetCurrentFigure(), w->Excluded(), selected != 0,
+                                             current, w->HasNotes());
   }
-  if (InsertCommandOf(id))
-    return id >= kCmInsertBelow ? ruleB : ruleA;
-  if (id == kCmPasteAbove)
-    return ruleA && clipboardOverlay_ != nullptr;
-  if (id == kCmPasteBelow)
-    return ruleB && clipboardOverlay_ != nullptr;
-  return false;  // the file commands of saving, not bound here
+  snapshot.figureOnClipboard = clipboardFigure_.has_value();
+  if (clipboardOverlay_)
+    snapshot.clipboardOverlayType = clipboardOverlay_->type;
+  snapshot.screenWidth = screenWidth_;
+  snapshot.emulated = {emulatedWidth_, emulatedHeight_};
+  snapshot.buttonAlignment = buttonAlignment_;
+  const TCommandState state = CommandState(id, snapshot);
+  if (checked != nullptr)
+    *checked = state.checked;
+  return state.enabled;
 }
 
 void TKelvaronWindow::OnUpdateMenu(wxUpdateUIEvent& event) {
@@ -862,8 +712,8 @@ void TKelvaronWindow::OnUpdateMenu(wxUpdateUIEvent& event) {
   // Popups without a command id of their own ("&Emulate resolution",
   // "Choose &font", "Pushbutton ali&gnment") stay enabled.
   const int id = event.GetId();
-  const bool popupWithId = id == kIdSaveDirectiveMenu || id == kIdSaveAsMenu ||
-                           id == kIdInsertAboveMenu || id == kIdInsertBelowMenu;
+  const bool popupWithId = id == kCmSaveDirectivePopup || id == kCmSaveDirectiveAsPopup ||
+                           id == kCmInsertAbovePopup || id == kCmInsertBelowPopup;
   if (item == nullptr || (item->IsSubMenu() && !popupWithId)) {
     event.Skip();
     return;
@@ -877,100 +727,100 @@ void TKelvaronWindow::OnUpdateMenu(wxUpdateUIEvent& event) {
 bool TKelvaronWindow::RunCommand(int id) {
   if (!CommandEnabled(id))
     return false;
-  if (id >= kIdEmulateFirst && id < kIdEmulateFirst + 5) {
-    SetEmulatedSize(kEmulatedSizes[id - kIdEmulateFirst][0],
-                    kEmulatedSizes[id - kIdEmulateFirst][1]);
+  if (id >= kCmEmulateFirst && id < kCmEmulateFirst + 5) {
+    const TScreenSize& size = kEmulatedSizes[static_cast<size_t>(id - kCmEmulateFirst)];
+    SetEmulatedSize(static_cast<uint16_t>(size.width), static_cast<uint16_t>(size.height));
     return true;
   }
   switch (id) {
-    case kIdOpenDirectives:
+    case kCmOpenDirectives:
       CmOpenDirectives();
       return true;
-    case kIdNewDataSet:
+    case kCmNewDataSet:
       CmNewDataSet();
       return true;
-    case kIdSetImagePath:
+    case kCmSetImagePath:
       CmSetImagePath();
       return true;
-    case kIdExit:
+    case kCmExit:
       Close();
       return true;
-    case kIdIllustrateCharacter:
-    case kIdIllustrateItem:
-    case kIdIllustrateStartup:
-    case kIdIllustrateCharKeywords:
-    case kIdIllustrateTaxonKeywords:
-      CmIllustrate(id - kIdIllustrateCharacter);
+    case kCmIllustrateCharacter:
+    case kCmIllustrateItem:
+    case kCmIllustrateStartup:
+    case kCmIllustrateCharacterKeywords:
+    case kCmIllustrateTaxonKeywords:
+      CmIllustrate(id - kCmIllustrateCharacter);
       return true;
-    case kIdBrowse:
+    case kCmBrowse:
       CmBrowse();
       return true;
-    case kIdInsertAfter:
-    case kIdInsertBefore:
-      InsertImage(id == kIdInsertAfter);
+    case kCmInsertImageAfter:
+    case kCmInsertImageBefore:
+      InsertImage(id == kCmInsertImageAfter);
       return true;
-    case kIdSubstitute:
+    case kCmSubstitute:
       CmSubstitute();
       return true;
-    case kIdSubjectText:
+    case kCmSubjectText:
       CmSubjectText();
       return true;
-    case kIdSound:
+    case kCmSound:
       CmSound();
       return true;
-    case kIdCutFigure:
+    case kCmCutFigure:
       CmCutFigure();
       return true;
-    case kIdCopyFigure:
+    case kCmCopyFigure:
       CmCopyFigure();
       return true;
-    case kIdPasteAfter:
-    case kIdPasteBefore:
-      PasteFigure(id == kIdPasteAfter);
+    case kCmPasteFigureAfter:
+    case kCmPasteFigureBefore:
+      PasteFigure(id == kCmPasteFigureAfter);
       return true;
-    case kIdClearFigure:
+    case kCmClearFigure:
       CmClearFigure();
       return true;
-    case kIdOtherResolution:
+    case kCmOtherResolution:
       CmOtherResolution();
       return true;
-    case kIdDefaultFont:
+    case kCmDefaultFont:
       SetFont(kFontDefault);
       return true;
-    case kIdButtonFont:
+    case kCmButtonFont:
       SetFont(kFontButton);
       return true;
-    case kIdFeatureFont:
+    case kCmFeatureFont:
       SetFont(kFontFeature);
       return true;
-    case kIdAbout:
+    case kCmAbout:
       CmAbout();
       return true;
-    case kIdModifyProperties:
+    case kCmModifyProperties:
       CmModifyProperties();
       return true;
-    case kIdDefaultProperties:
+    case kCmDefaultProperties:
       CmDefaultProperties();
       return true;
-    case kIdAlignVertically:
+    case kCmAlignVertically:
       SetButtonAlignment(1);
       return true;
-    case kIdAlignHorizontally:
+    case kCmAlignHorizontally:
       SetButtonAlignment(2);
       return true;
-    case kIdDontAlign:
+    case kCmDontAlign:
       SetButtonAlignment(0);
       return true;
-    case kIdCutOverlay:
+    case kCmCutOverlay:
       CmCutOverlay();
       return true;
-    case kIdCopyOverlay:
+    case kCmCopyOverlay:
       CmCopyOverlay();
       return true;
-    case kIdClearOverlay:
+    case kCmClearOverlay:
       CmClearOverlay();
       return true;
-    case kIdClearAllOverlays:
+    case kCmClearAllOverlays:
       CmClearAllOverlays();
       return true;
     default:

@@ -22,6 +22,8 @@
 
 #include "annotator/core/dataset_files.h"
 #include "annotator/core/directives_parser.h"
+#include "annotator/core/file_chooser.h"
+#include "annotator/core/image_choice.h"
 #include "annotator/core/main_window_rules.h"
 #include "annotator/shell/edit_figure_window_wx.h"
 #include "annotator/shell/overlay_commands_wx.h"
@@ -30,22 +32,10 @@ class wxUpdateUIEvent;
 
 namespace kelvarn {
 
-// A file dialog's request: the dialog opens in |folder| proposing |name|,
-// with |filters| ("text|pattern|text|pattern") of which |filterIndex|
-// (1-based) is chosen first.
-struct TFileRequest {
-  std::string title;
-  std::string folder;
-  std::string name;
-  std::string filters;
-  int filterIndex = 1;
-};
-
 // The dialogs of the main window's commands.
 struct TKelvaronDialogs {
-  // Chooses a file to open: its full path (and the filter index chosen in
-  // |request|), or nothing on Cancel.
-  std::function<std::optional<std::string>(TFileRequest& request)> openFile;
+  // The file dialogs (none: no file can be chosen).
+  std::unique_ptr<TFileChooser> files;
   // Chooses a character (|items| false) or an item: its 1-based number, 0
   // for none.
   std::function<int32_t(bool items)> chooseSubject;
@@ -66,7 +56,8 @@ struct TKelvaronDialogs {
   std::function<bool(uint16_t& width, uint16_t& height)> emulateResolution;
   // The sound chooser: wxID_OK with |name| set, wxID_CANCEL, or
   // kSoundDeleteChosen.
-  std::function<int(TFileRequest& request, bool hasSound, std::string& name)> chooseSound;
+  std::function<int(const TFileChooserRequest& request, bool hasSound, std::string& name)>
+      chooseSound;
   std::function<void()> about;
   // The default-properties dialog on the program's values.
   std::function<void(uint32_t& flags, uint32_t& popupColour)> defaultProperties;
@@ -228,11 +219,6 @@ class TKelvaronWindow : public wxFrame, public TFigureWindowOwner {
   void EnableIllustrate(bool enable);
   void UpdateBusyCursor();
   void SetDataSetFolder(const std::string& folderOfFile);
-  // Asks whether a file outside the image path may be stored with its
-  // full path; true for Yes.
-  bool AskImagePath(bool sameName);
-  // The image dialog's request.
-  TFileRequest ImageRequest(const char* title);
   TOverlayCommandEnv CommandEnv();
   void AddFigureWindow(TFigureWindow* window);
   // The list of figures of |kind| for the chooser-less Illustrate commands.
@@ -257,11 +243,10 @@ class TKelvaronWindow : public wxFrame, public TFigureWindowOwner {
   int32_t screenWidth_ = 0;
   int32_t screenHeight_ = 0;
   std::string directivesFileName_;
-  std::string dataSetDir_;     // the folder relative names start from
-  std::string dataSetFolder_;  // the folder of the initialisation file
-  std::string imageDialogFolder_;
+  std::string dataSetDir_;        // the folder relative names start from
+  std::string dataSetFolder_;     // the folder of the initialisation file
+  TImageDialogPlace imagePlace_;  // where the image dialogs open, their filter
   std::string soundDialogFolder_;
-  int imageFilterIndex_ = 1;
   wxWindow* client_ = nullptr;
   class TReporter;
   std::unique_ptr<TReporter> reporter_;
