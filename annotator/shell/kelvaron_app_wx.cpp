@@ -3,6 +3,7 @@
 #include <wx/fontdlg.h>
 #include <wx/textctrl.h>
 
+#include <exception>
 #include <filesystem>
 #include <functional>
 
@@ -19,6 +20,7 @@
 #include "images/in_buffer.h"
 #include "platform/prompt_wx.h"
 #include "shell/centered_input_dialog_wx.h"
+#include "util/exception.h"
 
 namespace kelvarn {
 
@@ -114,6 +116,25 @@ bool TKelvaronApp::OnInit() {
   TKelvaronWindow* w = window_;
   CallAfter([w] { w->FirstFocus(); });
   return true;
+}
+
+bool TKelvaronApp::OnExceptionInMainLoop() {
+  std::string text;
+  try {
+    throw;
+  } catch (const nivra::ExceptionBase& e) {
+    text = e.GetMessageText();
+  } catch (const std::exception& e) {
+    text = e.what();
+  }
+  nivra::AskUser(text, "Exception", nivra::PromptButtons::kOk, nivra::PromptIcon::kError);
+  failed_ = true;
+  return false;
+}
+
+int TKelvaronApp::OnRun() {
+  const int code = wxApp::OnRun();
+  return failed_ ? -1 : code;
 }
 
 int TKelvaronApp::OnExit() {

@@ -35,6 +35,10 @@ class TKelvaronApp : public wxApp {
 
   bool OnInit() override;
   int OnExit() override;
+  // An exception that escapes a command is shown in the "Exception" box and
+  // ends the run with exit code -1.
+  bool OnExceptionInMainLoop() override;
+  int OnRun() override;
 
   TKelvaronWindow* MainWindow() const { return window_; }
 
@@ -42,6 +46,7 @@ class TKelvaronApp : public wxApp {
   std::unique_ptr<nivra::WxPrompt> prompt_;
   std::unique_ptr<nivra::ScopedPrompt> promptScope_;
   TKelvaronWindow* window_ = nullptr;
+  bool failed_ = false;
 };
 
 }  // namespace kelvarn
