@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <vector>
 
 namespace kelvarn {
@@ -108,13 +109,18 @@ std::optional<std::string> ResolveExisting(const std::string& folder, std::strin
   return std::nullopt;
 }
 
+std::string WorkingFolder() {
+  std::vector<char> buf(PATH_MAX);
+  return ::getcwd(buf.data(), buf.size()) != nullptr ? std::string(buf.data()) : std::string();
+}
+
 std::string AbsolutePath(const std::string& path) {
   if (!path.empty() && path[0] == '/')
     return path;
-  std::vector<char> buf(4096);
-  if (::getcwd(buf.data(), buf.size()) == nullptr)
+  const std::string cwd = WorkingFolder();
+  if (cwd.empty())
     return path;
-  return JoinPath(buf.data(), path);
+  return JoinPath(cwd, path);
 }
 
 }  // namespace kelvarn

@@ -34,6 +34,9 @@ std::optional<std::string> ResolveExisting(const std::string& folder, std::strin
 
 // An absolute form of `path` (made relative to the process's working folder
 // only when it is relative: used for names given on a command line).
+// The process's current folder; empty when it cannot be read.
+std::string WorkingFolder();
+
 std::string AbsolutePath(const std::string& path);
 
 }  // namespace kelvarn

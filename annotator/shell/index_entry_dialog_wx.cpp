@@ -1,6 +1,5 @@
 #include "annotator/shell/index_entry_dialog_wx.h"
 
-#include <unistd.h>
 #include <wx/button.h>
 #include <wx/filedlg.h>
 #include <wx/textctrl.h>
@@ -8,7 +7,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <climits>
 
 #include "annotator/core/local_path.h"
 #include "annotator/shell/dialog_colour_wx.h"
@@ -53,9 +51,10 @@ std::string UpperAscii(std::string s) {
   return s;
 }
 
-std::string WorkingFolder() {
-  std::vector<char> buf(PATH_MAX);
-  return ::getcwd(buf.data(), buf.size()) != nullptr ? std::string(buf.data()) : "/";
+// The current folder, or the root when it cannot be read.
+std::string WorkingFolderOrRoot() {
+  const std::string cwd = WorkingFolder();
+  return cwd.empty() ? std::string("/") : cwd;
 }
 
 }  // namespace
@@ -138,7 +137,7 @@ std::string TEditIndEntryDialog::DescriptionText() const {
 
 std::string TEditIndEntryDialog::CurrentRoot() const {
   std::string path = PathText();
-  std::string folder = !path.empty() && path[0] == '/' ? FolderOf(path) : WorkingFolder();
+  std::string folder = !path.empty() && path[0] == '/' ? FolderOf(path) : WorkingFolderOrRoot();
   return RootHolding(roots_, folder);
 }
 
@@ -185,7 +184,7 @@ void TEditIndEntryDialog::OnCancel(wxCommandEvent&) {
 
 void TEditIndEntryDialog::OnBrowse(wxCommandEvent&) {
   std::string path = PathText();
-  std::string folder = !path.empty() && path[0] == '/' ? FolderOf(path) : WorkingFolder();
+  std::string folder = !path.empty() && path[0] == '/' ? FolderOf(path) : WorkingFolderOrRoot();
   std::string name = path.empty() ? "" : path.substr(path.rfind('/') + 1);
   wxFileDialog dlg(this, GetTitle(), nivra::WxText(folder), nivra::WxText(name), kFileFilter,
                    wxFD_OPEN | wxFD_FILE_MUST_EXIST);

@@ -4,7 +4,6 @@
 #include <wx/textctrl.h>
 
 #include <exception>
-#include <filesystem>
 #include <functional>
 
 #include "annotator/core/command_line.h"
@@ -35,13 +34,6 @@ wxTextCtrl* EntryFieldOf(wxWindow* dialog) {
       return inner;
   }
   return nullptr;
-}
-
-// The folder the program was started from; empty when it cannot be read.
-std::string WorkingFolder() {
-  std::error_code ec;
-  const std::filesystem::path cwd = std::filesystem::current_path(ec);
-  return ec ? std::string() : cwd.string();
 }
 
 }  // namespace
