@@ -3,18 +3,22 @@
 //   kvtool dump INI [DIRECTIVES...]     data set, then each file's figure model
 //   kvtool rewrite INI DIRECTIVES KIND  rewrite directive KIND (0-5) in place
 //   kvtool fixture FOLDER               write a small sample data set
+//   kvtool make DESCRIPTION FOLDER      write the characters and items files
+//                                       of a readable description
 //
 // Message boxes are printed to standard error and answered with OK.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <string>
 
 #include "annotator/core/dataset_files.h"
 #include "annotator/core/dataset_open.h"
 #include "annotator/core/directives_parser.h"
 #include "annotator/core/model_dump.h"
+#include "annotator/core/torvex_description.h"
 #include "annotator/core/torvex_fixture.h"
 
 namespace {
@@ -31,7 +35,8 @@ class TPrintingReporter : public kelvarn::TErrorReporter {
 int Usage() {
   std::cerr << "usage: kvtool dump INI [DIRECTIVES...]\n"
                "       kvtool rewrite INI DIRECTIVES KIND\n"
-               "       kvtool fixture FOLDER\n";
+               "       kvtool fixture FOLDER\n"
+               "       kvtool make DESCRIPTION FOLDER\n";
   return 2;
 }
 
@@ -51,6 +56,27 @@ int Fixture(const std::string& folder) {
   return ini.good() ? 0 : 1;
 }
 
+// Writes FOLDER/qchars and FOLDER/qitems from the description.
+int Make(const std::string& description, const std::string& folder) {
+  std::ifstream in(description, std::ios::binary);
+  if (!in) {
+    std::cerr << "kvtool: cannot read " << description << "\n";
+    return 1;
+  }
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  kelvarn::TTorvexFixture f;
+  std::string error;
+  if (!kelvarn::ParseTorvexDescription(text, f, error)) {
+    std::cerr << "kvtool: " << description << ", " << error << "\n";
+    return 1;
+  }
+  if (!f.WriteFiles(folder)) {
+    std::cerr << "kvtool: cannot write the files in " << folder << "\n";
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -59,6 +85,8 @@ int main(int argc, char** argv) {
   const std::string command = argv[1];
   if (command == "fixture" && argc == 3)
     return Fixture(argv[2]);
+  if (command == "make" && argc == 4)
+    return Make(argv[2], argv[3]);
   if (argc < 3)
     return Usage();
   TPrintingReporter reporter;
