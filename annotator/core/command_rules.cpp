@@ -91,40 +91,6 @@ bool TypeRule(TInsertCommand command, const TEditWindowFacts& w) {
   return false;
 }
 
-// The insert command whose type rule a pasted overlay of |type| takes.
-TInsertCommand PasteCommandOf(int32_t type, bool below) {
-  switch (type) {
-    case kOverlayItem:
-      return TInsertCommand::kItem;
-    case kOverlayFeature:
-      return TInsertCommand::kFeature;
-    case kOverlayState:
-      return TInsertCommand::kState;
-    case kOverlayValue:
-      return TInsertCommand::kValue;
-    case kOverlayUnits:
-      return TInsertCommand::kUnits;
-    case kOverlayEnter:
-      return TInsertCommand::kEnter;
-    case kOverlayHeading:
-      return TInsertCommand::kHeading;
-    case kOverlayKeyword:
-      return TInsertCommand::kKeyword;
-    case kOverlayOk:
-      return TInsertCommand::kOk;
-    case kOverlayCancel:
-      return TInsertCommand::kCancel;
-    case kOverlayNotes:
-      return TInsertCommand::kNotes;
-    case kOverlayImageNotes:
-      return below ? TInsertCommand::kImageNotes : TInsertCommand::kText;
-    case kOverlayPlacing:
-      return TInsertCommand::kHotspot;
-    default:
-      return TInsertCommand::kText;
-  }
-}
-
 bool InsertEnabled(const TCommandSnapshot& s, TInsertCommand command, bool below) {
   const bool hotspot = command == TInsertCommand::kHotspot;
   const bool place = (below || hotspot) ? RuleB(s) : RuleA(s);
@@ -134,7 +100,7 @@ bool InsertEnabled(const TCommandSnapshot& s, TInsertCommand command, bool below
 bool PasteOverlayEnabled(const TCommandSnapshot& s, bool below) {
   if (!s.clipboardOverlayType || !(below ? RuleB(s) : RuleA(s)))
     return false;
-  const TInsertCommand command = PasteCommandOf(*s.clipboardOverlayType, below);
+  const TInsertCommand command = InsertCommandOfType(*s.clipboardOverlayType, below);
   if (command == TInsertCommand::kHotspot && !RuleB(s))
     return false;
   return TypeRule(command, *s.editWindow);

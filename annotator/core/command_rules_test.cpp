@@ -291,8 +291,7 @@ TEST(CommandRulesTest, DescribesTheDataSetAndTheWindow) {
   TTorvexFixture f;
   f.characters = {{"colour", {"red", "blue"}, std::string("notes"), 1}, {"length", {"mm"}, {}, 3}};
   f.items = {"Acacia", "Betula"};
-  ASSERT_TRUE(f.WriteFiles(dir.path()));
-  dir.Write("torvex.ini", testing::Crlf({"*FILE CHARACTERS qchars", "*FILE TAXA qitems"}));
+  ASSERT_TRUE(f.WriteDataSet(dir.path()));
   TCollectingReporter reporter;
   FileInfoBlock ds;
   ds.SetReporter(&reporter);

@@ -4,33 +4,20 @@ namespace kelvarn {
 
 std::string ChooserFilter(std::string_view filter) {
   std::string out;
-  size_t field = 0;  // fields alternate: label, patterns, label, ...
+  bool patterns = false;  // fields alternate: label, patterns, label, ...
   size_t start = 0;
-  while (start <= filter.size()) {
-    size_t end = filter.find('|', start);
-    if (end == std::string_view::npos)
-      end = filter.size();
-    std::string_view text = filter.substr(start, end - start);
-    if (field % 2 == 1) {
-      // Patterns: each "*.*" alone becomes "*".
-      size_t p = 0;
-      while (p <= text.size()) {
-        size_t q = text.find(';', p);
-        if (q == std::string_view::npos)
-          q = text.size();
-        const std::string_view pattern = text.substr(p, q - p);
-        out += pattern == "*.*" ? std::string_view("*") : pattern;
-        if (q < text.size())
-          out += ';';
-        p = q + 1;
-      }
-    } else {
-      out += text;
+  for (size_t i = 0; i <= filter.size(); ++i) {
+    const bool end = i == filter.size();
+    if (!end && filter[i] != '|' && !(patterns && filter[i] == ';'))
+      continue;
+    const std::string_view token = filter.substr(start, i - start);
+    out += patterns && token == "*.*" ? std::string_view("*") : token;
+    if (!end) {
+      out += filter[i];
+      if (filter[i] == '|')
+        patterns = !patterns;
     }
-    if (end < filter.size())
-      out += '|';
-    start = end + 1;
-    ++field;
+    start = i + 1;
   }
   return out;
 }

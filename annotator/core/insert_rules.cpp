@@ -232,11 +232,24 @@ TPlace NextStatePlace(TPlace p) {
   return next;
 }
 
-std::optional<TInsertCommand> PasteAsButton(const TOverlay& clip, int alignment,
-                                            const TPresentButtons& present) {
-  if (alignment == 0 || (!present.ok && !present.cancel && !present.notes))
-    return std::nullopt;
-  switch (clip.type) {
+TInsertCommand InsertCommandOfType(int32_t type, bool below) {
+  switch (type) {
+    case kOverlayItem:
+      return TInsertCommand::kItem;
+    case kOverlayFeature:
+      return TInsertCommand::kFeature;
+    case kOverlayState:
+      return TInsertCommand::kState;
+    case kOverlayValue:
+      return TInsertCommand::kValue;
+    case kOverlayUnits:
+      return TInsertCommand::kUnits;
+    case kOverlayEnter:
+      return TInsertCommand::kEnter;
+    case kOverlayHeading:
+      return TInsertCommand::kHeading;
+    case kOverlayKeyword:
+      return TInsertCommand::kKeyword;
     case kOverlayOk:
       return TInsertCommand::kOk;
     case kOverlayCancel:
@@ -244,7 +257,24 @@ std::optional<TInsertCommand> PasteAsButton(const TOverlay& clip, int alignment,
     case kOverlayNotes:
       return TInsertCommand::kNotes;
     case kOverlayImageNotes:
-      return TInsertCommand::kImageNotes;
+      return below ? TInsertCommand::kImageNotes : TInsertCommand::kText;
+    case kOverlayPlacing:
+      return TInsertCommand::kHotspot;
+    default:
+      return TInsertCommand::kText;
+  }
+}
+
+std::optional<TInsertCommand> PasteAsButton(const TOverlay& clip, int alignment,
+                                            const TPresentButtons& present) {
+  if (alignment == 0 || (!present.ok && !present.cancel && !present.notes))
+    return std::nullopt;
+  switch (clip.type) {
+    case kOverlayOk:
+    case kOverlayCancel:
+    case kOverlayNotes:
+    case kOverlayImageNotes:
+      return InsertCommandOfType(clip.type, true);
     default:
       return std::nullopt;
   }

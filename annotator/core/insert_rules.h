@@ -125,6 +125,12 @@ uint32_t NewHotspotBoxFlags(uint32_t popupColour);
 // "Feature + &All states": the place of the @state after one at |p|.
 TPlace NextStatePlace(TPlace p);
 
+// The insert command whose rules a pasted overlay of |type| follows: the
+// command that makes that type (a hotspot: kHotspot); @imagenotes only
+// when pasted |below|, above it counts as text; types without a command
+// of their own count as text.
+TInsertCommand InsertCommandOfType(int32_t type, bool below);
+
 // A pasted push button goes to its aligned place through its insert
 // command when the buttons are aligned and the figure has a button to
 // align it with; none when the copy goes in as it stands.

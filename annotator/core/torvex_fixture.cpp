@@ -143,4 +143,10 @@ bool TTorvexFixture::WriteFiles(const std::string& folder) const {
   return c.good() && i.good();
 }
 
+bool TTorvexFixture::WriteDataSet(const std::string& folder) const {
+  std::ofstream ini(folder + "/torvex.ini", std::ios::binary);
+  ini << "*FILE CHARACTERS qchars\r\n*FILE TAXA qitems\r\n";
+  return WriteFiles(folder) && ini.good();
+}
+
 }  // namespace kelvarn

@@ -36,6 +36,8 @@ struct TTorvexFixture {
   std::string BuildItems() const;
   // Writes both files as `folder`/qchars and `folder`/qitems; false on failure.
   bool WriteFiles(const std::string& folder) const;
+  // WriteFiles and `folder`/torvex.ini naming both files; false on failure.
+  bool WriteDataSet(const std::string& folder) const;
 };
 
 // Little-endian int32 into a byte string at `offset` (the string grows).

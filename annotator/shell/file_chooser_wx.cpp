@@ -14,7 +14,7 @@ TCenteredFileSaveDialog::Answerer& SaveDialogAnswerer() {
   return answerer;
 }
 
-wxString FromUtf8(const std::string& s) {
+wxString ChooserText(const std::string& s) {
   return wxString::FromUTF8(s.data(), s.size());
 }
 
@@ -32,10 +32,10 @@ std::optional<TFileChooserResult> TCenteredFileSaveDialog::Execute() {
   if (SaveDialogAnswerer())
     return SaveDialogAnswerer()(request_);
   const std::string filter = ChooserFilter(request_.filter);
-  wxFileDialog dialog(parent_, FromUtf8(request_.title), FromUtf8(request_.folder),
-                      FromUtf8(request_.name),
+  wxFileDialog dialog(parent_, ChooserText(request_.title), ChooserText(request_.folder),
+                      ChooserText(request_.name),
                       filter.empty() ? wxString(wxFileSelectorDefaultWildcardStr)
-                                     : FromUtf8(nivra::ToolkitFilter(filter)),
+                                     : ChooserText(nivra::ToolkitFilter(filter)),
                       wxFD_SAVE);
   dialog.SetFilterIndex(nivra::FilterPosition(filter, request_.filterIndex));
   dialog.CentreOnParent();
@@ -54,7 +54,7 @@ std::optional<TFileChooserResult> TWxFileChooser::Choose(const TFileChooserReque
   data.filterIndex = request.filterIndex;
   if (!request.mustExist)
     data.flags &= ~nivra::kOpenFileMustExist;
-  nivra::TCenteredFileOpenDialog dialog(parent_, data, FromUtf8(request.title));
+  nivra::TCenteredFileOpenDialog dialog(parent_, data, ChooserText(request.title));
   if (dialog.Execute() != wxID_OK)
     return std::nullopt;
   return TFileChooserResult{data.fileName, data.filterIndex};

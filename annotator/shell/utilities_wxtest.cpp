@@ -1,20 +1,33 @@
-// The annotation editor's small utilities: the colour swatch, the image-path
-// validator and the centred dialog.
+// The annotation editor's small utilities and dialogs: the colour swatch,
+// the image-path validator, the centred dialog, the file chooser, the
+// character and item chooser, the sound chooser, the emulated screen size
+// and the About box.
 #include <gtest/gtest.h>
+#include <wx/combobox.h>
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
+#include <wx/radiobut.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include <filesystem>
 
+#include "annotator/core/dataset_open.h"
+#include "annotator/core/directives_parser.h"
 #include "annotator/core/test_util.h"
+#include "annotator/core/torvex_fixture.h"
 #include "annotator/shell/centered_dialog_wx.h"
+#include "annotator/shell/char_list_dialog_wx.h"
 #include "annotator/shell/file_chooser_wx.h"
 #include "annotator/shell/overlay_fonts_wx.h"
 #include "annotator/shell/path_validator_wx.h"
+#include "annotator/shell/small_dialogs_wx.h"
 #include "images/open_dialogs_wx.h"
 #include "platform/scripted_prompt.h"
 #include "shell/color_control_wx.h"
+#include "tests/support/dialog_script_wx.h"
+#include "tests/support/media_fixtures.h"
+#include "tests/support/screenshot_wx.h"
 #include "tests/support/window_test_wx.h"
 
 namespace kelvarn {
@@ -156,6 +169,234 @@ TEST(UtilitiesTest, FileChooserPassesTheRequestToTheCentredDialogs) {
   EXPECT_EQ(chosen->path, "/data/set/cimages");
   EXPECT_EQ(saw.title, "Save *CHARACTER IMAGES Directive As");
   EXPECT_EQ(saw.name, "cimages.");
+}
+
+// The chooser over a small data set: three characters, the second excluded,
+// the third illustrated.
+class CharListDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TTorvexFixture f;
+    f.characters = {{"Leaf shape", {"a"}, {}, 1}, {"P\xE9tal colour", {"b"}, {}, 1}};
+    f.mask = std::vector<bool>{true, false, true};
+    f.items = {"Acacia", "Betula"};
+    ASSERT_TRUE(f.WriteDataSet(dir.path()));
+    ds.SetReporter(&reporter);
+    parser.SetReporter(&reporter);
+    ASSERT_TRUE(OpenDataSet(dir.File("torvex.ini"), ds, parser, nullptr));
+    TFigureInfo figure;
+    figure.fileName = "leaf.gif";
+    ds.charFigures[2].push_back(figure);
+    TCharListDialog::CharacterFilter() = kListAll;
+  }
+  void TearDown() override { TCharListDialog::CharacterFilter() = kListAll; }
+
+  static void Radio(TCharListDialog& d, int filter) {
+    wxRadioButton* button = d.FilterButton(filter);
+    button->SetValue(true);
+    wxCommandEvent e(wxEVT_RADIOBUTTON, button->GetId());
+    e.SetEventObject(button);
+    e.SetInt(1);
+    button->GetEventHandler()->ProcessEvent(e);
+  }
+
+  testing::TempDir dir;
+  TCollectingReporter reporter;
+  FileInfoBlock ds;
+  TParse parser;
+};
+
+TEST_F(CharListDialogTest, FindsFiltersAndChooses) {
+  {
+    TCharListDialog d(nullptr, kCharacterList, ds, "Select Character", "Character &list:");
+    EXPECT_EQ(d.GetTitle(), "Select Character");
+    EXPECT_EQ(d.GetName(), "CharListDialog");
+    EXPECT_EQ(XRCCTRL(d, "ID_CHAR_LIST_LABEL", wxStaticText)->GetLabel(), "Character &list:");
+    // The combo box stays empty and disabled; "Find &Next" waits for a text.
+    EXPECT_EQ(d.ShowCombo()->GetCount(), 0u);
+    EXPECT_FALSE(d.ShowCombo()->IsEnabled());
+    EXPECT_FALSE(d.FindNextButton()->IsEnabled());
+    EXPECT_TRUE(d.FilterButton(kListAll)->GetValue());
+    ASSERT_EQ(d.List()->GetItemCount(), 3u);
+    EXPECT_EQ(d.List()->GetSelection(), 0);
+    EXPECT_TRUE(d.List()->DrawsBold(2));
+    EXPECT_FALSE(d.List()->DrawsBold(0));
+    EXPECT_EQ(CharListEntryText(d.List()->Entries()[2]), "3. P\xC3\xA9tal colour");
+
+    // Typing searches from the selection on, in any case; Find Next wraps.
+    d.FindText()->SetValue("COL");
+    EXPECT_TRUE(d.FindNextButton()->IsEnabled());
+    EXPECT_EQ(d.List()->GetSelection(), 2);
+    nivra::testsupport::Click(&d, "ID_FIND_NEXT");
+    EXPECT_EQ(d.List()->GetSelection(), 2);  // the only match, found again
+    d.FindText()->SetValue("");
+    EXPECT_FALSE(d.FindNextButton()->IsEnabled());
+    EXPECT_EQ(d.Chosen(), 3);
+
+    // The excluded character gives nothing.
+    d.List()->SetSelection(1);
+    EXPECT_EQ(d.Chosen(), 0);
+
+    Radio(d, kListWithoutFigures);
+    EXPECT_EQ(d.List()->GetItemCount(), 2u);
+    EXPECT_EQ(TCharListDialog::CharacterFilter(), kListWithoutFigures);
+  }
+  // The items chooser starts with the filter the characters chooser left.
+  TCharListDialog items(nullptr, kItemList, ds, "Select Item", "Item &list:");
+  EXPECT_TRUE(items.FilterButton(kListWithoutFigures)->GetValue());
+  EXPECT_EQ(items.List()->GetItemCount(), 2u);
+  Radio(items, kListWithFigures);
+  EXPECT_EQ(items.List()->GetItemCount(), 0u);
+  EXPECT_EQ(items.Chosen(), 0);
+}
+
+TEST_F(CharListDialogTest, OkAndDoubleClickReturnTheNumber) {
+  TCharListDialog d(nullptr, kCharacterList, ds, "Select Character", "Character &list:");
+  nivra::testsupport::DialogScript script;
+  script.Then("CharListDialog", [](wxDialog* top) {
+    auto* dialog = static_cast<TCharListDialog*>(top);
+    dialog->List()->SetSelection(2);
+    dialog->Update();
+    nivra::testing::PumpEvents();
+    EXPECT_EQ(nivra::testsupport::Screenshot("kv_char_list_dialog.png"), 0);
+    nivra::testsupport::Click(dialog, wxID_OK);
+  });
+  script.Start();
+  EXPECT_EQ(d.Execute(), 3);
+
+  nivra::testsupport::DialogScript again;
+  again.Then("CharListDialog", [](wxDialog* top) {
+    auto* dialog = static_cast<TCharListDialog*>(top);
+    dialog->List()->SetSelection(0);
+    wxCommandEvent e(wxEVT_LISTBOX_DCLICK, dialog->List()->GetId());
+    e.SetEventObject(dialog->List());
+    e.SetInt(0);
+    dialog->List()->GetEventHandler()->ProcessEvent(e);
+  });
+  again.Start();
+  EXPECT_EQ(d.Execute(), 1);
+
+  nivra::testsupport::DialogScript cancel;
+  cancel.Then("CharListDialog", [](wxDialog* top) { nivra::testsupport::Click(top, wxID_CANCEL); });
+  cancel.Start();
+  EXPECT_EQ(d.Execute(), 0);
+}
+
+TEST(SmallDialogWindowTest, SoundChooserPlaysBrowsesAndDeletes) {
+  nivra::testing::UseSilentAudioSink();
+  nivra::ScriptedPrompt prompt;
+  nivra::ScopedPrompt scope(prompt);
+  testing::TempDir dir;
+  dir.Write("bird.wav", nivra::testing::WavBytes(3000));
+  dir.Write("not-a-sound.wav", "plain text");
+  TSoundDialogData data{"bird.wav", dir.path(), true};
+  TScriptedFileChooser browse;
+  {
+    TSoundFileOpenDialog d(nullptr, data, "Select sound file", &browse);
+    EXPECT_EQ(d.GetName(), "OpenSoundFileDialog");
+    EXPECT_TRUE(d.DeleteButton()->IsEnabled());
+    EXPECT_EQ(d.FileField()->GetValue(), "bird.wav");
+    // Play twice: the second press stops the sound.
+    d.PlayOrStop();
+    EXPECT_TRUE(d.IsPlaying());
+    EXPECT_EQ(d.PlayButton()->GetLabel(), "&Stop sound");
+    d.PlayOrStop();
+    EXPECT_FALSE(d.IsPlaying());
+    EXPECT_EQ(d.PlayButton()->GetLabel(), "&Play sound");
+    // A file that does not play.
+    d.FileField()->ChangeValue("not-a-sound.wav");
+    prompt.Expect("PLAY ERROR", nivra::PromptAnswer::kOk);
+    d.PlayOrStop();
+    EXPECT_FALSE(d.IsPlaying());
+    ASSERT_EQ(prompt.Shown().size(), 1u);
+    EXPECT_EQ(prompt.Shown()[0].text, "Unable to play this file.");
+    // A pattern plays nothing.
+    d.FileField()->ChangeValue("*.WAV");
+    d.PlayOrStop();
+    EXPECT_FALSE(d.IsPlaying());
+
+    // Browse opens where the named file lies, with the sound filters.
+    browse.Answer(dir.File("bird.wav"));
+    d.FileField()->ChangeValue("bird.wav");
+    nivra::testsupport::Click(&d, "ID_SOUND_BROWSE");
+    ASSERT_EQ(browse.Requests().size(), 1u);
+    EXPECT_EQ(browse.Requests()[0].folder, dir.path());
+    EXPECT_EQ(browse.Requests()[0].name, "bird.wav");
+    EXPECT_EQ(browse.Requests()[0].filter, kSoundFileFilter);
+    EXPECT_EQ(d.FileField()->GetValue(), dir.File("bird.wav"));
+
+    // Closing while a sound plays stops it; OK gives the full path.
+    nivra::testsupport::DialogScript script;
+    script.Then("OpenSoundFileDialog", [](wxDialog* top) {
+      auto* dialog = static_cast<TSoundFileOpenDialog*>(top);
+      dialog->PlayOrStop();
+      EXPECT_TRUE(dialog->IsPlaying());
+      nivra::testing::PumpEvents();
+      EXPECT_EQ(nivra::testsupport::Screenshot("kv_sound_dialog.png"), 0);
+      nivra::testsupport::Click(dialog, wxID_OK);
+      EXPECT_FALSE(dialog->IsPlaying());
+    });
+    script.Start();
+    EXPECT_EQ(d.Execute(), wxID_OK);
+  }
+  EXPECT_EQ(data.fileName, dir.File("bird.wav"));
+  EXPECT_EQ(data.folder, dir.path());
+
+  // A name that names no file keeps the dialog open; Delete gives 102.
+  TSoundFileOpenDialog d(nullptr, data, "Select sound file", &browse);
+  prompt.Expect("Select sound file", nivra::PromptAnswer::kOk);
+  nivra::testsupport::DialogScript script;
+  script.Then("OpenSoundFileDialog", [](wxDialog* top) {
+    auto* dialog = static_cast<TSoundFileOpenDialog*>(top);
+    dialog->FileField()->ChangeValue("missing.wav");
+    nivra::testsupport::Click(dialog, wxID_OK);
+    EXPECT_TRUE(dialog->IsShown());
+    nivra::testsupport::Click(dialog, "ID_DELETE_SOUND");
+  });
+  script.Start();
+  EXPECT_EQ(d.Execute(), kIdDeleteSound);
+  EXPECT_EQ(data.fileName, dir.File("bird.wav"));  // unchanged
+  EXPECT_TRUE(prompt.Unexpected().empty());
+  EXPECT_EQ(prompt.Pending(), 0u);
+
+  // Without a sound "De&lete sound" is grey.
+  data.hasSound = false;
+  TSoundFileOpenDialog none(nullptr, data, "Select sound file", &browse);
+  EXPECT_FALSE(none.DeleteButton()->IsEnabled());
+}
+
+TEST(SmallDialogWindowTest, EmulatedSizeAndAbout) {
+  nivra::ScriptedPrompt prompt;
+  nivra::ScopedPrompt scope(prompt);
+  uint16_t width = 1280;
+  uint16_t height = 480;
+  {
+    TEmulateResDialog d(nullptr, width, height, 800, 600);
+    EXPECT_EQ(d.GetTitle(), "Emulate screen size");
+    EXPECT_EQ(d.WidthField()->GetValue(), "800");  // at most the screen's
+    EXPECT_EQ(d.HeightField()->GetValue(), "480");
+    nivra::testsupport::DialogScript script;
+    script.Then("EmulationSizeDlg", [&prompt](wxDialog* top) {
+      auto* dialog = static_cast<TEmulateResDialog*>(top);
+      dialog->WidthField()->ChangeValue("900");  // beyond the screen: refused
+      prompt.Expect("KELVARON", nivra::PromptAnswer::kOk);
+      nivra::testsupport::Click(dialog, wxID_OK);
+      EXPECT_TRUE(dialog->IsShown());
+      dialog->WidthField()->ChangeValue("640");
+      nivra::testsupport::Click(dialog, wxID_OK);
+    });
+    script.Start();
+    EXPECT_EQ(d.Execute(), wxID_OK);
+  }
+  EXPECT_EQ(width, 640);
+  EXPECT_EQ(height, 480);
+  EXPECT_EQ(prompt.Shown().size(), 1u);
+  EXPECT_TRUE(prompt.Unexpected().empty());
+
+  TKelvaronAboutBox about(nullptr);
+  EXPECT_EQ(about.GetTitle(), "About KELVARON");
+  EXPECT_TRUE(about.VersionText().StartsWith("Version "));
+  EXPECT_TRUE(about.DateText().StartsWith("Creation date: ")) << about.DateText();
 }
 
 }  // namespace
