@@ -8,6 +8,7 @@
 
 #include "annotator/core/command_line.h"
 #include "annotator/core/local_path.h"
+#include "annotator/shell/char_list_dialog_wx.h"
 #include "annotator/shell/default_properties_dialog_wx.h"
 #include "annotator/shell/dir_scan_dialog_wx.h"
 #include "annotator/shell/file_chooser_wx.h"
@@ -16,6 +17,7 @@
 #include "annotator/shell/overlay_controls_wx.h"
 #include "annotator/shell/overlay_fonts_wx.h"
 #include "annotator/shell/path_validator_wx.h"
+#include "annotator/shell/small_dialogs_wx.h"
 #include "images/in_buffer.h"
 #include "platform/prompt_wx.h"
 #include "shell/centered_input_dialog_wx.h"
@@ -71,6 +73,29 @@ void InstallProgramDialogs(TKelvaronWindow& window) {
       return false;
     font = OverlayFontOf(dialog.GetFontData().GetChosenFont());
     return true;
+  };
+  d.chooseSubject = [w](bool items) {
+    TCharListDialog dialog(w, items ? kItemList : kCharacterList, w->DataSet(),
+                           items ? "Select Item" : "Select Character",
+                           items ? "Item &list:" : "Character &list:");
+    return dialog.Execute();
+  };
+  d.chooseSound = [w](const TFileChooserRequest& request, bool hasSound, std::string& name) {
+    TSoundDialogData data{request.name, request.folder, hasSound};
+    TSoundFileOpenDialog dialog(w, data, wxString::FromUTF8(request.title),
+                                w->Dialogs().files.get());
+    const int result = dialog.Execute();
+    if (result == wxID_OK)
+      name = data.fileName;
+    return result;
+  };
+  d.emulateResolution = [w](uint16_t& width, uint16_t& height) {
+    TEmulateResDialog dialog(w, width, height);
+    return dialog.Execute() == wxID_OK;
+  };
+  d.about = [w] {
+    TKelvaronAboutBox box(w);
+    box.ShowModal();
   };
   d.defaultProperties = [w](uint32_t& flags, uint32_t& popupColour) {
     TDefaultPropertiesDialog dialog(w, &flags, &popupColour, w->SettingsFileName());

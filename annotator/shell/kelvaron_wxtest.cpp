@@ -17,6 +17,7 @@
 #include "annotator/shell/main_window_wx.h"
 #include "annotator/shell/moving_controls_wx.h"
 #include "annotator/shell/overlay_controls_wx.h"
+#include "annotator/shell/small_dialogs_wx.h"
 #include "images/codec_test_util.h"
 #include "images/in_buffer.h"
 #include "platform/scripted_prompt.h"
@@ -296,6 +297,36 @@ TEST_F(KelvaronWindowTest, FiguresAndOverlaysGoThroughTheClipboards) {
   EXPECT_TRUE(nivra::testing::PumpEventsUntil([&] { return window->FigureWindows().empty(); }));
   EXPECT_EQ(window->DataSet().charFigures[0].size(), 1u);
   EXPECT_TRUE(window->DataSet().changed[kKindCharacterImages]);
+}
+
+// "S&ound": a sound on the image path is stored by its name as it is; the
+// "De&lete sound" answer removes it; Cancel changes nothing.
+TEST_F(KelvaronWindowTest, TheSoundCommandSetsAndDeletesTheFiguresSound) {
+  dir.Write("pics/Chirp.wav", "RIFF");
+  Start();
+  subject = 1;
+  TEditFigureWindow* w = Illustrate(151);
+  ASSERT_NE(w, nullptr);
+  std::deque<std::pair<int, std::string>> answers = {
+      {wxID_OK, dir.File("pics/Chirp.wav")}, {wxID_CANCEL, ""}, {kIdDeleteSound, ""}};
+  std::vector<bool> hadSound;
+  window->Dialogs().chooseSound = [&](const TFileChooserRequest& request, bool hasSound,
+                                      std::string& name) {
+    EXPECT_EQ(request.title, "Select sound file");
+    hadSound.push_back(hasSound);
+    auto [result, chosen] = answers.front();
+    answers.pop_front();
+    if (result == wxID_OK)
+      name = chosen;
+    return result;
+  };
+  ASSERT_TRUE(window->RunCommand(215));
+  EXPECT_EQ(w->GetSound(), "Chirp.wav");
+  ASSERT_TRUE(window->RunCommand(215));
+  EXPECT_EQ(w->GetSound(), "Chirp.wav");
+  ASSERT_TRUE(window->RunCommand(215));
+  EXPECT_EQ(w->GetSound(), std::nullopt);
+  EXPECT_EQ(hadSound, (std::vector<bool>{false, true, true}));
 }
 
 // "Clear &All" removes every editable overlay, also of a figure whose

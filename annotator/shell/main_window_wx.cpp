@@ -16,6 +16,7 @@
 #include "annotator/core/image_opener.h"
 #include "annotator/core/kelvaron_settings.h"
 #include "annotator/core/local_path.h"
+#include "annotator/shell/char_list_dialog_wx.h"
 #include "annotator/shell/main_menu_resources_wx.h"
 #include "platform/prompt.h"
 #include "platform/user_dirs.h"
@@ -164,6 +165,10 @@ void TKelvaronWindow::UpdateBusyCursor() {
 
 TLayoutSize TKelvaronWindow::EmulatedScreenSize() const {
   return EmulatedLayoutSize(emulatedWidth_, emulatedHeight_, screenWidth_);
+}
+
+int TKelvaronWindow::ChooserFilter() const {
+  return TCharListDialog::CharacterFilter();
 }
 
 TEditFigureWindow* TKelvaronWindow::CurrentEditWindow() const {
@@ -498,7 +503,7 @@ void TKelvaronWindow::CmSound() {
     request.name = name;
     request.filter = kSoundFileFilter;
     const int result = dialogs_.chooseSound(request, current.has_value(), name);
-    if (result == kSoundDeleteChosen) {
+    if (result == kIdDeleteSound) {
       w->SetSound(std::nullopt);
       break;
     }

@@ -27,6 +27,7 @@
 #include "annotator/core/main_window_rules.h"
 #include "annotator/shell/edit_figure_window_wx.h"
 #include "annotator/shell/overlay_commands_wx.h"
+#include "annotator/shell/small_dialogs_wx.h"
 
 class wxUpdateUIEvent;
 
@@ -55,7 +56,7 @@ struct TKelvaronDialogs {
   // The emulated screen size; true on OK.
   std::function<bool(uint16_t& width, uint16_t& height)> emulateResolution;
   // The sound chooser: wxID_OK with |name| set, wxID_CANCEL, or
-  // kSoundDeleteChosen.
+  // kIdDeleteSound.
   std::function<int(const TFileChooserRequest& request, bool hasSound, std::string& name)>
       chooseSound;
   std::function<void()> about;
@@ -66,9 +67,6 @@ struct TKelvaronDialogs {
   // The property dialog of "Modify &Properties..." (none: the real one).
   TModifyDialog modifyDialog;
 };
-
-// The sound chooser's answer when "De&lete sound" was pressed.
-inline constexpr int kSoundDeleteChosen = 102;
 
 // What the command line gave the program.
 struct TKelvaronStart {
@@ -210,6 +208,7 @@ class TKelvaronWindow : public wxFrame, public TFigureWindowOwner {
   std::string BaseFolder() const override { return dataSetFolder_; }
   TLayoutSize EmulatedScreenSize() const override;
   int ButtonAlignment() const override { return buttonAlignment_; }
+  int ChooserFilter() const override;
 
  private:
   void OnMenu(wxCommandEvent& event);
