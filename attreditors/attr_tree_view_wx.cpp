@@ -406,29 +406,6 @@ TAttrTreeView::~TAttrTreeView() {
   Drop();
 }
 
-bool TAttrTreeView::OnCreate(wxDocument* doc, long) {
-  data_ = DataSetOf(doc);
-  auto* parent = dynamic_cast<wxMDIParentFrame*>(wxTheApp->GetTopWindow());
-  if (data_ == nullptr || parent == nullptr)
-    return false;
-  auto* child = new TNivraMDIChild(doc, this, parent);
-  child->SetFixedTitle(kAttrTreesCaption);
-  SetFrame(child);
-  child->Show();
-  Activate(true);
-  Build();
-  return true;
-}
-
-void TAttrTreeView::OnChangeFilename() {
-  if (auto* child = dynamic_cast<wxTopLevelWindow*>(GetFrame()))
-    child->SetTitle(kAttrTreesCaption);
-}
-
-void TAttrTreeView::OnUpdate(wxView*, wxObject*) {
-  Build();
-}
-
 void TAttrTreeView::Build() {
   auto* child = dynamic_cast<wxWindow*>(GetFrame());
   if (frame_.get() != nullptr || data_ == nullptr || child == nullptr || !data_->IsOpen() ||

@@ -23,6 +23,7 @@
 #include <cstdint>
 
 #include "attreditors/attr_edit_host_wx.h"
+#include "attreditors/data_set_tab_view_wx.h"
 #include "document/view_notify.h"
 #include "shell/font_user_wx.h"
 
@@ -112,15 +113,12 @@ class TAttrFrame : public wxPanel, public TAttrEditHost {
 };
 
 // The view: a tab of the main window holding a TAttrFrame.
-class TAttrTreeView : public wxView, public TNivraView, public TSharedFontUser {
+class TAttrTreeView : public TDataSetTabView, public TSharedFontUser {
  public:
+  TAttrTreeView() : TDataSetTabView(kAttrTreesCaption) {}
   ~TAttrTreeView() override;
 
-  bool OnCreate(wxDocument* doc, long flags) override;
-  void OnDraw(wxDC*) override {}
-  void OnUpdate(wxView* sender, wxObject* hint) override;
   bool OnClose(bool deleteWindow) override;
-  void OnChangeFilename() override;
 
   TAttrFrame* Frame() const { return frame_.get(); }
 
@@ -134,10 +132,9 @@ class TAttrTreeView : public wxView, public TNivraView, public TSharedFontUser {
   void ApplySharedFont(const wxFont& font) override;
 
  private:
-  void Build();
+  void Build() override;
   void Drop();
 
-  TNivraDocument* data_ = nullptr;
   wxWeakRef<TAttrFrame> frame_;
   bool reverted_ = false;
 };

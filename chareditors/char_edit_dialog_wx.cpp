@@ -479,7 +479,7 @@ void TNotesPage::CommitNotes() {
 // ---- TCharEditDialog --------------------------------------------------------------
 
 TCharEditDialog::TCharEditDialog(wxWindow* parent, TNivraDocument* doc)
-    : doc_(doc), featureRef_(nullptr) {
+    : TRecordEditorPanel(doc), featureRef_(nullptr) {
   // Made hidden, at its window's size: the controls are laid out once, when
   // the editor is shown (Start), never inside a window of no size.
   Hide();
@@ -630,10 +630,6 @@ TCharEditDialog::~TCharEditDialog() {
         (e != nullptr && doc_->ActiveEditor().kind == kEditorNotes))
       doc_->ActiveEditor().Set(kEditorNone, nullptr, 0, -1, 0);
   }
-}
-
-bool TCharEditDialog::IsClosing() const {
-  return closing_ || doc_ == nullptr || IsBeingDeleted();
 }
 
 TVOCharBaseDesc* TCharEditDialog::Character() const {
@@ -792,8 +788,8 @@ void TCharEditDialog::OnNumberText(wxCommandEvent&) {
   newChar_ = newChar_ || t.creating;
 }
 
-void TCharEditDialog::OnSpin(wxSpinEvent& event) {
-  numberEntry_.TakeSpin(event.GetPosition());
+TDragList* TCharEditDialog::RecordList() const {
+  return charList_;
 }
 
 bool TCharEditDialog::CharListShown() const {
@@ -819,10 +815,6 @@ void TCharEditDialog::ShowCharList(bool show) {
     select_->SetValue(false);
   }
   Layout();
-}
-
-void TCharEditDialog::OnSelectButton(wxCommandEvent&) {
-  ShowCharList(!CharListShown());
 }
 
 void TCharEditDialog::SelectCharacterRow(int row) {
@@ -863,28 +855,6 @@ void TCharEditDialog::OnListSelect(wxCommandEvent&) {
   } else {
     SetNumberText(CurrentNumber());
   }
-}
-
-void TCharEditDialog::OnListKey(wxKeyEvent& event) {
-  const int key = event.GetKeyCode();
-  if (!event.AltDown() && !event.ControlDown() &&
-      (key == WXK_RETURN || key == WXK_NUMPAD_ENTER || key == WXK_ESCAPE || key == WXK_SPACE ||
-       (key >= 'A' && key <= 'Z'))) {
-    ShowCharList(false);
-    return;
-  }
-  event.Skip();
-}
-
-void TCharEditDialog::OnListKillFocus(wxFocusEvent& event) {
-  event.Skip();
-  // The select button toggles the list itself.
-  CallAfter([this] {
-    wxWindow* focus = wxWindow::FindFocus();
-    if (!IsClosing() && CharListShown() && focus != charList_ && focus != select_ &&
-        !charList_->IsDragging())
-      ShowCharList(false);
-  });
 }
 
 void TCharEditDialog::OnFeatureSetFocus(wxFocusEvent& event) {
@@ -1064,32 +1034,6 @@ void TCharEditDialog::OnPageChanging(wxBookCtrlEvent& event) {
     event.Veto();
 }
 
-void TCharEditDialog::OnCharHook(wxKeyEvent& event) {
-  if (event.GetKeyCode() == WXK_ESCAPE && !event.HasAnyModifiers()) {
-    if (CharListShown() && HasFocusIn(charList_)) {
-      ShowCharList(false);
-      return;
-    }
-    CloseEditor();
-    return;
-  }
-  event.Skip();
-}
-
-void TCharEditDialog::CloseEditor() {
-  CloseEditorTab(this);
-}
-
-bool TCharEditDialog::CanClose() {
-  if (IsClosing())
-    return true;
-  if (CharListShown() && HasFocusIn(charList_)) {
-    ShowCharList(false);
-    return false;
-  }
-  return SettleFields() && CheckCharacter(true);
-}
-
 void TCharEditDialog::PrepareClose() {
   if (IsClosing())
     return;
@@ -1111,12 +1055,6 @@ void TCharEditDialog::Forget() {
     ClearPendingInvalid(f);
   }
   images_->Forget();
-}
-
-bool TCharEditDialog::CommitFocused() {
-  if (IsClosing())
-    return true;
-  return SettleFields();
 }
 
 bool TCharEditDialog::HoldsUnstoredText() const {

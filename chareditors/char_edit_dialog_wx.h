@@ -153,7 +153,7 @@ class TNotesPage : public wxPanel {
   TFieldEditorRef ref_;
 };
 
-class TCharEditDialog : public wxPanel, public TEditorPanel {
+class TCharEditDialog : public TRecordEditorPanel {
  public:
   TCharEditDialog(wxWindow* parent, TNivraDocument* doc);
   ~TCharEditDialog() override;
@@ -168,8 +168,6 @@ class TCharEditDialog : public wxPanel, public TEditorPanel {
   bool ShowCharacter(int32_t id, int32_t stateId);
   // The completeness check; false when the user was told what is missing.
   bool CheckCharacter(bool deleteEmpty);
-  // Whether the editor may close (the check; the selector list hides).
-  bool CanClose() override;
   // The editor closes: the last check, its result ignored.
   void PrepareClose() override;
   // The data set is reverted: nothing is stored, checked or deleted from
@@ -177,13 +175,9 @@ class TCharEditDialog : public wxPanel, public TEditorPanel {
   void Forget() override;
   // The document's notification.
   void OnNotify(int32_t code, const TViewNotifyArg& arg) override;
-  // Stores the focused field's typing before a save; false when it is
-  // invalid (the field reports it).
-  bool CommitFocused() override;
   // The focused field of the editor holds typing not stored yet.
   bool HoldsUnstoredText() const override;
 
-  bool IsClosing() const;
   int32_t CharacterId() const { return charId_; }
   // The current character's record, null when none (or closing).
   TVOCharBaseDesc* Character() const;
@@ -195,7 +189,7 @@ class TCharEditDialog : public wxPanel, public TEditorPanel {
   TRichEdit20* FocusedField() const;
   // Stores the field whose typing is pending before the editor moves; false
   // when the field's text is invalid (it is reported).
-  bool SettleFields();
+  bool SettleFields() override;
   // The selector shown (the feature hidden) or the other way round.
   void ShowCharList(bool show);
   bool CharListShown() const;
@@ -217,10 +211,12 @@ class TCharEditDialog : public wxPanel, public TEditorPanel {
   // The type box's choice is taken (the list closed, or the box lost the
   // focus after a choice with the keys).
   void TakeTypeChoice();
-  // Closes the editor's window when it may close.
-  void CloseEditor();
 
  private:
+  bool CheckRecord(bool deleteEmpty) override { return CheckCharacter(deleteEmpty); }
+  TDragList* RecordList() const override;
+  bool RecordListShown() const override { return CharListShown(); }
+  void ShowRecordList(bool show) override { ShowCharList(show); }
   void UpdateForType();
   // Whether a notification's sender is the editor or one of its pages.
   bool SentFromInside(const void* sender) const;
@@ -231,31 +227,23 @@ class TCharEditDialog : public wxPanel, public TEditorPanel {
   void SelectCharacterRow(int row);
   void ShowTypeEntry();
   void OnNumberText(wxCommandEvent& event);
-  void OnSpin(wxSpinEvent& event);
-  void OnSelectButton(wxCommandEvent& event);
   void OnListSelect(wxCommandEvent& event);
-  void OnListKey(wxKeyEvent& event);
-  void OnListKillFocus(wxFocusEvent& event);
   void OnFeatureChange(wxCommandEvent& event);
   void OnFeatureSetFocus(wxFocusEvent& event);
   void OnFeatureKillFocus(wxFocusEvent& event);
   void OnExclusive(wxCommandEvent& event);
   void OnMandatory(wxCommandEvent& event);
   void OnPageChanging(wxBookCtrlEvent& event);
-  void OnCharHook(wxKeyEvent& event);
 
-  TNivraDocument* doc_;
   int32_t charId_ = 0;
   int type_ = 0;
   int previousType_ = 8;
   bool newChar_ = false;
-  bool closing_ = false;
   bool typeListOpen_ = false;
 
   wxStaticText* featureLabel_ = nullptr;
   wxTextCtrl* number_ = nullptr;
   wxSpinButton* spin_ = nullptr;
-  wxToggleButton* select_ = nullptr;
   wxComboBox* typeBox_ = nullptr;
   wxCheckBox* mandatory_ = nullptr;
   wxCheckBox* exclusive_ = nullptr;
@@ -270,7 +258,6 @@ class TCharEditDialog : public wxPanel, public TEditorPanel {
   TFormatBar* bar_ = nullptr;
   wxWindow* done_ = nullptr;
   TFieldEditorRef featureRef_;
-  TNumberEntry numberEntry_{nullptr, nullptr};
 };
 
 }  // namespace nivra

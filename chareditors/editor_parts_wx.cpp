@@ -11,6 +11,7 @@
 #include "chareditors/images_page_wx.h"
 #include "document/doc_properties.h"
 #include "document/nivra_document.h"
+#include "shell/drag_list_wx.h"
 #include "vocabulary/overlay_kinds.h"
 
 namespace nivra {
@@ -31,6 +32,73 @@ void CloseEditorTab(wxWindow* inside) {
       return;
     }
   }
+}
+
+bool TRecordEditorPanel::IsClosing() const {
+  return closing_ || doc_ == nullptr || IsBeingDeleted();
+}
+
+void TRecordEditorPanel::CloseEditor() {
+  CloseEditorTab(this);
+}
+
+bool TRecordEditorPanel::CanClose() {
+  if (IsClosing())
+    return true;
+  if (RecordListShown() && HasFocusIn(RecordList())) {
+    ShowRecordList(false);
+    return false;
+  }
+  return SettleFields() && CheckRecord(true);
+}
+
+bool TRecordEditorPanel::CommitFocused() {
+  if (IsClosing())
+    return true;
+  return SettleFields();
+}
+
+void TRecordEditorPanel::OnSpin(wxSpinEvent& event) {
+  numberEntry_.TakeSpin(event.GetPosition());
+}
+
+void TRecordEditorPanel::OnSelectButton(wxCommandEvent&) {
+  ShowRecordList(!RecordListShown());
+}
+
+void TRecordEditorPanel::OnListKey(wxKeyEvent& event) {
+  const int key = event.GetKeyCode();
+  if (!event.AltDown() && !event.ControlDown() &&
+      (key == WXK_RETURN || key == WXK_NUMPAD_ENTER || key == WXK_ESCAPE || key == WXK_SPACE ||
+       (key >= 'A' && key <= 'Z'))) {
+    ShowRecordList(false);
+    return;
+  }
+  event.Skip();
+}
+
+void TRecordEditorPanel::OnListKillFocus(wxFocusEvent& event) {
+  event.Skip();
+  // The select button toggles the list itself.
+  CallAfter([this] {
+    wxWindow* focus = wxWindow::FindFocus();
+    TDragList* list = RecordList();
+    if (!IsClosing() && RecordListShown() && focus != list && focus != select_ &&
+        !list->IsDragging())
+      ShowRecordList(false);
+  });
+}
+
+void TRecordEditorPanel::OnCharHook(wxKeyEvent& event) {
+  if (event.GetKeyCode() == WXK_ESCAPE && !event.HasAnyModifiers()) {
+    if (RecordListShown() && HasFocusIn(RecordList())) {
+      ShowRecordList(false);
+      return;
+    }
+    CloseEditor();
+    return;
+  }
+  event.Skip();
 }
 
 void TNumberEntry::Set(uint32_t number) {

@@ -18,29 +18,6 @@ TEditorView::~TEditorView() {
   Drop();
 }
 
-bool TEditorView::OnCreate(wxDocument* doc, long) {
-  data_ = DataSetOf(doc);
-  auto* parent = dynamic_cast<wxMDIParentFrame*>(wxTheApp->GetTopWindow());
-  if (data_ == nullptr || parent == nullptr)
-    return false;
-  auto* child = new TNivraMDIChild(doc, this, parent);
-  child->SetFixedTitle(caption_);
-  SetFrame(child);
-  child->Show();
-  Activate(true);
-  Build();
-  return true;
-}
-
-void TEditorView::OnChangeFilename() {
-  if (auto* child = dynamic_cast<wxTopLevelWindow*>(GetFrame()))
-    child->SetTitle(caption_);
-}
-
-void TEditorView::OnUpdate(wxView*, wxObject*) {
-  Build();
-}
-
 void TEditorView::Build() {
   auto* child = dynamic_cast<wxWindow*>(GetFrame());
   if (window_.get() != nullptr || data_ == nullptr || child == nullptr || !data_->IsOpen())

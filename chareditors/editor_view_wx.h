@@ -5,11 +5,11 @@
 // editor agrees.
 #pragma once
 
-#include <wx/docview.h>
 #include <wx/weakref.h>
 
 #include <memory>
 
+#include "attreditors/data_set_tab_view_wx.h"
 #include "document/view_notify.h"
 
 namespace nivra {
@@ -38,17 +38,11 @@ class TEditorPanel {
   virtual bool HoldsUnstoredText() const = 0;
 };
 
-class TEditorView : public wxView, public TNivraView {
+class TEditorView : public TDataSetTabView {
  public:
   ~TEditorView() override;
 
-  bool OnCreate(wxDocument* doc, long flags) override;
-  void OnDraw(wxDC*) override {}
-  // A data set opened with this view is read after the view is made.
-  void OnUpdate(wxView* sender, wxObject* hint) override;
   bool OnClose(bool deleteWindow) override;
-  // The tab keeps its caption when the data set gets a new name or is saved.
-  void OnChangeFilename() override;
 
   // ---- TNivraView
   void VnNotify(int32_t code, const TViewNotifyArg& arg) override;
@@ -58,7 +52,7 @@ class TEditorView : public wxView, public TNivraView {
   bool VnIsDirty() override;
 
  protected:
-  explicit TEditorView(const char* caption) : caption_(caption) {}
+  explicit TEditorView(const char* caption) : TDataSetTabView(caption) {}
   // Makes the editor panel (a window that is a TEditorPanel) in `parent`.
   virtual wxWindow* MakePanel(wxWindow* parent, TNivraDocument* doc) = 0;
   // The panel's window while it exists.
@@ -66,14 +60,12 @@ class TEditorView : public wxView, public TNivraView {
 
  private:
   TEditorPanel* Panel() const { return window_.get() != nullptr ? panel_ : nullptr; }
-  void Build();
+  void Build() override;
   void Drop();
   // The editor agreed to close during the current event: it is not asked
   // again by the document's own question that follows.
   void NoteApproval();
 
-  const char* caption_;
-  TNivraDocument* data_ = nullptr;
   wxWeakRef<wxWindow> window_;
   TEditorPanel* panel_ = nullptr;
   bool reverted_ = false;

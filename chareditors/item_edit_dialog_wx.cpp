@@ -158,7 +158,7 @@ void TNivraItemList::OnMoveKeys(int row, int steps) {
 // ---- TItemEditDialog --------------------------------------------------------------
 
 TItemEditDialog::TItemEditDialog(wxWindow* parent, TNivraDocument* doc)
-    : doc_(doc), nameRef_(nullptr) {
+    : TRecordEditorPanel(doc), nameRef_(nullptr) {
   // Made hidden, at its window's size: laid out once, when shown (Start).
   Hide();
   Create(parent, wxID_ANY, wxDefaultPosition, parent->GetClientSize(),
@@ -245,10 +245,6 @@ TItemEditDialog::~TItemEditDialog() {
   closing_ = true;
   if (doc_ != nullptr && doc_->ActiveEditor().editor == &nameRef_)
     doc_->ActiveEditor().Set(kEditorNone, nullptr, 0, -1, 0);
-}
-
-bool TItemEditDialog::IsClosing() const {
-  return closing_ || doc_ == nullptr || IsBeingDeleted();
 }
 
 TVOItemDesc* TItemEditDialog::Item() const {
@@ -371,8 +367,8 @@ void TItemEditDialog::OnNumberText(wxCommandEvent&) {
     SetNumberText(CurrentNumber());
 }
 
-void TItemEditDialog::OnSpin(wxSpinEvent& event) {
-  numberEntry_.TakeSpin(event.GetPosition());
+TDragList* TItemEditDialog::RecordList() const {
+  return list_;
 }
 
 bool TItemEditDialog::ItemListShown() const {
@@ -397,10 +393,6 @@ void TItemEditDialog::ShowItemList(bool show) {
     select_->SetValue(false);
   }
   Layout();
-}
-
-void TItemEditDialog::OnSelectButton(wxCommandEvent&) {
-  ShowItemList(!ItemListShown());
 }
 
 void TItemEditDialog::OnListSelect(wxCommandEvent&) {
@@ -435,28 +427,6 @@ void TItemEditDialog::OnListSelect(wxCommandEvent&) {
     SetNumberText(CurrentNumber());
     SelectItemRow();
   }
-}
-
-void TItemEditDialog::OnListKey(wxKeyEvent& event) {
-  const int key = event.GetKeyCode();
-  if (!event.AltDown() && !event.ControlDown() &&
-      (key == WXK_RETURN || key == WXK_NUMPAD_ENTER || key == WXK_ESCAPE || key == WXK_SPACE ||
-       (key >= 'A' && key <= 'Z'))) {
-    ShowItemList(false);
-    return;
-  }
-  event.Skip();
-}
-
-void TItemEditDialog::OnListKillFocus(wxFocusEvent& event) {
-  event.Skip();
-  // The select button toggles the list itself.
-  CallAfter([this] {
-    wxWindow* focus = wxWindow::FindFocus();
-    if (!IsClosing() && ItemListShown() && focus != list_ && focus != select_ &&
-        !list_->IsDragging())
-      ShowItemList(false);
-  });
 }
 
 void TItemEditDialog::NoteEditor() {
@@ -580,32 +550,6 @@ bool TItemEditDialog::CheckItem(bool deleteEmpty) {
   return false;
 }
 
-void TItemEditDialog::OnCharHook(wxKeyEvent& event) {
-  if (event.GetKeyCode() == WXK_ESCAPE && !event.HasAnyModifiers()) {
-    if (ItemListShown() && HasFocusIn(list_)) {
-      ShowItemList(false);
-      return;
-    }
-    CloseEditor();
-    return;
-  }
-  event.Skip();
-}
-
-void TItemEditDialog::CloseEditor() {
-  CloseEditorTab(this);
-}
-
-bool TItemEditDialog::CanClose() {
-  if (IsClosing())
-    return true;
-  if (ItemListShown() && HasFocusIn(list_)) {
-    ShowItemList(false);
-    return false;
-  }
-  return SettleFields() && CheckItem(true);
-}
-
 void TItemEditDialog::PrepareClose() {
   if (IsClosing())
     return;
@@ -624,12 +568,6 @@ void TItemEditDialog::Forget() {
   name_->DiscardEdits();
   ClearPendingInvalid(name_);
   images_->Forget();
-}
-
-bool TItemEditDialog::CommitFocused() {
-  if (IsClosing())
-    return true;
-  return SettleFields();
 }
 
 bool TItemEditDialog::HoldsUnstoredText() const {

@@ -84,7 +84,7 @@ class TNivraItemList : public TDragList {
   int rowHeight_;
 };
 
-class TItemEditDialog : public wxPanel, public TEditorPanel {
+class TItemEditDialog : public TRecordEditorPanel {
  public:
   TItemEditDialog(wxWindow* parent, TNivraDocument* doc);
   ~TItemEditDialog() override;
@@ -93,11 +93,9 @@ class TItemEditDialog : public wxPanel, public TEditorPanel {
   // Shows the item of document property 7 (an id that is not listed: the
   // first item) and gives the name field the focus.
   bool Start() override;
-  bool CanClose() override;
   void PrepareClose() override;
   void Forget() override;
   void OnNotify(int32_t code, const TViewNotifyArg& arg) override;
-  bool CommitFocused() override;
   bool HoldsUnstoredText() const override;
 
   // Makes item `id` current (0, or an id not listed: the first; with no
@@ -109,10 +107,7 @@ class TItemEditDialog : public wxPanel, public TEditorPanel {
   // The item list shown (the name field hidden) or the other way round.
   void ShowItemList(bool show);
   bool ItemListShown() const;
-  // Closes the editor's window when it may close.
-  void CloseEditor();
 
-  bool IsClosing() const;
   int32_t ItemId() const { return itemId_; }
   // The current item's record, null when none (or closing).
   TVOItemDesc* Item() const;
@@ -135,7 +130,11 @@ class TItemEditDialog : public wxPanel, public TEditorPanel {
  private:
   // Stores the fields whose typing is pending; false when the name's text
   // is invalid (it is reported).
-  bool SettleFields();
+  bool SettleFields() override;
+  bool CheckRecord(bool deleteEmpty) override { return CheckItem(deleteEmpty); }
+  TDragList* RecordList() const override;
+  bool RecordListShown() const override { return ItemListShown(); }
+  void ShowRecordList(bool show) override { ShowItemList(show); }
   void CommitName();
   // The document's open-editor record names the name field.
   void NoteEditor();
@@ -146,26 +145,18 @@ class TItemEditDialog : public wxPanel, public TEditorPanel {
   void SetSpinRange();
   void SelectItemRow();
   void OnNumberText(wxCommandEvent& event);
-  void OnSpin(wxSpinEvent& event);
-  void OnSelectButton(wxCommandEvent& event);
   void OnListSelect(wxCommandEvent& event);
-  void OnListKey(wxKeyEvent& event);
-  void OnListKillFocus(wxFocusEvent& event);
   void OnNameChange(wxCommandEvent& event);
   void OnNameSetFocus(wxFocusEvent& event);
   void OnNameKillFocus(wxFocusEvent& event);
   void OnVariant(wxCommandEvent& event);
-  void OnCharHook(wxKeyEvent& event);
 
-  TNivraDocument* doc_;
   int32_t itemId_ = 0;
   bool newItem_ = false;
-  bool closing_ = false;
 
   wxStaticText* nameLabel_ = nullptr;
   wxTextCtrl* number_ = nullptr;
   wxSpinButton* spin_ = nullptr;
-  wxToggleButton* select_ = nullptr;
   TNivraRichEdit* name_ = nullptr;
   TNivraItemList* list_ = nullptr;
   wxCheckBox* variant_ = nullptr;
@@ -173,7 +164,6 @@ class TItemEditDialog : public wxPanel, public TEditorPanel {
   TImagesPage* images_ = nullptr;
   TFormatBar* bar_ = nullptr;
   TFieldEditorRef nameRef_;
-  TNumberEntry numberEntry_{nullptr, nullptr};
 };
 
 }  // namespace nivra
