@@ -1,6 +1,7 @@
 #include "shell/printing_wx.h"
 
 #include <wx/checkbox.h>
+#include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/sizer.h>
 
