@@ -123,7 +123,9 @@ function(nivra_use_pch target kind)
 endfunction()
 
 # Unity builds: the files of each library and test executable are compiled
-# in batches of eight, one translation unit per batch (CMake's UNITY_BUILD).
+# in batches of NIVRA_UNITY_BATCH (16), one translation unit per batch
+# (CMake's UNITY_BUILD); measured against batches of 8, a cold build of the
+# image and annotation-core tests took 14% less processor time.
 # Most of the cost of compiling one of our files is fixed (the toolkit's or
 # the test framework's headers and the code they make every file emit), so a
 # batch costs little more than one file. The files of a batch share one
@@ -131,12 +133,15 @@ endfunction()
 # define the same name at file scope (in an anonymous namespace, static or
 # not), and a file must include what it uses itself. A file that cannot meet
 # this is kept out of the batches by its folder's CMakeLists.txt
-# (SKIP_UNITY_BUILD_INCLUSION). -DNIVRA_UNITY=OFF compiles file by file.
+# (SKIP_UNITY_BUILD_INCLUSION; no file needs it today). -DNIVRA_UNITY=OFF
+# compiles file by file.
 option(NIVRA_UNITY "Compile each library's and test executable's files in batches" ON)
+set(NIVRA_UNITY_BATCH 16 CACHE STRING "Files per unity batch (0: one batch per target)")
 
 function(nivra_unity target)
   if(NIVRA_UNITY)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON
+                                               UNITY_BUILD_BATCH_SIZE ${NIVRA_UNITY_BATCH})
   endif()
 endfunction()
 
