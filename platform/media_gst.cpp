@@ -1,8 +1,6 @@
 #include "platform/media_gst.h"
 
-#include <gst/app/gstappsink.h>
-#include <gst/gst.h>
-#include <gst/video/video.h>
+#include "platform/gst_library.h"
 
 #include <cstdio>
 #include <cstring>
@@ -57,9 +55,11 @@ GstElement* MakeVideoSink(GstElement** appsink) {
       gst_object_unref(gst_object_ref_sink(sink));
     return nullptr;
   }
-  GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "RGB", "width",
-                                      GST_TYPE_INT_RANGE, 1, kMaxFrameSide, "height",
-                                      GST_TYPE_INT_RANGE, 1, kMaxFrameSide, nullptr);
+  // The range type through its function: GST_TYPE_INT_RANGE names a
+  // variable of the library, which is opened only when first used.
+  const GType range = gst_int_range_get_type();
+  GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "RGB", "width", range,
+                                      1, kMaxFrameSide, "height", range, 1, kMaxFrameSide, nullptr);
   g_object_set(sink, "caps", caps, "max-buffers", 1u, "drop", TRUE, "sync", TRUE, "emit-signals",
                FALSE, "enable-last-sample", FALSE, nullptr);
   gst_caps_unref(caps);
@@ -74,9 +74,20 @@ GstElement* MakeVideoSink(GstElement** appsink) {
 
 }  // namespace
 
+TLazyLibraries& GstLibraries() {
+  static TLazyLibraries libraries{"libgstreamer-1.0.so.0", "libgstapp-1.0.so.0",
+                                  "libgstvideo-1.0.so.0"};
+  return libraries;
+}
+
 bool InitMedia() {
   static std::once_flag once;
   std::call_once(once, [] {
+    if (!GstLibraries().Load()) {
+      std::fprintf(stderr, "media: GStreamer cannot be loaded: %s\n",
+                   GstLibraries().Error().c_str());
+      return;
+    }
     GError* err = nullptr;
     gInitOk = gst_init_check(nullptr, nullptr, &err);
     if (!gInitOk) {
@@ -90,6 +101,8 @@ bool InitMedia() {
 }
 
 void RunMediaEvents(int maxWaitMs) {
+  if (!GstLibraries().Load())
+    return;
   if (maxWaitMs <= 0) {
     g_main_context_iteration(nullptr, FALSE);
     return;

@@ -1,5 +1,7 @@
 #include "platform/url_transport.h"
 
+#include "platform/lazy_library.h"
+
 #include <curl/curl.h>
 
 #include <strings.h>
@@ -9,6 +11,36 @@
 #include <mutex>
 
 namespace nivra {
+
+// libcurl is opened when a URL is first read or checked (lazy_library.h):
+// a program that only reads local files does not load it and the libraries
+// it brings.
+TLazyLibraries& CurlLibrary() {
+  static TLazyLibraries library{"libcurl.so.4"};
+  return library;
+}
+
+NIVRA_LAZY_FUNCTION(CurlLibrary, curl_easy_cleanup)
+NIVRA_LAZY_FUNCTION(CurlLibrary, curl_easy_getinfo)
+NIVRA_LAZY_FUNCTION(CurlLibrary, curl_easy_init)
+NIVRA_LAZY_FUNCTION(CurlLibrary, curl_easy_pause)
+NIVRA_LAZY_FUNCTION(CurlLibrary, curl_easy_setopt)
+NIVRA_LAZY_FUNCTION(CurlLibrary, curl_easy_strerror)
+NIVRA_LAZY_FUNCTION(CurlLibrary, curl_free)
+NIVRA_LAZY_FUNCTION(CurlLibrary, curl_global_init)
+NIVRA_LAZY_FUNCTION(CurlLibrary, curl_multi_add_handle)
+NIVRA_LAZY_FUNCTION(CurlLibrary, curl_multi_cleanup)
+NIVRA_LAZY_FUNCTION(CurlLibrary, curl_multi_info_read)
+NIVRA_LAZY_FUNCTION(CurlLibrary, curl_multi_init)
+NIVRA_LAZY_FUNCTION(CurlLibrary, curl_multi_perform)
+NIVRA_LAZY_FUNCTION(CurlLibrary, curl_multi_poll)
+NIVRA_LAZY_FUNCTION(CurlLibrary, curl_multi_remove_handle)
+NIVRA_LAZY_FUNCTION(CurlLibrary, curl_slist_append)
+NIVRA_LAZY_FUNCTION(CurlLibrary, curl_slist_free_all)
+NIVRA_LAZY_FUNCTION(CurlLibrary, curl_url)
+NIVRA_LAZY_FUNCTION(CurlLibrary, curl_url_cleanup)
+NIVRA_LAZY_FUNCTION(CurlLibrary, curl_url_get)
+NIVRA_LAZY_FUNCTION(CurlLibrary, curl_url_set)
 
 namespace {
 
@@ -23,7 +55,8 @@ constexpr int kPollMillis = 50;
 bool GlobalInit() {
   static std::once_flag once;
   static bool ok = false;
-  std::call_once(once, [] { ok = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
+  std::call_once(
+      once, [] { ok = CurlLibrary().Load() && curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
   return ok;
 }
 
@@ -300,6 +333,8 @@ bool IsServedUrlScheme(std::string_view scheme) {
 }
 
 bool UrlHasHost(std::string_view url) {
+  if (!CurlLibrary().Load())
+    return false;
   CURLU* h = curl_url();
   if (h == nullptr)
     return false;

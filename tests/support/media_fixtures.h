@@ -4,8 +4,8 @@
 // that tests play through (no sound card needed).
 #pragma once
 
-#include <gst/gst.h>
 #include <stdlib.h>
+#include "platform/gst_library.h"
 
 #include <chrono>
 #include <cstdint>
@@ -98,7 +98,7 @@ inline bool MakeSolidVideo(const std::string& path, int width, int height, int f
   g_object_set(src, "foreground-color", 0xFF000000u | rgb, nullptr);
   GstCaps* caps =
       gst_caps_new_simple("video/x-raw", "width", G_TYPE_INT, width, "height", G_TYPE_INT, height,
-                          "framerate", GST_TYPE_FRACTION, 10, 1, nullptr);
+                          "framerate", gst_fraction_get_type(), 10, 1, nullptr);
   g_object_set(filter, "caps", caps, nullptr);
   gst_caps_unref(caps);
   g_object_set(enc, "quality", 95, nullptr);
