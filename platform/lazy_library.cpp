@@ -2,6 +2,9 @@
 
 #include <dlfcn.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace nivra {
 
 bool TLazyLibraries::Load() {
@@ -30,9 +33,19 @@ void* TLazyLibraries::Find(const char* name) {
   return nullptr;
 }
 
-void LazyFunctionMissing(const char* name, const std::string& why) {
-  std::fprintf(stderr, "cannot call %s: %s\n", name, why.c_str());
-  std::abort();
+void* TLazyAddress::Get() const {
+  void* f = address_.load(std::memory_order_acquire);
+  if (f != nullptr)
+    return f;
+  TLazyLibraries& libraries = libraries_();
+  f = libraries.Find(name_);
+  if (f == nullptr) {
+    std::fprintf(stderr, "cannot call %s: %s\n", name_,
+                 libraries.Load() ? "not in the library" : libraries.Error().c_str());
+    std::abort();
+  }
+  address_.store(f, std::memory_order_release);
+  return f;
 }
 
 }  // namespace nivra

@@ -37,68 +37,44 @@ class TLazyLibraries {
   std::once_flag once_;
 };
 
-// Stops the program when a function of a library that was opened is missing
-// from it (a library of another major version): calling on is not possible.
-[[noreturn]] void LazyFunctionMissing(const char* name, const std::string& why);
+// The address of one function of a set of libraries, looked up on first use.
+class TLazyAddress {
+ public:
+  constexpr TLazyAddress(TLazyLibraries& (*libraries)(), const char* name)
+      : libraries_(libraries), name_(name) {}
+  // Opens the libraries on the first call. A function that cannot be found
+  // (the libraries are missing, or of another major version) stops the
+  // program with a message naming it: calling on is not possible.
+  void* Get() const;
+
+ private:
+  TLazyLibraries& (*libraries_)();
+  const char* name_;
+  mutable std::atomic<void*> address_{nullptr};
+};
 
 template <class Fn>
 class TLazyFunction;
 
-// One function of |libraries|, looked up on its first call. It is an object,
-// not a function, so that a call by the plain name inside our namespace
-// reaches it rather than the library's own declaration.
+// One function of a set of libraries, looked up on its first call. It is an
+// object, not a function, so that a call by the plain name inside our
+// namespace reaches it rather than the library's own declaration.
 template <class R, bool N, class... A>
-class TLazyFunction<R (*)(A...) noexcept(N)> {
+class TLazyFunction<R (*)(A...) noexcept(N)> : TLazyAddress {
  public:
-  constexpr TLazyFunction(TLazyLibraries& (*libraries)(), const char* name)
-      : libraries_(libraries), name_(name) {}
-  R operator()(A... a) const { return Get()(a...); }
-
- private:
-  using Fn = R (*)(A...) noexcept(N);
-  Fn Get() const {
-    void* f = fn_.load(std::memory_order_acquire);
-    if (f == nullptr) {
-      TLazyLibraries& libs = libraries_();
-      f = libs.Find(name_);
-      if (f == nullptr)
-        LazyFunctionMissing(name_, libs.Load() ? "not in the library" : libs.Error());
-      fn_.store(f, std::memory_order_release);
-    }
-    return reinterpret_cast<Fn>(f);
-  }
-  TLazyLibraries& (*libraries_)();
-  const char* name_;
-  mutable std::atomic<void*> fn_{nullptr};
+  using TLazyAddress::TLazyAddress;
+  R operator()(A... a) const { return reinterpret_cast<R (*)(A...) noexcept(N)>(Get())(a...); }
 };
 
 // The same for a function with a variable argument list.
 template <class R, bool N, class... A>
-class TLazyFunction<R (*)(A..., ...) noexcept(N)> {
+class TLazyFunction<R (*)(A..., ...) noexcept(N)> : TLazyAddress {
  public:
-  constexpr TLazyFunction(TLazyLibraries& (*libraries)(), const char* name)
-      : libraries_(libraries), name_(name) {}
+  using TLazyAddress::TLazyAddress;
   template <class... V>
   R operator()(A... a, V... v) const {
-    return Get()(a..., v...);
+    return reinterpret_cast<R (*)(A..., ...) noexcept(N)>(Get())(a..., v...);
   }
-
- private:
-  using Fn = R (*)(A..., ...) noexcept(N);
-  Fn Get() const {
-    void* f = fn_.load(std::memory_order_acquire);
-    if (f == nullptr) {
-      TLazyLibraries& libs = libraries_();
-      f = libs.Find(name_);
-      if (f == nullptr)
-        LazyFunctionMissing(name_, libs.Load() ? "not in the library" : libs.Error());
-      fn_.store(f, std::memory_order_release);
-    }
-    return reinterpret_cast<Fn>(f);
-  }
-  TLazyLibraries& (*libraries_)();
-  const char* name_;
-  mutable std::atomic<void*> fn_{nullptr};
 };
 
 }  // namespace nivra
