@@ -4,6 +4,10 @@
 # place of the sample (for instance another .nvr file); relative names are
 # taken from the folder the script is called from.
 #
+# "run.sh kelvarn5" builds the annotation editor instead and starts it on a
+# copy of samples/torvex-ants in build/sample-run-kelvarn5/, with an index of
+# data sets there that lists the copy under a heading.
+#
 # The editor works on a copy of the sample in build/sample-run/, made the
 # first time and kept afterwards, so that what is saved there survives the
 # next run; remove that folder to start again from the sample. The sample in
@@ -17,6 +21,37 @@ ROOT=$PWD
 BUILD=${NIVRA_BUILD_DIR:-$ROOT/build}
 JOBS=$(nproc)
 ((JOBS > 4)) && JOBS=4
+
+if [[ ${1:-} == kelvarn5 ]]; then
+  shift
+  echo "== checking the packages the build needs (installing what is missing)"
+  bash scripts/install-deps.sh
+  echo "== configuring the build in $BUILD"
+  cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  echo "== building kelvarn5 and kvtool ($JOBS jobs; the first build takes a few minutes)"
+  cmake --build "$BUILD" -j"$JOBS" --target kelvarn5 kvtool
+  WORK=$BUILD/sample-run-kelvarn5
+  if [[ -f $WORK/torvex.ini ]]; then
+    echo "== using the copy of the sample in $WORK, as left by the last run"
+    echo "   (remove that folder to start again from the sample)"
+  else
+    echo "== copying the sample to $WORK"
+    mkdir -p "$WORK"
+    cp -rf "$ROOT/samples/torvex-ants/." "$WORK/"
+  fi
+  if [[ ! -f $WORK/torvex.ind ]]; then
+    printf 'Sample data sets .\r\nAnts of the heath "%s"\r\n' "$WORK/torvex.ini" >"$WORK/torvex.ind"
+  fi
+  if [[ -z ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} ]]; then
+    echo "No display: starting kelvarn5 under Xvfb." >&2
+    RUN=(xvfb-run -a -s "-screen 0 1280x1024x24")
+  else
+    RUN=()
+  fi
+  echo "== starting kelvarn5"
+  exec "${RUN[@]}" "$BUILD/apps/kelvarn5/kelvarn5" -G "$WORK/torvex.ind" \
+    "$WORK/torvex.ini" "$WORK/antimages"
+fi
 
 # Names given relative to the caller's folder, before anything else changes.
 ARGS=()

@@ -17,6 +17,7 @@
 #include "annotator/shell/overlay_controls_wx.h"
 #include "annotator/shell/overlay_fonts_wx.h"
 #include "annotator/shell/path_validator_wx.h"
+#include "annotator/shell/save_commands_wx.h"
 #include "annotator/shell/small_dialogs_wx.h"
 #include "images/in_buffer.h"
 #include "platform/prompt_wx.h"
@@ -127,6 +128,7 @@ bool TKelvaronApp::OnInit() {
   InstallMovingControls();
   window_ = new TKelvaronWindow(StartOf(args));
   InstallProgramDialogs(*window_);
+  InstallSaveCommands(*window_);
   SetTopWindow(window_);
   window_->Show();
   // The data set is opened once the window is on the screen.

@@ -1,12 +1,14 @@
 // The annotation editor's main window on a fixture data set, with the
 // prompt and the dialogs scripted: opening the data set from the command
 // line, the menus, Illustrate, the image-path questions, the clipboards,
-// fonts, emulated sizes, "Clear &All" and a click on the empty client area.
+// fonts, emulated sizes, "Clear &All" and a click on the empty client area;
+// the sample data set as the run command opens it, and its saving.
 #include <gtest/gtest.h>
 #include <wx/menu.h>
 #include <wx/uiaction.h>
 
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -17,6 +19,7 @@
 #include "annotator/shell/main_window_wx.h"
 #include "annotator/shell/moving_controls_wx.h"
 #include "annotator/shell/overlay_controls_wx.h"
+#include "annotator/shell/save_commands_wx.h"
 #include "annotator/shell/small_dialogs_wx.h"
 #include "images/codec_test_util.h"
 #include "images/in_buffer.h"
@@ -86,6 +89,10 @@ class KelvaronWindowTest : public ::testing::Test {
       start.directivesArgument = dir.File("tovex");
     }
     start.indexFileName = dir.File("torvex.ind");
+    return StartWith(start);
+  }
+
+  TKelvaronWindow* StartWith(TKelvaronStart start) {
     start.settingsFileName = dir.File("nivra.ini");
     window = new TKelvaronWindow(start);
     TKelvaronDialogs& d = window->Dialogs();
@@ -170,7 +177,7 @@ TEST_F(KelvaronWindowTest, StartsOnTheCommandLineDataSetWithItsMenus) {
       {408, "Clear &All"},           {291, "&About KELVARON..."}};
   for (const auto& [id, label] : items)
     EXPECT_EQ(MenuLabel(id), label) << id;
-  // Saving is not here yet: its entries stay grey.
+  // Without the saving commands installed their entries stay grey.
   for (int id : {105, 106, 107, 108, 114, 120})
     EXPECT_FALSE(window->CommandEnabled(id)) << id;
   for (int id : {103, 121, 122, 151, 152, 153, 211, 240, 402, 291})
@@ -533,6 +540,121 @@ TEST_F(KelvaronWindowTest, ClickOnTheClientAreaActivatesTheEditWindow) {
   browse->Close();
   Pump();
   EXPECT_EQ(nivra::testsupport::Screenshot("kv_main_window.png"), 0);
+}
+
+// The sample data set copied as the run command copies it, with its index.
+class KelvaronSampleTest : public KelvaronWindowTest {
+ protected:
+  void SetUp() override {
+    KelvaronWindowTest::SetUp();
+    std::filesystem::copy(NIVRA_SOURCE_DIR "/samples/torvex-ants", sample.path(),
+                          std::filesystem::copy_options::recursive |
+                              std::filesystem::copy_options::overwrite_existing);
+    sample.Write("torvex.ind", "Sample data sets .\r\nAnts of the heath \"" +
+                                   sample.File("torvex.ini") + "\"\r\n");
+  }
+
+  // The main window on the files the run command names, with the saving
+  // commands installed.
+  TSaveCommands& StartSample() {
+    TKelvaronStart start;
+    start.dataSetArgument = sample.File("torvex.ini");
+    start.directivesArgument = sample.File("antimages");
+    start.indexFileName = sample.File("torvex.ind");
+    StartWith(start);
+    return InstallSaveCommands(*window);
+  }
+
+  TempDir sample;
+};
+
+// Every character and item with figures and the three other lists open in
+// the edit window without a single box; the screenshot shows the first
+// character's figure.
+TEST_F(KelvaronSampleTest, OpensAndIllustratesEverythingWithoutABox) {
+  StartSample();
+  ASSERT_EQ(window->DirectivesFileName(), sample.File("antimages"));
+  FileInfoBlock& ds = window->DataSet();
+  ASSERT_TRUE(ds.charsOpen && ds.itemsOpen);
+  EXPECT_GT(ds.charsWithFigures, 0);
+  EXPECT_GT(ds.itemsWithFigures, 0);
+  for (int id : {105, 106, 107, 108, 113, 114, 115, 120})
+    EXPECT_TRUE(window->CommandEnabled(id)) << id;
+  for (const bool items : {true, false}) {
+    const std::vector<TFigureList>& lists = items ? ds.itemFigures : ds.charFigures;
+    for (size_t i = lists.size(); i-- > 0;) {
+      if (lists[i].empty())
+        continue;
+      SCOPED_TRACE((items ? "item " : "character ") + std::to_string(i + 1));
+      subject = static_cast<int32_t>(i + 1);
+      TEditFigureWindow* w = Illustrate(items ? 152 : 151);
+      ASSERT_NE(w, nullptr);
+      EXPECT_EQ(w->GetCurrentIndex(), static_cast<int32_t>(i));
+      ASSERT_NE(w->GetCurrentFigure(), nullptr);
+      EXPECT_FALSE(w->GetCurrentFigure()->overlays.empty());
+    }
+  }
+  TEditFigureWindow* character = window->CurrentEditWindow();
+  for (int id : {153, 154, 155}) {
+    SCOPED_TRACE(id);
+    TEditFigureWindow* w = Illustrate(id);
+    ASSERT_NE(w, nullptr);
+    EXPECT_NE(w->GetCurrentFigure(), nullptr);
+  }
+  ASSERT_NE(character, nullptr);
+  character->Raise();
+  window->FigureWindowActivated(*character, true);
+  Pump(20);
+  EXPECT_EQ(nivra::testsupport::Screenshot("kv_sample_run.png"), 0);
+  // Nothing was changed: closing asks nothing.
+  EXPECT_TRUE(window->Close());
+  window = nullptr;
+}
+
+// An overlay moved and Save All: the directive is rewritten in place, the
+// backup holds the file as it was, every byte outside the directive stays.
+// Closing with unsaved changes: Cancel keeps the program, No leaves the
+// file as it is.
+TEST_F(KelvaronSampleTest, SaveAllRewritesTheDirectiveAndClosingAsksFirst) {
+  StartSample();
+  const std::string before = sample.Read("antimages");
+  const TDirectiveLoc old = window->Parser().Location(0);
+  ASSERT_TRUE(old.fileName.has_value());
+  FileInfoBlock& ds = window->DataSet();
+  ASSERT_FALSE(ds.charFigures[0].empty());
+  TBox& box = ds.charFigures[0][0].overlays[0].boxes[0];
+  const int32_t movedX = box.x + 37;
+  box.x = movedX;
+  ds.changed[0] = true;
+  ASSERT_TRUE(window->RunCommand(106));
+  EXPECT_FALSE(ds.changed[0]);
+  EXPECT_EQ(sample.Read("antimages.BAK"), before);
+  const std::string after = sample.Read("antimages");
+  const TDirectiveLoc now = window->Parser().Location(0);
+  const size_t head = static_cast<size_t>(old.start - 1);
+  ASSERT_EQ(static_cast<size_t>(now.start - 1), head);
+  EXPECT_EQ(after.substr(0, head), before.substr(0, head));
+  EXPECT_EQ(after.substr(static_cast<size_t>(now.end)),
+            before.substr(static_cast<size_t>(old.end)));
+  EXPECT_NE(after.substr(head, static_cast<size_t>(now.end) - head),
+            before.substr(head, static_cast<size_t>(old.end) - head));
+  // Read again, the figure holds the new place.
+  ASSERT_TRUE(window->LoadDirectives(sample.File("antimages")));
+  EXPECT_EQ(window->DataSet().charFigures[0][0].overlays[0].boxes[0].x, movedX);
+
+  window->DataSet().charFigures[0][0].overlays[0].boxes[0].x += 5;
+  window->DataSet().changed[0] = true;
+  prompt.Expect("Data changed", PromptAnswer::kCancel);
+  EXPECT_FALSE(window->Close());
+  Pump();
+  EXPECT_FALSE(window->IsBeingDeleted());
+  EXPECT_TRUE(window->DataSet().changed[0]);
+  prompt.Expect("Data changed", PromptAnswer::kNo);
+  EXPECT_TRUE(window->Close());
+  window = nullptr;
+  Pump();
+  EXPECT_EQ(sample.Read("antimages"), after);
+  EXPECT_EQ(prompt.Pending(), 0u);
 }
 
 }  // namespace

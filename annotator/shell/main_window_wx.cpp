@@ -678,11 +678,21 @@ void TKelvaronWindow::CmAbout() {
 
 // --- Menu ---
 
+namespace {
+
+// New Directives, Save All and the entries of the two saving popups.
+bool IsSaveCommand(int id) {
+  return id == kCmNewDirectives ||
+         (id >= kCmSaveAll && id < kCmSaveDirectiveAs + kDirectiveKindCount);
+}
+
+}  // namespace
+
 bool TKelvaronWindow::CommandEnabled(int id, bool* checked) {
   if (checked != nullptr)
     *checked = false;
   // The commands that write directives stay grey until saving binds them.
-  if (id == kCmNewDirectives || (id >= kCmSaveAll && id <= kCmSaveDirectiveAs + 5))
+  if (!saveCommands_ && IsSaveCommand(id))
     return false;
   TCommandSnapshot snapshot;
   DescribeDataSet(snapshot, dataSet_, parser_);
@@ -735,6 +745,11 @@ bool TKelvaronWindow::RunCommand(int id) {
   if (id >= kCmEmulateFirst && id < kCmEmulateFirst + 5) {
     const TScreenSize& size = kEmulatedSizes[static_cast<size_t>(id - kCmEmulateFirst)];
     SetEmulatedSize(static_cast<uint16_t>(size.width), static_cast<uint16_t>(size.height));
+    return true;
+  }
+  if (saveCommands_ && IsSaveCommand(id) && id != kCmSaveDirectivePopup &&
+      id != kCmSaveDirectiveAsPopup) {
+    saveCommands_(id);
     return true;
   }
   switch (id) {

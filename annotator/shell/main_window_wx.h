@@ -86,11 +86,17 @@ class TKelvaronWindow : public wxFrame, public TFigureWindowOwner {
   TKelvaronDialogs& Dialogs() { return dialogs_; }
 
   // Asked before the data set is closed or replaced (and before the window
-  // closes): true to go on, false when the user cancelled. Until saving
-  // exists it stores the figures and goes on.
+  // closes): true to go on, false when the user cancelled. Without a hook
+  // it stores the figures and goes on.
   using CanCloseHook = std::function<bool(TKelvaronWindow&)>;
   void SetCanCloseData(CanCloseHook hook) { canCloseData_ = std::move(hook); }
   bool CanCloseData();
+
+  // Runs the saving commands of the "&File" menu (New Directives, Save All,
+  // Save a Directive, Save a Directive As) by command id. Without one their
+  // entries stay grey.
+  using SaveCommandHook = std::function<void(int id)>;
+  void SetSaveCommands(SaveCommandHook hook) { saveCommands_ = std::move(hook); }
 
   // Opens the command line's data set once the window is shown and the
   // loop runs, else offers the data-set chooser (New Data Set). Only the
@@ -191,6 +197,8 @@ class TKelvaronWindow : public wxFrame, public TFigureWindowOwner {
   uint16_t EmulatedWidth() const { return emulatedWidth_; }
   uint16_t EmulatedHeight() const { return emulatedHeight_; }
   bool IllustrateEnabled() const;
+  // Enables or greys the "&Illustrate" menu.
+  void EnableIllustrate(bool enable);
   const std::string& IndexFileName() const { return start_.indexFileName; }
   // The settings file: switch R's, else the per-user profile.
   std::string SettingsFileName() const;
@@ -215,7 +223,6 @@ class TKelvaronWindow : public wxFrame, public TFigureWindowOwner {
   void OnUpdateMenu(wxUpdateUIEvent& event);
   void OnClose(wxCloseEvent& event);
   void OnClientDown(wxMouseEvent& event);
-  void EnableIllustrate(bool enable);
   void UpdateBusyCursor();
   void SetDataSetFolder(const std::string& folderOfFile);
   TOverlayCommandEnv CommandEnv();
@@ -227,6 +234,7 @@ class TKelvaronWindow : public wxFrame, public TFigureWindowOwner {
   TKelvaronStart start_;
   TKelvaronDialogs dialogs_;
   CanCloseHook canCloseData_;
+  SaveCommandHook saveCommands_;
   FileInfoBlock dataSet_;
   TParse parser_;
   TRecentList<TFigureWindow> figureWindows_;
