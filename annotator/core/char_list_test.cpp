@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "annotator/core/dataset_open.h"
-#include "annotator/core/directives_parser.h"
 #include "annotator/core/test_util.h"
 #include "annotator/core/torvex_fixture.h"
 
@@ -46,13 +44,9 @@ TEST(CharListTest, EntriesFiltersAndChoice) {
   f.characters = {{"leaf", {"a"}, {}, 1}, {"p\xE9tale", {"b"}, {}, 1}};
   f.mask = std::vector<bool>{true, false, true};  // character 2 is excluded
   f.items = {"Acacia", "Betula"};
-  ASSERT_TRUE(f.WriteDataSet(dir.path()));
-  TCollectingReporter reporter;
-  FileInfoBlock ds;
-  ds.SetReporter(&reporter);
-  TParse parser;
-  parser.SetReporter(&reporter);
-  ASSERT_TRUE(OpenDataSet(dir.File("torvex.ini"), ds, parser, nullptr));
+  TOpenedFixture opened;
+  ASSERT_TRUE(opened.Open(f, dir.path()));
+  FileInfoBlock& ds = opened.ds;
   TFigureInfo figure;
   figure.fileName = "leaf.gif";
   ds.charFigures[2].push_back(figure);

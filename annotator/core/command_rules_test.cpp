@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "annotator/core/dataset_open.h"
 #include "annotator/core/directives_parser.h"
 #include "annotator/core/figure_rules.h"
 #include "annotator/core/insert_rules.h"
@@ -291,13 +290,10 @@ TEST(CommandRulesTest, DescribesTheDataSetAndTheWindow) {
   TTorvexFixture f;
   f.characters = {{"colour", {"red", "blue"}, std::string("notes"), 1}, {"length", {"mm"}, {}, 3}};
   f.items = {"Acacia", "Betula"};
-  ASSERT_TRUE(f.WriteDataSet(dir.path()));
-  TCollectingReporter reporter;
-  FileInfoBlock ds;
-  ds.SetReporter(&reporter);
-  TParse parser;
-  parser.SetReporter(&reporter);
-  ASSERT_TRUE(OpenDataSet(dir.File("torvex.ini"), ds, parser, nullptr));
+  TOpenedFixture opened;
+  ASSERT_TRUE(opened.Open(f, dir.path()));
+  FileInfoBlock& ds = opened.ds;
+  TParse& parser = opened.parser;
 
   TCommandSnapshot s;
   DescribeDataSet(s, ds, parser);

@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "annotator/core/dataset_open.h"
 #include "util/coding.h"
 
 namespace kelvarn {
@@ -141,6 +142,15 @@ bool TTorvexFixture::WriteFiles(const std::string& folder) const {
   std::ofstream i(folder + "/qitems", std::ios::binary);
   i << BuildItems();
   return c.good() && i.good();
+}
+
+TOpenedFixture::TOpenedFixture() {
+  ds.SetReporter(&reporter);
+  parser.SetReporter(&reporter);
+}
+
+bool TOpenedFixture::Open(const TTorvexFixture& fixture, const std::string& folder) {
+  return fixture.WriteDataSet(folder) && OpenDataSet(folder + "/torvex.ini", ds, parser, nullptr);
 }
 
 bool TTorvexFixture::WriteDataSet(const std::string& folder) const {

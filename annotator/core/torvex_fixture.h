@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "annotator/core/dataset_files.h"
+#include "annotator/core/directives_parser.h"
+
 namespace kelvarn {
 
 struct TFixtureCharacter {
@@ -38,6 +41,18 @@ struct TTorvexFixture {
   bool WriteFiles(const std::string& folder) const;
   // WriteFiles and `folder`/torvex.ini naming both files; false on failure.
   bool WriteDataSet(const std::string& folder) const;
+};
+
+// A data set opened from fixture files, its boxes collected.
+struct TOpenedFixture {
+  TOpenedFixture();
+  // Writes |fixture| into |folder| (WriteDataSet) and opens it without
+  // trying default names; false when either fails.
+  bool Open(const TTorvexFixture& fixture, const std::string& folder);
+
+  TCollectingReporter reporter;
+  FileInfoBlock ds;
+  TParse parser;
 };
 
 // Little-endian int32 into a byte string at `offset` (the string grows).

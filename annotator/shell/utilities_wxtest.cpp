@@ -12,8 +12,6 @@
 
 #include <filesystem>
 
-#include "annotator/core/dataset_open.h"
-#include "annotator/core/directives_parser.h"
 #include "annotator/core/test_util.h"
 #include "annotator/core/torvex_fixture.h"
 #include "annotator/shell/centered_dialog_wx.h"
@@ -180,10 +178,7 @@ class CharListDialogTest : public ::testing::Test {
     f.characters = {{"Leaf shape", {"a"}, {}, 1}, {"P\xE9tal colour", {"b"}, {}, 1}};
     f.mask = std::vector<bool>{true, false, true};
     f.items = {"Acacia", "Betula"};
-    ASSERT_TRUE(f.WriteDataSet(dir.path()));
-    ds.SetReporter(&reporter);
-    parser.SetReporter(&reporter);
-    ASSERT_TRUE(OpenDataSet(dir.File("torvex.ini"), ds, parser, nullptr));
+    ASSERT_TRUE(opened.Open(f, dir.path()));
     TFigureInfo figure;
     figure.fileName = "leaf.gif";
     ds.charFigures[2].push_back(figure);
@@ -201,9 +196,8 @@ class CharListDialogTest : public ::testing::Test {
   }
 
   testing::TempDir dir;
-  TCollectingReporter reporter;
-  FileInfoBlock ds;
-  TParse parser;
+  TOpenedFixture opened;
+  FileInfoBlock& ds = opened.ds;
 };
 
 TEST_F(CharListDialogTest, FindsFiltersAndChooses) {
