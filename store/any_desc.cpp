@@ -69,7 +69,7 @@ TVOAnyDesc::TVOAnyDesc(TSlotFile& file) : slotFile(&file) {
   if (at < kFileHeaderSize || at > INT32_MAX)
     FailDamaged();
   slotPosition = static_cast<int32_t>(at);
-  TSlotHeader h = file.ReadSlotHeaderAt(slotPosition);
+  TSlotHeader h = file.RecordSlotHeaderAt(slotPosition);
   if (h.used < TVOHeader::kSize)
     FailDamaged();
   usedSize_ = h.used;

@@ -14,6 +14,10 @@ namespace {
 
 // Reads are made in blocks of this size.
 constexpr size_t kBufferSize = 64 * 1024;
+// Reading on from one block to the next doubles the block, up to this size:
+// a file walked from start to end is read in few large reads (each read is
+// a system call, and costly on a virtual machine).
+constexpr size_t kReadAheadMax = 1024 * 1024;
 // A read that jumps elsewhere fetches this much.
 constexpr size_t kSmallRead = 4096;
 // Written bytes are sent to the disk once this much is pending.
@@ -162,6 +166,7 @@ void TBinFile::Close() {
   }
   handle_.reset();
   rLen_ = 0;
+  TByteBuffer().swap(rBuf_);
   pending_.clear();
   spares_.clear();
   spares_.shrink_to_fit();
@@ -172,7 +177,7 @@ void TBinFile::Close() {
     Fail(TBinFileEx::kWriteFailed);
 }
 
-int64_t TBinFile::Seek(int64_t offset, int origin) {
+int64_t TBinFile::SeekFrom(int64_t offset, int origin) {
   int64_t base;
   switch (origin) {
     case kFromStart:
@@ -253,15 +258,22 @@ int64_t TBinFile::DiskRead(int64_t offset, char* buf, size_t n) {
 }
 
 void TBinFile::FillReadBuffer(int64_t offset, size_t need) {
-  if (rBuf_.size() < kBufferSize)
-    rBuf_.resize(kBufferSize);
-  // Read ahead a full block when reading on from the last one (walking the
-  // slots); a jump elsewhere (a slot header found in the free list) reads
-  // only a little.
+  // Read ahead when reading on from the last block (walking the slots), a
+  // block twice as large as the last; a jump elsewhere (a slot header found
+  // in the free list) reads only a little.
   const bool onward = rLen_ > 0 && offset >= rStart_ &&
                       offset <= rStart_ + static_cast<int64_t>(rLen_ + kBufferSize);
-  const size_t block = std::max(need, onward ? kBufferSize : kSmallRead);
+  const size_t ahead = onward ? std::clamp(2 * rLen_, kBufferSize, kReadAheadMax) : kSmallRead;
+  const size_t block = std::max(need, ahead);
   const size_t want = static_cast<size_t>(std::min<int64_t>(block, size_ - offset));
+  if (rBuf_.size() < want) {
+    // Grown past the first block, the buffer takes the largest block at
+    // once (one allocation, on large pages).
+    TByteBuffer fresh;
+    fresh.resize(want <= kBufferSize ? kBufferSize : std::max(want, kReadAheadMax));
+    rBuf_.swap(fresh);
+  }
+  rLen_ = 0;
   rLen_ = static_cast<size_t>(DiskRead(offset, rBuf_.data(), want));
   rStart_ = offset;
 }
@@ -270,7 +282,7 @@ void TBinFile::DropReadBuffer() {
   rLen_ = 0;
 }
 
-size_t TBinFile::Read(void* buf, size_t count) {
+size_t TBinFile::ReadThrough(void* buf, size_t count) {
   if (count == 0)
     return 0;
   if (handle_ == nullptr || mode_ == kAppend)
@@ -306,11 +318,6 @@ size_t TBinFile::Read(void* buf, size_t count) {
   }
   pos_ += static_cast<int64_t>(n);
   return n;
-}
-
-void TBinFile::ReadExact(void* buf, size_t count) {
-  if (Read(buf, count) != count)
-    Fail(TBinFileEx::kReadFailed);
 }
 
 void TBinFile::FlushPending() {

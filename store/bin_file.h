@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -65,7 +66,13 @@ class TBinFile {
 
   // Moves the position; returns the new position from the start.
   // Throws TBinFileEx 4 when the result would be negative.
-  int64_t Seek(int64_t offset, int origin = kFromStart);
+  int64_t Seek(int64_t offset, int origin = kFromStart) {
+    if (origin == kFromStart && offset >= 0 && handle_ != nullptr) {
+      pos_ = offset;
+      return pos_;
+    }
+    return SeekFrom(offset, origin);
+  }
   int64_t Tell() const { return pos_; }
   // The file's length, including what is still in the buffer.
   int64_t Size() const { return size_; }
@@ -75,9 +82,20 @@ class TBinFile {
   // Reads up to count bytes at the position and returns how many came.
   // count 0 returns 0. Throws 0 "end of file reached" when count > 0 and
   // nothing is left, 8 on a system error.
-  size_t Read(void* buf, size_t count);
+  size_t Read(void* buf, size_t count) {
+    // Walking a data set reads a few bytes at a time from the read buffer.
+    if (InReadBuffer(count)) {
+      std::memcpy(buf, rBuf_.data() + (pos_ - rStart_), count);
+      pos_ += static_cast<int64_t>(count);
+      return count;
+    }
+    return ReadThrough(buf, count);
+  }
   // Read that throws 8 unless exactly count bytes came.
-  void ReadExact(void* buf, size_t count);
+  void ReadExact(void* buf, size_t count) {
+    if (Read(buf, count) != count)
+      Fail(TBinFileEx::kReadFailed);
+  }
   // Writes count bytes at the position (at the end in mode 2).
   size_t Write(const void* buf, size_t count);
   void WriteExact(const void* buf, size_t count);
@@ -112,6 +130,15 @@ class TBinFile {
   // Fills the read buffer from offset with at least `need` bytes (less only
   // at the end of the file).
   void FillReadBuffer(int64_t offset, size_t need);
+  // True when count (> 0) bytes from the position lie in the read buffer;
+  // it holds bytes only while the file is open for reading.
+  bool InReadBuffer(size_t count) const {
+    return count > 0 && rLen_ > 0 && pos_ >= rStart_ &&
+           pos_ + static_cast<int64_t>(count) <= rStart_ + static_cast<int64_t>(rLen_) &&
+           mode_ != kAppend;
+  }
+  int64_t SeekFrom(int64_t offset, int origin);
+  size_t ReadThrough(void* buf, size_t count);
   void DropReadBuffer();
   int64_t DiskRead(int64_t offset, char* buf, size_t n);
 
@@ -123,7 +150,7 @@ class TBinFile {
   int64_t size_ = 0;      // logical length (buffer and pending growth included)
   int64_t diskSize_ = 0;  // length the file has on disk
   // Read buffer: bytes [rStart_, rStart_ + rLen_) of the file.
-  std::vector<char> rBuf_;
+  TByteBuffer rBuf_;
   size_t rLen_ = 0;
   int64_t rStart_ = 0;
   // Written bytes not yet on disk: non-overlapping blocks by start offset.

@@ -233,5 +233,55 @@ TEST(BinFileTest, WritingOnAcrossBlocksMatchesAModel) {
   EXPECT_EQ(testing::ReadWholeFile(path), model);
 }
 
+// Reading a file from start to end in small pieces reads ahead in ever
+// larger blocks; bytes written meanwhile, before, within or ahead of the
+// block read, and a file cut short under it must still read back as the
+// model holds them.
+TEST(BinFileTest, ReadingOnInGrowingBlocksMatchesAModel) {
+  ScopedDir dir;
+  const std::string path = dir.File("walk");
+  std::mt19937 rng(5);
+  auto bytes = [&](size_t n) {
+    std::string data(n, '\0');
+    for (char& c : data)
+      c = static_cast<char>(rng());
+    return data;
+  };
+  std::string model = bytes(5 << 20);
+  {
+    TBinFile f(path.c_str(), TBinFile::kCreate);
+    f.WriteExact(model.data(), model.size());
+  }
+  TBinFile f(path.c_str(), TBinFile::kUpdate);
+  size_t at = 0;
+  for (int step = 0; at < model.size(); ++step) {
+    const int op = static_cast<int>(rng() % 40);
+    if (op == 0) {
+      // A write anywhere from a megabyte behind to two ahead.
+      const size_t to =
+          std::min(model.size() - 1, at + rng() % (3 << 20) - std::min<size_t>(at, 1 << 20));
+      const std::string data = bytes(std::min<size_t>(model.size() - to, 1 + rng() % 3000));
+      f.Seek(static_cast<int64_t>(to));
+      f.WriteExact(data.data(), data.size());
+      model.replace(to, data.size(), data);
+    } else if (op == 1 && step > 2000) {
+      // The file cut a little ahead of the reader.
+      const size_t length = std::min(model.size(), at + rng() % (1 << 20));
+      f.SetSize(static_cast<int64_t>(length));
+      model.resize(length);
+    } else {
+      const size_t n = std::min<size_t>(model.size() - at, 1 + rng() % 2000);
+      std::string got(n, '\0');
+      f.Seek(static_cast<int64_t>(at));
+      f.ReadExact(got.data(), n);
+      ASSERT_EQ(got, model.substr(at, n)) << step;
+      at += n + rng() % 64;
+    }
+    ASSERT_EQ(f.Size(), static_cast<int64_t>(model.size()));
+  }
+  f.Close();
+  EXPECT_EQ(testing::ReadWholeFile(path), model);
+}
+
 }  // namespace
 }  // namespace nivra

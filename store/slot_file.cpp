@@ -142,6 +142,13 @@ TSlotHeader TSlotFile::ReadSlotHeaderAt(int32_t position) {
   return ReadSlotHeader();
 }
 
+TSlotHeader TSlotFile::RecordSlotHeaderAt(int32_t position) {
+  if (position != leftPosition_ || position < kFileHeaderSize)
+    return ReadSlotHeaderAt(position);
+  Seek(static_cast<int64_t>(position) + kSlotHeaderSize);
+  return leftHeader_;
+}
+
 void TSlotFile::WriteSlotHeader(const TSlotHeader& h) {
   char b[kSlotHeaderSize];
   EncodeInt32(b, h.type);

@@ -54,6 +54,17 @@ class TSlotFile : public TBinFile {
   TSlotHeader ReadSlotHeader();
   // Reads the slot header at position (seeks first).
   TSlotHeader ReadSlotHeaderAt(int32_t position);
+  // While the store builds a record object from a slot whose header it has
+  // just read, it leaves the header here, so that the record does not read
+  // it again: RecordSlotHeaderAt(position) gives the header left for that
+  // position, else reads it (ReadSlotHeaderAt). Either way the file position
+  // is then at the slot's data area.
+  void LeaveRecordSlotHeader(int32_t position, const TSlotHeader& h) {
+    leftPosition_ = position;
+    leftHeader_ = h;
+  }
+  void ForgetRecordSlotHeader() { leftPosition_ = -1; }
+  TSlotHeader RecordSlotHeaderAt(int32_t position);
   // Writes a slot header at the current position. Throws TSlotFileEx 5.
   void WriteSlotHeader(const TSlotHeader& h);
   void WriteSlotHeaderAt(int32_t position, const TSlotHeader& h);
@@ -87,6 +98,8 @@ class TSlotFile : public TBinFile {
 
   int32_t endValue_ = kFileHeaderSize;
   FreeList freeList_;
+  int32_t leftPosition_ = -1;
+  TSlotHeader leftHeader_;
 };
 
 }  // namespace nivra

@@ -25,6 +25,13 @@ namespace {
 // The first bytes of every data-set file, scratch files included.
 const std::string kSlotFileMagic("\x06\x22NIVRA-Datafile", 16);
 
+// The first entry of the table whose id is not below `id`.
+template <typename Table>
+auto RecordEntryFrom(Table& table, int32_t id) {
+  return std::lower_bound(table.begin(), table.end(), id,
+                          [](const TVop::RecordEntry& e, int32_t key) { return e.first < key; });
+}
+
 }  // namespace
 
 TVop::TVop(bool noScratch, FileSystem& fs) : fs_(&fs) {
@@ -150,7 +157,7 @@ void TVop::Load() {
       }
       case kSlotRecord:
         f.Seek(static_cast<int64_t>(at) + kSlotHeaderSize);
-        Register(ReadDescriptorFrom(f));
+        Register(ReadDescriptorFrom(f, &h));
         break;
       default:
         break;
@@ -162,11 +169,11 @@ void TVop::Load() {
   // The id table is not trusted either: no id handed out may name a record
   // that exists, and every freed id must be one that was handed out.
   if (!records_.empty())
-    lastId_ = std::max(lastId_, records_.rbegin()->first);
+    lastId_ = std::max(lastId_, records_.back().first);
   std::set<int32_t> seen;
   std::deque<int32_t> ids;
   for (int32_t id : freeIds_) {
-    if (id > 0 && id <= lastId_ && records_.count(id) == 0 && seen.insert(id).second) {
+    if (id > 0 && id <= lastId_ && Find(id) == nullptr && seen.insert(id).second) {
       ids.push_back(id);
     }
   }
@@ -180,7 +187,8 @@ std::unique_ptr<TVOAnyDesc> TVop::ReadDescriptor(bool fromScratch) {
   return ReadDescriptorFrom(*f);
 }
 
-std::unique_ptr<TVOAnyDesc> TVop::ReadDescriptorFrom(TSlotFile& file) {
+std::unique_ptr<TVOAnyDesc> TVop::ReadDescriptorFrom(TSlotFile& file, const TSlotHeader* slot) {
+  const int64_t at = file.Tell() - kSlotHeaderSize;
   char b[4];
   file.ReadExact(b, 4);
   const int32_t classId = DecodeInt32(b);
@@ -189,6 +197,13 @@ std::unique_ptr<TVOAnyDesc> TVop::ReadDescriptorFrom(TSlotFile& file) {
   TVOFactory factory = FindRecordFactory(classId);
   if (factory == nullptr)
     throw TVOEx(TVOEx::kNoJumpEntry);
+  // The header is left for this one record object only.
+  struct TLeftHeader {
+    TSlotFile& file;
+    ~TLeftHeader() { file.ForgetRecordSlotHeader(); }
+  } left{file};
+  if (slot != nullptr && at >= kFileHeaderSize && at <= INT32_MAX)
+    file.LeaveRecordSlotHeader(static_cast<int32_t>(at), *slot);
   std::unique_ptr<TVOAnyDesc> rec = factory(file);
   rec->store = this;
   if (rec->dataOffset == 0)
@@ -205,36 +220,42 @@ TVOAnyDesc* TVop::Register(std::unique_ptr<TVOAnyDesc> record) {
   const int32_t id = record->UniqueId();
   TVOAnyDesc* raw = record.get();
   // A committed file holds its records in ascending id order: append then.
-  if (records_.empty() || id > records_.rbegin()->first) {
-    records_.emplace_hint(records_.end(), id, std::move(record));
+  if (records_.empty() || id > records_.back().first) {
+    records_.emplace_back(id, std::move(record));
     return raw;
   }
-  auto it = records_.lower_bound(id);
+  auto it = RecordEntryFrom(records_, id);
   if (it != records_.end() && it->first == id) {
     StoreMessages().ShowMessage("Internal error! Duplicate \"unique\" IDs in use!", "ERROR");
     return nullptr;  // the rejected record dies here
   }
-  records_.emplace_hint(it, id, std::move(record));
+  records_.emplace(it, id, std::move(record));
   return raw;
 }
 
 bool TVop::Unregister(TVOAnyDesc* record) {
   if (record == nullptr)
     return false;
-  auto it = records_.find(record->UniqueId());
+  auto it = RecordEntryFrom(records_, record->UniqueId());
   if (it == records_.end() || it->second.get() != record)
     return false;
+  // The object dies once its entry is gone, so that the table never lists
+  // a record being destroyed.
+  std::unique_ptr<TVOAnyDesc> gone = std::move(it->second);
   records_.erase(it);
   return true;
 }
 
 void TVop::ClearMap() {
-  records_.clear();
+  // Emptied before the objects die, as the map this replaced was.
+  RecordTable gone;
+  gone.swap(records_);
+  gone.clear();
 }
 
 TVOAnyDesc* TVop::Find(int32_t id) const {
-  auto it = records_.find(id);
-  return it == records_.end() ? nullptr : it->second.get();
+  auto it = RecordEntryFrom(records_, id);
+  return it == records_.end() || it->first != id ? nullptr : it->second.get();
 }
 
 int32_t TVop::NewUniqueId() {

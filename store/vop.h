@@ -3,7 +3,7 @@
 // It works on two slot files: the data-set file, which changes only on
 // commit, and a temporary scratch file that receives every new record and a
 // copy of every record before its first change. It keeps every record as an
-// object in an id map, hands out unique ids (reusing deleted ones, oldest
+// object in a table sorted by id, hands out unique ids (reusing deleted ones, oldest
 // first), deletes records with the records they own, and on commit moves new
 // and changed records into the data-set file, rewrites the id table and
 // forces the file to disk. Revert throws the scratch file away.
@@ -20,9 +20,9 @@
 
 #include <cstdint>
 #include <deque>
-#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/file.h"
@@ -35,14 +35,20 @@ class TVONivraMasterDesc;
 
 class TVop {
  public:
-  using RecordMap = std::map<int32_t, std::unique_ptr<TVOAnyDesc>>;
+  // The record objects by id, in ascending id order. A sorted array: a data
+  // set's records lie in its file in id order, so loading appends each, and
+  // walking them touches memory in order. Adding or removing a record other
+  // than the last moves the entries behind it (16 bytes each); the record
+  // objects themselves never move.
+  using RecordEntry = std::pair<int32_t, std::unique_ptr<TVOAnyDesc>>;
+  using RecordTable = std::deque<RecordEntry>;
 
   // An empty store with no data-set file; unless noScratch, a scratch file
   // is created at once (throws TBinFileEx when it cannot be).
   explicit TVop(bool noScratch = false, FileSystem& fs = FileSystem::Default());
   TVop(const TVop&) = delete;
   TVop& operator=(const TVop&) = delete;
-  // Clears the map and closes both files; never throws (a failure to remove
+  // Clears the table and closes both files; never throws (a failure to remove
   // the scratch file is reported through StoreMessages()).
   virtual ~TVop();
 
@@ -87,7 +93,7 @@ class TVop {
   // changed, or a record of the data-set file was deleted since the last
   // load or commit.
   virtual bool IsDirty();
-  // Adds a record to the map; on a duplicate id shows the duplicate-id box,
+  // Adds a record to the table; on a duplicate id shows the duplicate-id box,
   // destroys the record and returns null.
   virtual TVOAnyDesc* Register(std::unique_ptr<TVOAnyDesc> record);
   // Removes and destroys the record; false when it was not registered.
@@ -121,7 +127,7 @@ class TVop {
 
   // The registered record with this id, or null.
   TVOAnyDesc* Find(int32_t id) const;
-  const RecordMap& records() const { return records_; }
+  const RecordTable& records() const { return records_; }
   TSlotFile* main_file() const { return mainFile_.get(); }
   TSlotFile* scratch_file() const { return scratchFile_.get(); }
   const std::deque<int32_t>& free_ids() const { return freeIds_; }
@@ -137,7 +143,11 @@ class TVop {
   // commit: CommitTo then returns false with nothing replaced.
   virtual bool BeforeReplace(const std::string& /*path*/, TBinFile& /*current*/) { return true; }
 
-  std::unique_ptr<TVOAnyDesc> ReadDescriptorFrom(TSlotFile& file);
+  // As ReadDescriptor, from `file`. `slot`, when given, is the header of
+  // the record's slot, just read and checked: the record takes it from
+  // there rather than reading it again.
+  std::unique_ptr<TVOAnyDesc> ReadDescriptorFrom(TSlotFile& file,
+                                                 const TSlotHeader* slot = nullptr);
   void DeleteRecursive(TVOAnyDesc* record, int depth);
   // Closes a file object without throwing; failures are reported.
   static void DropFile(std::unique_ptr<TSlotFile>& file);
@@ -162,7 +172,7 @@ class TVop {
   FileSystem* fs_;
   std::unique_ptr<TSlotFile> mainFile_;
   std::unique_ptr<TSlotFile> scratchFile_;
-  RecordMap records_;
+  RecordTable records_;
   std::deque<int32_t> freeIds_;
   int32_t lastId_ = 0;
   bool deletedFromMain_ = false;

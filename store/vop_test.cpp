@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/file_fault.h"
 #include "store/master_desc.h"
@@ -153,6 +154,47 @@ TEST(VopTest, IdsAreReusedOldestFirstAndSurviveReopen) {
   EXPECT_EQ(NewNote(v)->UniqueId(), 3);
   EXPECT_EQ(NewNote(v)->UniqueId(), 1);
   EXPECT_EQ(NewNote(v)->UniqueId(), 4);
+}
+
+// Reused ids go in among the others and deleted ones leave the middle:
+// records() stays in ascending id order and Find finds each, also after a
+// commit and a reopen.
+TEST(VopTest, RecordsStayInIdOrderThroughReuseAndDeletion) {
+  ScopedDir dir;
+  const std::string path = dir.File("order.nvr");
+  auto ids = [](const TVop& v) {
+    std::vector<int32_t> out;
+    for (const auto& [id, rec] : v.records()) {
+      EXPECT_EQ(rec->UniqueId(), id);
+      EXPECT_EQ(v.Find(id), rec.get());
+      out.push_back(id);
+    }
+    return out;
+  };
+  std::vector<int32_t> expect;
+  {
+    TVop v;
+    for (int i = 1; i <= 12; ++i)
+      NewNote(v);
+    for (int32_t id : {2, 7, 4, 12, 9})
+      v.DeleteObject(v.Find(id));
+    EXPECT_EQ(ids(v), (std::vector<int32_t>{1, 3, 5, 6, 8, 10, 11}));
+    EXPECT_EQ(NewNote(v)->UniqueId(), 2);
+    EXPECT_EQ(NewNote(v)->UniqueId(), 7);
+    v.DeleteObject(v.Find(1));
+    v.DeleteObject(v.Find(11));
+    EXPECT_EQ(NewNote(v)->UniqueId(), 4);
+    EXPECT_EQ(v.Find(9), nullptr);
+    expect = {2, 3, 4, 5, 6, 7, 8, 10};
+    EXPECT_EQ(ids(v), expect);
+    ASSERT_TRUE(v.Commit(new TSlotFile(path.c_str(), TBinFile::kCreate)));
+    EXPECT_EQ(ids(v), expect);
+  }
+  TVop v;
+  v.Open(path, false);
+  EXPECT_EQ(ids(v), expect);
+  EXPECT_EQ(v.Find(1), nullptr);
+  EXPECT_EQ(v.Find(13), nullptr);
 }
 
 TEST(VopTest, CopyOnWriteUntilCommitAndRevert) {
