@@ -3,6 +3,7 @@
 // reports of the import log.
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -29,6 +30,8 @@ constexpr int32_t kUseNumber = 105;
 constexpr int64_t kMaxFileSize = int64_t{1} << 31;
 // The log quotes at most this much of a text read from a file.
 constexpr size_t kLogQuote = 300;
+// The log keeps one byte past the quote, to know whether to mark a cut.
+static_assert(kLogQuote + 1 == TDirectivesInOut::kLastTextKept);
 // A token this long is read into room for the rest of its file.
 constexpr size_t kLongToken = 64 * 1024;
 // No directive word of any vocabulary is nearly this long.
@@ -247,15 +250,19 @@ int TDirectivesInOut::GetChar() {
 // ---- Tokenizer ---------------------------------------------------------
 
 int TDirectivesInOut::ReadToken(std::string& token, int flags, char delimiter) {
-  token.clear();
+  // The token is built in the caller's string (which keeps its storage from
+  // one read to the next); only a token pushed back lives in buf_.
+  std::string& buf = token;
+  buf.clear();
   const bool skipWs = !(flags & kTokKeepDelim) || (flags & kTokQuoted);
   const bool rtf = !(flags & kTokNoRtf);
   if (pushedBack) {
     pushedBack = false;
-    if (!(flags & kTokLineFeeds) && !buf_.empty() && buf_.back() == '\n')
-      buf_.pop_back();
-  } else {
+    buf.swap(buf_);
     buf_.clear();
+    if (!(flags & kTokLineFeeds) && !buf.empty() && buf.back() == '\n')
+      buf.pop_back();
+  } else {
     bufDelimited_ = false;
     bufGuarded_ = false;
     int c;
@@ -279,8 +286,7 @@ int TDirectivesInOut::ReadToken(std::string& token, int flags, char delimiter) {
         ++line;
         ++totalLines;
         if (flags & kTokLineFeeds) {
-          buf_ = "\n";
-          token = buf_;
+          buf = "\n";
           return 1;
         }
       }
@@ -291,7 +297,7 @@ int TDirectivesInOut::ReadToken(std::string& token, int flags, char delimiter) {
       return kTokEndOfFile;
     }
     bufStart_ = data_ ? pos_ - 1 : 0;
-    buf_.push_back(static_cast<char>(c));
+    buf.push_back(static_cast<char>(c));
     const bool quoted = (flags & kTokQuoted) && c == '"';
     const bool delimited = delimiter != 0 && c == static_cast<unsigned char>(delimiter);
     bufDelimited_ = delimited;
@@ -313,7 +319,7 @@ int TDirectivesInOut::ReadToken(std::string& token, int flags, char delimiter) {
         while (end < size && plain(static_cast<unsigned char>(bytes[end])))
           ++end;
         if (end > pos_) {
-          buf_.append(bytes + pos_, end - pos_);
+          buf.append(bytes + pos_, end - pos_);
           pos_ = static_cast<uint32_t>(end);
         }
       }
@@ -322,7 +328,7 @@ int TDirectivesInOut::ReadToken(std::string& token, int flags, char delimiter) {
       const bool ws = c != kEof && cloc::IsSpace(c);
       if (c == kEof || (ws && !(inCtrl && c == ' '))) {
         if (inCtrl) {
-          buf_.push_back(' ');
+          buf.push_back(' ');
           inCtrl = false;
         }
         atLineStart = c == '\n';
@@ -332,13 +338,15 @@ int TDirectivesInOut::ReadToken(std::string& token, int flags, char delimiter) {
         }
         if (!quoted && !delimited)
           break;
-        if (quoted && buf_.size() > 1 && buf_.back() == '"') {
-          buf_ = buf_.substr(1, buf_.size() - 2);
+        if (quoted && buf.size() > 1 && buf.back() == '"') {
+          buf = buf.substr(1, buf.size() - 2);
           break;
         }
-        if (c == kEof)
+        if (c == kEof) {
+          buf.clear();
           throw TDirInOutEx(kDirNoClosingQuote);
-        buf_.push_back(static_cast<char>(c));
+        }
+        buf.push_back(static_cast<char>(c));
         continue;
       }
       if (inCtrl) {
@@ -349,60 +357,62 @@ int TDirectivesInOut::ReadToken(std::string& token, int flags, char delimiter) {
         } else {
           inCtrl = false;
         }
-        buf_.push_back(static_cast<char>(c));
+        buf.push_back(static_cast<char>(c));
         continue;
       }
       if (rtf && c == '\\') {
         inCtrl = true;
         ctrlDigit = false;
-        buf_.push_back('\\');
+        buf.push_back('\\');
         continue;
       }
-      if (rtf && c == '}' && !buf_.empty() && buf_.back() == '{' &&
-          (buf_.size() < 2 || buf_[buf_.size() - 2] != '\\')) {
-        if (buf_.size() - 1 == wsPrefix) {
+      if (rtf && c == '}' && !buf.empty() && buf.back() == '{' &&
+          (buf.size() < 2 || buf[buf.size() - 2] != '\\')) {
+        if (buf.size() - 1 == wsPrefix) {
           // "{}" at the front of a word stays: it guards a '*' or '#' that
           // must be text, and such a word is never a directive start.
-          buf_.push_back('}');
+          buf.push_back('}');
           bufGuarded_ = true;
         } else {
-          buf_.back() = ' ';
+          buf.back() = ' ';
         }
         continue;
       }
-      if (buf_.size() == wsPrefix && ws)
+      if (buf.size() == wsPrefix && ws)
         ++wsPrefix;
       // A long token takes room for the rest of the file at once, instead
       // of growing past it by doubling.
-      if (buf_.size() == buf_.capacity() && buf_.size() >= kLongToken && data_ != nullptr)
-        buf_.reserve(buf_.size() + (data_->size() - pos_) + 1);
-      buf_.push_back(static_cast<char>(c));
+      if (buf.size() == buf.capacity() && buf.size() >= kLongToken && data_ != nullptr)
+        buf.reserve(buf.size() + (data_->size() - pos_) + 1);
+      buf.push_back(static_cast<char>(c));
       if (delimited && c == static_cast<unsigned char>(delimiter))
         break;
     }
     if ((flags & kTokLineFeeds) && atLineStart && c == '\n')
-      buf_.push_back('\n');
+      buf.push_back('\n');
   }
   // A directive start ends the arguments: keep it for the next read.
   if (!(flags & kTokDirective) && !bufDelimited_ && !bufGuarded_ &&
       !(torvexRules && !tokenAtLineStart)) {
     size_t i = 0;
-    while (i < buf_.size() && cloc::IsSpace(static_cast<unsigned char>(buf_[i])))
+    while (i < buf.size() && cloc::IsSpace(static_cast<unsigned char>(buf[i])))
       ++i;
-    if (i < buf_.size() && buf_[i] == '*') {
-      buf_.erase(0, i);
+    if (i < buf.size() && buf[i] == '*') {
+      buf.erase(0, i);
+      buf_.swap(buf);
+      buf.clear();
       pushedBack = true;
       return kTokNone;
     }
   }
-  NoteLastText(buf_);
-  token.swap(buf_);
-  buf_.clear();
+  NoteLastText(buf);
   return static_cast<int>(std::min<size_t>(token.size(), INT32_MAX));
 }
 
-void TDirectivesInOut::NoteLastText(const std::string& text) {
-  lastText_.assign(text, 0, std::min(text.size(), kLogQuote + 1));
+void TDirectivesInOut::NoteLastText(std::string_view text) {
+  // Every token passes here: a plain copy of its start, no string growth.
+  lastTextLength_ = std::min(text.size(), lastText_.size());
+  std::memcpy(lastText_.data(), text.data(), lastTextLength_);
   lastTextSize_ = text.size();
 }
 
@@ -996,7 +1006,8 @@ void TDirectivesInOut::ReportImportError(const ExceptionBase& ex) {
     if (s == 4)
       log += sep + "Attribute text: " + Excerpt(errorAttributeText, false);
     else if (s >= 5 && !pushedBack)
-      log += sep + "Last text read: " + ExcerptOf(lastText_, lastTextSize_);
+      log += sep + "Last text read: " +
+             ExcerptOf(std::string_view(lastText_.data(), lastTextLength_), lastTextSize_);
     if ((s == 4 || s >= 6) && keywordTable.data() == BrisanDirectives().data() &&
         currentDef.number == kItemDescriptionsNumber) {
       if (dirEx && dirEx->type == kDirMandatoryNotCoded)

@@ -17,6 +17,7 @@
 // the import log and the progress display and ends that file.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -67,6 +68,9 @@ inline constexpr int64_t kMaxItems = 10000000;
 
 class TDirectivesInOut {
  public:
+  // Bytes of the last text read kept for the import log.
+  static constexpr size_t kLastTextKept = 301;
+
   // Where the directive in hand was read.
   struct TDirectiveLoc {
     std::string fileName;
@@ -318,9 +322,10 @@ class TDirectivesInOut {
   std::string buf_;
   uint32_t bufStart_ = 0;  // its raw offset
   // The start of the last text read and its whole length, for the log.
-  std::string lastText_;
+  std::array<char, kLastTextKept> lastText_{};
+  size_t lastTextLength_ = 0;
   size_t lastTextSize_ = 0;
-  void NoteLastText(const std::string& text);
+  void NoteLastText(std::string_view text);
   bool bufDelimited_ = false;          // it was a delimited token
   bool bufGuarded_ = false;            // it began with "{}": never a directive start
   int cur_ = -1;                       // the character that ended the last token

@@ -77,7 +77,9 @@ void TDirectivesInOut::ReadItemDescriptions() {
     std::fill(commentOnly.begin(), commentOnly.end(), 0);
     givenElsewhere.clear();
   };
-  std::string text;  // name, then the value being collected
+  std::string text;  // the name being collected
+  // Where the value starts in the token that gave the character number.
+  size_t valueAt = 0;
   double sequence = kSequenceUnknown;
   std::string tok;
   errorItemName.clear();
@@ -250,9 +252,13 @@ void TDirectivesInOut::ReadItemDescriptions() {
               previousMainId = finished;
             return;
           }
-          uint32_t num = 0;
-          if (!ParseNumber(t, num))
+          // "n,value": the value is read from behind the number and comma
+          // in place.
+          size_t used = 0;
+          const unsigned long parsed = cloc::StrToUl(t.c_str(), &used);
+          if (used == 0)
             throw TDirInOutEx(kDirCharComma);
+          const uint32_t num = parsed > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(parsed);
           errorCharNumber = num;
           if (num > n)
             throw TDirInOutEx(kDirCharOutOfRange);
@@ -264,9 +270,9 @@ void TDirectivesInOut::ReadItemDescriptions() {
             throw TDirInOutEx(kDirAttributeTwice, ch->UniqueId());
           given[num] = 1;
           depth = 0;
-          text.clear();
+          // The value is collected in the text the log quotes on an error.
           errorAttributeText.clear();
-          if (t.empty()) {
+          if (used == t.size()) {
             if (ch->hdr.implicitState2 != -1) {
               nextAttr(ch->UniqueId()).AppendChunk(TAttrChunk::State(ch->hdr.implicitState2));
               ++attrCount;
@@ -275,32 +281,35 @@ void TDirectivesInOut::ReadItemDescriptions() {
             given[num] = 0;
             throw TDirInOutEx(kDirMissingAttribute);
           }
-          if (t[0] == ',') {
-            t.erase(0, 1);
-            if (t.empty())
+          if (t[used] == ',') {
+            ++used;
+            if (used == t.size())
               throw TDirInOutEx(kDirMissingAttribute);
           }
+          valueAt = used;
           state = 3;
           continue;
         }
         case 3: {
-          if (depth > 0 && t.starts_with('#'))
+          const std::string_view part = std::string_view(t).substr(valueAt);
+          valueAt = 0;
+          if (depth > 0 && part.starts_with('#'))
             throw TDirInOutEx(kDirNoClosingBracket);
-          for (char c : t) {
+          for (char c : part) {
             if (c == '<')
               ++depth;
             else if (c == '>' && --depth < 0)
               throw TDirInOutEx(kDirUnmatchedBracket);
           }
-          if (!text.empty() && !(tokenAtLineStart && text.back() == '<'))
-            text.push_back(' ');
-          text += t;
-          errorAttributeText = text;
+          std::string& value = errorAttributeText;
+          if (!value.empty() && !(tokenAtLineStart && value.back() == '<'))
+            value.push_back(' ');
+          value += part;
           if (depth > 0)
             return;
           TAttribute& a = nextAttr(ch->UniqueId());
           TAttrCharRecord info(*ch);
-          a.Parse(text, &info, TAttribute::kModeAttributeText);
+          a.Parse(value, &info, TAttribute::kModeAttributeText);
           if (IsMultistateType(ch->hdr.type) && a.IsCommentOnly() && ch->hdr.implicitState2 != -1)
             a.AppendChunk(TAttrChunk::State(ch->hdr.implicitState2));
           if (ch->hdr.type != kCharText && a.IsCommentOnly())
@@ -320,6 +329,7 @@ void TDirectivesInOut::ReadItemDescriptions() {
     --counter;
     attrCount = 0;
     itemId = 0;
+    valueAt = 0;
     state = 4;
   };
 

@@ -331,6 +331,34 @@ TAttrIterator TAttribute::InsertChunk(TAttrIterator before, const TAttrChunk& ch
   const size_t needed = code.size() + headSize + text.size();
   if (needed > code.capacity())
     code.reserve(std::max<size_t>({needed, 2 * code.capacity(), 32}));
+  if (before.offset == end) {
+    // At the end (every chunk a parse appends): the chunk is written in
+    // place and the byte that ended the code moves behind it.
+    const size_t at = static_cast<size_t>(end);
+    const uint8_t last = code[at];
+    code.resize(needed);
+    uint8_t* const to = code.data() + at;
+    switch (headSize) {  // copies of a fixed size
+      case 3:
+        std::memcpy(to, head, 3);
+        break;
+      case 5:
+        std::memcpy(to, head, 5);
+        break;
+      case 6:
+        std::memcpy(to, head, 6);
+        break;
+      default:
+        to[0] = static_cast<uint8_t>(head[0]);
+        break;
+    }
+    if (!text.empty())
+      std::memcpy(code.data() + at + headSize, text.data(), text.size());
+    code.back() = last;
+    ++chunkCount;
+    before.offset += static_cast<int32_t>(headSize + text.size());
+    return before;
+  }
   const auto at = code.begin() + before.offset;
   const auto textAt =
       code.insert(at, head, head + headSize) + static_cast<std::ptrdiff_t>(headSize);
