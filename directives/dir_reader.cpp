@@ -26,8 +26,11 @@ namespace {
 constexpr int kEof = -1;
 constexpr int32_t kItemDescriptionsNumber = 135;
 constexpr int32_t kUseNumber = 105;
-// Files are read whole; a directives file larger than this is refused.
+// A directives file larger than this is refused.
 constexpr int64_t kMaxFileSize = int64_t{1} << 31;
+// Files are read a window of this many bytes at a time (a block that is kept
+// for reuse when the file is closed).
+constexpr size_t kReadWindow = size_t{1} << 20;
 // The log quotes at most this much of a text read from a file.
 constexpr size_t kLogQuote = 300;
 // The log keeps one byte past the quote, to know whether to mark a cut.
@@ -106,7 +109,7 @@ void TDirectivesInOut::Reset() {
   failed = false;
   failedFiles = 0;
   errorsTotal = 0;
-  data_ = nullptr;
+  file_ = nullptr;
 }
 
 void TDirectivesInOut::SetStatusBarMessages(bool on) {
@@ -164,22 +167,27 @@ void TDirectivesInOut::OpenBuffer(const std::string& name, std::string_view data
 }
 
 void TDirectivesInOut::OpenBytes(const std::string& name, TByteBuffer data) {
+  TFileInfo info;
+  info.size = static_cast<uint32_t>(data.size());
+  info.data = std::move(data);
+  PushFile(name, std::move(info));
+}
+
+void TDirectivesInOut::PushFile(const std::string& name, TFileInfo info) {
   if (includeDepth > 0) {
     TFileInfo& top = includeStack[includeDepth - 1];
     top.position = pos_;
     top.crDropped = crDropped_;
     top.line = line;
   }
-  TFileInfo info;
   info.open = true;
   info.name = name;
-  info.data = std::move(data);
   ++includeDepth;
   if (static_cast<int32_t>(includeStack.size()) < includeDepth)
     includeStack.push_back(std::move(info));
   else
     includeStack[includeDepth - 1] = std::move(info);
-  data_ = &includeStack[includeDepth - 1].data;
+  file_ = &includeStack[includeDepth - 1];
   fileName = name;
   pos_ = 0;
   crDropped_ = 0;
@@ -195,20 +203,40 @@ void TDirectivesInOut::OpenFile(const std::string& name) {
   const int64_t size = fh->Size();
   if (size < 0 || size > kMaxFileSize)
     throw TDirInOutEx(kDirReadFailed);
-  // Read straight into bytes that are not zeroed first: a file of many
-  // megabytes would otherwise be written twice before it is read.
-  TByteBuffer data(static_cast<size_t>(size));
-  int64_t done = 0;
-  while (done < size) {
-    const int64_t n = fh->ReadAt(done, data.data() + done, static_cast<size_t>(size - done));
-    if (n < 0)
-      throw TDirInOutEx(kDirReadFailed);
-    if (n == 0)
+  // The bytes are read as the tokenizer reaches them, through one window:
+  // a file of many megabytes is never held whole.
+  TFileInfo info;
+  info.size = static_cast<uint32_t>(size);
+  info.file = std::move(fh);
+  PushFile(full, std::move(info));
+  FillWindow();
+}
+
+void TDirectivesInOut::FillWindow() {
+  TFileInfo& f = *file_;
+  if (!f.file)
+    return;
+  // The bytes not read yet move to the front (a CR waiting for its LF).
+  const size_t from = pos_ - f.dataStart;
+  const size_t keep = from < f.data.size() ? f.data.size() - from : 0;
+  if (keep > 0)
+    std::memmove(f.data.data(), f.data.data() + from, keep);
+  f.dataStart = pos_;
+  const size_t want = std::min<size_t>(kReadWindow, f.size - f.dataStart);
+  f.data.resize(want);
+  size_t done = keep;
+  while (done < want) {
+    const int64_t n = f.file->ReadAt(f.dataStart + done, f.data.data() + done, want - done);
+    if (n <= 0) {
+      // A file that became shorter ends where it ends; one that cannot be
+      // read ends here and fails.
+      readFailed_ = readFailed_ || n < 0;
+      f.size = static_cast<uint32_t>(f.dataStart + done);
       break;
-    done += n;
+    }
+    done += static_cast<size_t>(n);
   }
-  data.resize(static_cast<size_t>(done));
-  OpenBytes(full, std::move(data));
+  f.data.resize(done);
 }
 
 void TDirectivesInOut::CloseFile() {
@@ -221,24 +249,33 @@ void TDirectivesInOut::CloseFile() {
   closed.line = line;
   closed.data.clear();
   closed.data.shrink_to_fit();
+  closed.file.reset();
   --includeDepth;
   const TFileInfo& now = includeStack[includeDepth > 0 ? includeDepth - 1 : 0];
   fileName = now.name;
   line = now.line;
   pos_ = now.position;
   crDropped_ = now.crDropped;
-  data_ = includeDepth > 0 ? &includeStack[includeDepth - 1].data : nullptr;
+  file_ = includeDepth > 0 ? &includeStack[includeDepth - 1] : nullptr;
   if (includeDepth == 0)
     SetField(kStatusFile, NameAfterLastSlash(fileName));
 }
 
 int TDirectivesInOut::GetChar() {
-  if (data_ == nullptr || pos_ >= data_->size())
+  if (file_ == nullptr)
     return kEof;
-  const unsigned char c = static_cast<unsigned char>((*data_)[pos_]);
+  // A CR needs the byte after it in hand.
+  if (pos_ + 2 > WindowEnd() && WindowEnd() < file_->size)
+    FillWindow();
+  const uint32_t end = WindowEnd();
+  if (pos_ >= end)
+    return kEof;
+  const char* bytes = file_->data.data();
+  const uint32_t at = pos_ - file_->dataStart;
+  const unsigned char c = static_cast<unsigned char>(bytes[at]);
   if (c == 0x1A)
     return kEof;  // the end-of-file mark of text files
-  if (c == '\r' && pos_ + 1 < data_->size() && (*data_)[pos_ + 1] == '\n') {
+  if (c == '\r' && pos_ + 1 < end && bytes[at + 1] == '\n') {
     pos_ += 2;
     ++crDropped_;
     return '\n';
@@ -296,7 +333,7 @@ int TDirectivesInOut::ReadToken(std::string& token, int flags, char delimiter) {
       CloseFile();
       return kTokEndOfFile;
     }
-    bufStart_ = data_ ? pos_ - 1 : 0;
+    bufStart_ = file_ ? pos_ - 1 : 0;
     buf.push_back(static_cast<char>(c));
     const bool quoted = (flags & kTokQuoted) && c == '"';
     const bool delimited = delimiter != 0 && c == static_cast<unsigned char>(delimiter);
@@ -312,16 +349,21 @@ int TDirectivesInOut::ReadToken(std::string& token, int flags, char delimiter) {
     };
     for (;;) {
       // A run of such bytes goes into the token at once.
-      if (!inCtrl && data_ != nullptr) {
-        const char* bytes = data_->data();
-        const size_t size = data_->size();
-        size_t end = pos_;
+      while (!inCtrl && file_ != nullptr) {
+        const char* bytes = file_->data.data();
+        const size_t from = pos_ - file_->dataStart;
+        const size_t size = file_->data.size();
+        size_t end = from;
         while (end < size && plain(static_cast<unsigned char>(bytes[end])))
           ++end;
-        if (end > pos_) {
-          buf.append(bytes + pos_, end - pos_);
-          pos_ = static_cast<uint32_t>(end);
+        if (end > from) {
+          buf.append(bytes + from, end - from);
+          pos_ += static_cast<uint32_t>(end - from);
         }
+        // A run that reaches the end of the window goes on in the next.
+        if (end < size || WindowEnd() >= file_->size)
+          break;
+        FillWindow();
       }
       c = GetChar();
       cur_ = c;
@@ -382,8 +424,8 @@ int TDirectivesInOut::ReadToken(std::string& token, int flags, char delimiter) {
         ++wsPrefix;
       // A long token takes room for the rest of the file at once, instead
       // of growing past it by doubling.
-      if (buf.size() == buf.capacity() && buf.size() >= kLongToken && data_ != nullptr)
-        buf.reserve(buf.size() + (data_->size() - pos_) + 1);
+      if (buf.size() == buf.capacity() && buf.size() >= kLongToken && file_ != nullptr)
+        buf.reserve(buf.size() + (file_->size - pos_) + 1);
       buf.push_back(static_cast<char>(c));
       if (delimited && c == static_cast<unsigned char>(delimiter))
         break;
@@ -804,8 +846,11 @@ void TDirectivesInOut::ReadFile(const std::string& path) {
   readFolder_.clear();
   const std::string full = FullPath(path);
   readFolder_ = FolderPart(full);
+  readFailed_ = false;
   OpenFile(full);
   ReadLoop();
+  if (readFailed_)
+    throw TDirInOutEx(kDirReadFailed);
 }
 
 bool TDirectivesInOut::ImportDirFile(TVODirFileDesc* record, std::string& path, bool isQuiet) {

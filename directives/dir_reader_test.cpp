@@ -115,6 +115,44 @@ TEST(TokenizerTest, CrLfAndLfGiveTheSameTokensLinesAndText) {
   EXPECT_EQ(f.engine->TotalLines() - lines, lines - 1);
 }
 
+TEST(TokenizerTest, FilesReadPieceByPieceGiveTheTokensOfTheWholeText) {
+  // A file is read a megabyte at a time: a CR LF split between two pieces,
+  // words and a long run of text across the seams, control words and the
+  // end mark read the same as from the text held whole.
+  const size_t piece = size_t{1} << 20;
+  std::string text;
+  for (int i = 0; text.size() < piece - 1; ++i)
+    text += i % 7 == 0 ? "\\i w" + std::to_string(i) + "\\i0 " : "w" + std::to_string(i) + " ";
+  text.resize(piece - 1);
+  text += "\r\nnext\r\n";
+  while (text.size() < 2 * piece - 3)
+    text += "a,1/2 <x> ";
+  text.resize(2 * piece - 3);
+  text += " " + std::string(5000, 'r') + "\r\n\r";
+  text += std::string(1000, ' ') + "last\x1a after";
+  Fixture f;
+  const std::string path = f.dir.Write("pieces.dir", text);
+  for (int flags : {0, kTokLineFeeds | kTokKeepDelim | kTokNoRtf}) {
+    TDirectivesInOut whole(f.doc, nullptr), read(f.doc, nullptr);
+    whole.OpenBuffer("t", text);
+    read.OpenFile(path);
+    std::string a, b;
+    size_t count = 0;
+    for (;;) {
+      const int ra = whole.ReadToken(a, flags | kTokDirective);
+      const int rb = read.ReadToken(b, flags | kTokDirective);
+      ASSERT_EQ(ra, rb) << count;
+      ASSERT_EQ(a, b) << count;
+      ASSERT_EQ(whole.Line(), read.Line()) << count;
+      if (ra == kTokEndOfFile)
+        break;
+      ++count;
+    }
+    EXPECT_GT(count, 100000u);
+    EXPECT_EQ(b, "");
+  }
+}
+
 TEST(TokenizerTest, SequenceNumbersAreDropped) {
   Fixture f;
   TDirectivesInOut e(f.doc, nullptr);

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "directives/directives_ui.h"
+#include "platform/file.h"
 #include "store/dir_file_desc.h"
 #include "util/byte_buffer.h"
 #include "vocabulary/dir_inout_ex.h"
@@ -78,11 +79,16 @@ class TDirectivesInOut {
     uint32_t end = 0;
     int32_t depth = -1;
   };
-  // One level of the open-file stack: the file's bytes are held in memory.
+  // One level of the open-file stack. A file is read a window at a time:
+  // `data` holds its bytes from offset `dataStart` on; bytes given whole
+  // (OpenBytes) have no `file` and are all in `data`.
   struct TFileInfo {
     bool open = false;
     std::string name;
     TByteBuffer data;
+    uint32_t dataStart = 0;
+    uint32_t size = 0;  // the file's length
+    std::unique_ptr<FileHandle> file;
     uint32_t position = 0;
     uint32_t crDropped = 0;
     int32_t line = 1;
@@ -216,6 +222,15 @@ class TDirectivesInOut {
 
   // Reading.
   int GetChar();
+  // The raw offset just past the bytes in hand.
+  uint32_t WindowEnd() const {
+    return file_->dataStart + static_cast<uint32_t>(file_->data.size());
+  }
+  // Moves the window of the current file to start at pos_ and reads on;
+  // a file that cannot be read further ends there (ReadFile reports it).
+  void FillWindow();
+  // Pushes `info` (its bytes or its open file) on the stack as `name`.
+  void PushFile(const std::string& name, TFileInfo info);
   std::string FullPath(const std::string& name) const;
   void ReadFile(const std::string& path);
   void UpdateStatus(bool force);
@@ -326,12 +341,13 @@ class TDirectivesInOut {
   size_t lastTextLength_ = 0;
   size_t lastTextSize_ = 0;
   void NoteLastText(std::string_view text);
-  bool bufDelimited_ = false;          // it was a delimited token
-  bool bufGuarded_ = false;            // it began with "{}": never a directive start
-  int cur_ = -1;                       // the character that ended the last token
-  const TByteBuffer* data_ = nullptr;  // bytes of the current file
-  uint32_t pos_ = 0;                   // raw offset of the next byte
-  uint32_t crDropped_ = 0;             // CRs of CR LF pairs before pos_
+  bool bufDelimited_ = false;  // it was a delimited token
+  bool bufGuarded_ = false;    // it began with "{}": never a directive start
+  int cur_ = -1;               // the character that ended the last token
+  TFileInfo* file_ = nullptr;  // the file being read
+  uint32_t pos_ = 0;           // raw offset of the next byte
+  uint32_t crDropped_ = 0;     // CRs of CR LF pairs before pos_
+  bool readFailed_ = false;    // a file could not be read to its end
   bool inNumberedLine_ = false;
   bool logOpened_ = false;
   std::string baseFolder_;

@@ -217,6 +217,40 @@ TEST(ItemDescriptionsTest, DescriptionsVariantsAndRecovery) {
   EXPECT_EQ(f.record->Kind() & kRoleMask, kRoleItems);
 }
 
+TEST(ItemDescriptionsTest, DependencyChecksReadTheDescriptionJustRead) {
+  // The applicability of each description is worked out from the
+  // attributes as read, before the item is read back: every form a
+  // controlling value can take, and a dependent coded with and without data.
+  Data f;
+  ASSERT_TRUE(
+      f.Specs("*NUMBER OF CHARACTERS 4\n*CHARACTER TYPES 1-4,UM\n*NUMBERS OF STATES 1-4,3\n"
+              "*IMPLICIT VALUES 2,1:2\n*DEPENDENT CHARACTERS 1,3:3 2,2:4\n"))
+      << f.ui.log;
+  struct Case {
+    const char* description;
+    bool kept;  // false: refused as a dependency error, its values cleared
+  };
+  const Case cases[] = {
+      {"1,3 3,-", true},    {"1,3 3,<note>", true},     {"1,3 3,1", false}, {"1,U 3,U", true},
+      {"1,U 3,1/2", false}, {"1,<comment> 3,2", false}, {"1,V 3,2", true},  {"1,2/3 3,1", true},
+      {"3,1 1,3", false},   {"2 4,1", false},           {"2,1 4,1", true},  {"4,2 1,1 3,1", true},
+  };
+  std::string text = "*ITEM DESCRIPTIONS\n";
+  for (size_t i = 0; i < std::size(cases); ++i)
+    text += "#T" + std::to_string(i + 1) + "/ " + cases[i].description + "\n";
+  ASSERT_TRUE(f.Import(text, kProgramBrisan, "items.dir"));
+  ASSERT_EQ(f.ItemCount(), std::size(cases));
+  int refused = 0;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const uint32_t dependent =
+        std::string(cases[i].description).find(" 4,") != std::string::npos ? 4 : 3;
+    EXPECT_EQ(!f.Attr(static_cast<uint32_t>(i + 1), dependent).empty(), cases[i].kept)
+        << cases[i].description;
+    refused += cases[i].kept ? 0 : 1;
+  }
+  EXPECT_EQ(f.engine->ErrorsInFile(), refused) << f.ui.log;
+}
+
 TEST(ItemDescriptionsTest, MandatoryAndInterruptedName) {
   Items f;
   ASSERT_TRUE(f.Import("*MANDATORY CHARACTERS 5\n", kProgramBrisan, "m.dir"));

@@ -71,6 +71,8 @@ void TDirectivesInOut::ReadItemDescriptions() {
   // comments only; characters outside the numbering (from an inherited
   // variant) apart.
   std::vector<uint8_t> given(n + 1, 0), commentOnly(n + 1, 0);
+  // Where the attribute of a given character stands in attrs.
+  std::vector<uint32_t> attrAt(n + 1, 0);
   std::set<int32_t> givenElsewhere;
   auto clearGiven = [&] {
     std::fill(given.begin(), given.end(), 0);
@@ -136,7 +138,19 @@ void TDirectivesInOut::ReadItemDescriptions() {
         auto num = numberOf.find(d);
         return num != numberOf.end() && given[num->second] != 0;
       };
-      document.GetInapplicableCodedCharacters(item, controllers, isCoded, withData, inapplicable);
+      // A description read here has its attributes in hand (those of a
+      // variant are merged with the inherited ones: read them back).
+      auto inHand = [&](int32_t d) -> const TAttribute* {
+        auto num = numberOf.find(d);
+        if (num == numberOf.end() || !given[num->second])
+          return nullptr;
+        const TAttribute& a = stored[attrAt[num->second]];
+        // An attribute without chunks is not stored.
+        return a.chunkCount != 0 ? &a : nullptr;
+      };
+      document.GetInapplicableCodedCharacters(
+          item, controllers, isCoded, withData, inapplicable,
+          variant ? TNivraDocument::TAttributeLookup() : TNivraDocument::TAttributeLookup(inHand));
     }
     if (!withData.empty()) {
       document.ClearItemAttributes(id);
@@ -275,6 +289,7 @@ void TDirectivesInOut::ReadItemDescriptions() {
           if (used == t.size()) {
             if (ch->hdr.implicitState2 != -1) {
               nextAttr(ch->UniqueId()).AppendChunk(TAttrChunk::State(ch->hdr.implicitState2));
+              attrAt[num] = static_cast<uint32_t>(attrCount);
               ++attrCount;
               return;
             }
@@ -314,6 +329,7 @@ void TDirectivesInOut::ReadItemDescriptions() {
             a.AppendChunk(TAttrChunk::State(ch->hdr.implicitState2));
           if (ch->hdr.type != kCharText && a.IsCommentOnly())
             commentOnly[chNumber] = 1;
+          attrAt[chNumber] = static_cast<uint32_t>(attrCount);
           ++attrCount;
           state = 2;
           return;

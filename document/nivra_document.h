@@ -274,11 +274,16 @@ class TNivraDocument : public TVopDoc {
 
   // ---- Applicability ---------------------------------------------------------
 
+  // A description's attribute of a character, or null when it has none.
+  using TAttributeLookup = std::function<const TAttribute*(int32_t)>;
+
   // kInapplicable, kUndecided or kApplicable; `responsible` is the
   // controlling character that decided (0 otherwise).
   int IsInapplicable(TVOItemDesc* item, TVOCharBaseDesc* ch, int32_t& responsible);
+  // `attributeOf` as for GetInapplicableCodedCharacters below (the
+  // controlling character's own attribute only).
   int GetInapplicableCharacters(TVOItemDesc* item, TVOCharBaseDesc* ch, std::set<int32_t>& out,
-                                bool recursive);
+                                bool recursive, const TAttributeLookup& attributeOf = nullptr);
   bool GetDependentCharacters(TVOCharBaseDesc* ch, std::set<int32_t>& out, bool recursive,
                               int32_t root = 0);
   bool FindItemsMissingMandatory(TVOCharBaseDesc* ch, std::vector<int32_t>& out);
@@ -288,9 +293,13 @@ class TNivraDocument : public TVopDoc {
   // The same for a description whose coded characters that control others
   // are `controllers` (ascending ids); `isCoded` says whether a character is
   // coded. Spares an import building the set of every coded character.
+  // `attributeOf`, when given, answers with the description's attribute of a
+  // character (null: none) instead of the item record: an import has them
+  // in hand as it stores them.
   bool GetInapplicableCodedCharacters(TVOItemDesc* item, const std::vector<int32_t>& controllers,
                                       const std::function<bool(int32_t)>& isCoded,
-                                      std::set<int32_t>& withData, std::set<int32_t>& inapplicable);
+                                      std::set<int32_t>& withData, std::set<int32_t>& inapplicable,
+                                      const TAttributeLookup& attributeOf = nullptr);
   // How deep the applicability steps are nested now: 0 between calls, also
   // after a call that ended with an exception.
   int ApplicabilityDepth() const { return applicabilityDepth_; }

@@ -135,7 +135,8 @@ int TNivraDocument::IsInapplicable(TVOItemDesc* item, TVOCharBaseDesc* x, int32_
 }
 
 int TNivraDocument::GetInapplicableCharacters(TVOItemDesc* item, TVOCharBaseDesc* c,
-                                              std::set<int32_t>& out, bool recursive) {
+                                              std::set<int32_t>& out, bool recursive,
+                                              const TAttributeLookup& attributeOf) {
   out.clear();
   bool undecided = false;
   std::vector<int32_t> controls;
@@ -151,10 +152,15 @@ int TNivraDocument::GetInapplicableCharacters(TVOItemDesc* item, TVOCharBaseDesc
   c = Character(cId);
   std::set<int32_t> coded;
   uint16_t flags = 0;
-  TAttribute attr;
-  if (item->GetAttribute(attr, cId)) {
+  TAttribute read;
+  const TAttribute* attr = nullptr;
+  if (attributeOf)
+    attr = attributeOf(cId);
+  else if (item->GetAttribute(read, cId))
+    attr = &read;
+  if (attr != nullptr) {
     TAttrCharRecord info(*c);
-    attr.GetStates(info, coded, flags);
+    attr->GetStates(info, coded, flags);
   } else if (c->hdr.implicitState != -1) {
     coded.insert(c->hdr.implicitState);
   }
@@ -293,23 +299,33 @@ bool TNivraDocument::GetInapplicableCodedCharacters(TVOItemDesc* item,
                                                     const std::vector<int32_t>& controllers,
                                                     const std::function<bool(int32_t)>& isCoded,
                                                     std::set<int32_t>& withData,
-                                                    std::set<int32_t>& inapplicable) {
+                                                    std::set<int32_t>& inapplicable,
+                                                    const TAttributeLookup& attributeOf) {
   withData.clear();
   inapplicable.clear();
+  const TAttribute none;
   for (int32_t c : controllers) {
     TVOCharBaseDesc* ch = Character(c, false);
     if (ch == nullptr || ch->hdr.controlsCount == 0)
       continue;
     std::set<int32_t> made;
-    const int h = GetInapplicableCharacters(item, ch, made, false);
+    const int h = GetInapplicableCharacters(item, ch, made, false, attributeOf);
     if (h == kApplicable)
       continue;
     for (int32_t d : made) {
       inapplicable.insert(d);
       if (!isCoded(d))
         continue;
-      TAttribute attr;
-      item->GetAttribute(attr, d);
+      TAttribute read;
+      const TAttribute* found = &read;
+      if (attributeOf) {
+        found = attributeOf(d);
+        if (found == nullptr)
+          found = &none;
+      } else {
+        item->GetAttribute(read, d);
+      }
+      const TAttribute& attr = *found;
       for (TAttrIterator it = attr.Begin(); !attr.AtEnd(it); attr.NextChunk(it)) {
         const uint32_t kind = TAttrChunk::Decode(it).kind;
         if (kind == kChunkText || kind == kChunkLongText || kind == kChunkInapplicable)
