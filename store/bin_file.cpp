@@ -485,6 +485,28 @@ void TBinFile::Adopt(const std::string& path) {
   mode_ = kUpdate;
 }
 
+void TBinFile::TakeFileOf(TBinFile& other) {
+  if (&other == this)
+    return;
+  handle_ = std::move(other.handle_);
+  pos_ = other.pos_;
+  size_ = other.size_;
+  diskSize_ = other.diskSize_;
+  rBuf_.swap(other.rBuf_);
+  rLen_ = other.rLen_;
+  rStart_ = other.rStart_;
+  pending_.swap(other.pending_);
+  spares_.swap(other.spares_);
+  pendingBytes_ = other.pendingBytes_;
+  flushAt_ = other.flushAt_;
+  other.pos_ = other.size_ = other.diskSize_ = 0;
+  other.rLen_ = 0;
+  other.pending_.clear();
+  other.spares_.clear();
+  other.pendingBytes_ = 0;
+  other.flushAt_ = kFlushThreshold;
+}
+
 void TBinFile::Sync() {
   Flush();
   if (handle_ != nullptr && handle_->Sync() != 0)

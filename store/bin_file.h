@@ -117,6 +117,12 @@ class TBinFile {
   void ChangeMode(uint32_t mode);
   // The file now lives under `path` (it was renamed there) and stays: mode 1.
   void Adopt(const std::string& path);
+  // Our name now names other's file (other's file was renamed over ours):
+  // this object takes other's open file with its position, length and the
+  // bytes still pending for it, and lets go of its own file, whose name is
+  // gone, without writing or removing anything. Path and mode stay ours;
+  // other is left closed, holding nothing. Never throws.
+  void TakeFileOf(TBinFile& other);
 
   int32_t mode() const { return mode_; }
   void set_mode(int32_t mode) { mode_ = mode; }

@@ -45,6 +45,7 @@ TSlotFile::TSlotFile(const char* path, int32_t mode, FileSystem& fs) : TBinFile(
   endValue_ = kFileHeaderSize;
   if (this->mode() == kCreate || this->mode() == kTemporary) {
     WriteNewHeader();
+    packed_ = true;
   } else {
     ReadHeader();
   }
@@ -53,6 +54,7 @@ TSlotFile::TSlotFile(const char* path, int32_t mode, FileSystem& fs) : TBinFile(
 TSlotFile::TSlotFile(const TTempSpec& spec, FileSystem& fs) : TBinFile(spec, fs) {
   endValue_ = kFileHeaderSize;
   WriteNewHeader();
+  packed_ = true;
 }
 
 void TSlotFile::WriteNewHeader() {
@@ -150,6 +152,11 @@ TSlotHeader TSlotFile::RecordSlotHeaderAt(int32_t position) {
 }
 
 void TSlotFile::WriteSlotHeader(const TSlotHeader& h) {
+  packed_ = false;
+  PutSlotHeader(h);
+}
+
+void TSlotFile::PutSlotHeader(const TSlotHeader& h) {
   char b[kSlotHeaderSize];
   EncodeInt32(b, h.type);
   EncodeInt32(b + 4, h.capacity);
@@ -191,7 +198,15 @@ int32_t TSlotFile::AllocSlot(int32_t capacity, int32_t type, int32_t used, int32
   SetSize(end);
   endValue_ = static_cast<int32_t>(position + capacity);
   // A failed header write leaves zero bytes here, which a load skips.
-  WriteSlotHeaderAt(static_cast<int32_t>(position), TSlotHeader{type, capacity, used, reserve});
+  const bool packed = packed_;
+  Seek(position);
+  packed_ = false;
+  PutSlotHeader(TSlotHeader{type, capacity, used, reserve});
+  // The bytes past `used` are the zeros of the growth above.
+  if (packed && type == kSlotRecord && static_cast<int64_t>(used) + reserve == capacity) {
+    packed_ = true;
+    ++packedSlots_;
+  }
   return static_cast<int32_t>(position);
 }
 
@@ -252,12 +267,26 @@ bool TSlotFile::CopySlotData(int32_t sourcePosition, TSlotFile& source) {
 }
 
 void TSlotFile::MarkFreeSlots() {
+  if (!freeList_.empty())
+    packed_ = false;
   char b[4];
   EncodeInt32(b, kSlotFree);
   for (const auto& [capacity, position] : freeList_) {
     Seek(position);
     WriteExact(b, 4);
   }
+}
+
+void TSlotFile::TakeFileOf(TSlotFile& other) {
+  TBinFile::TakeFileOf(other);
+  endValue_ = other.endValue_;
+  freeList_.swap(other.freeList_);
+  other.freeList_.clear();
+  packed_ = other.packed_;
+  packedSlots_ = other.packedSlots_;
+  other.endValue_ = kFileHeaderSize;
+  other.packed_ = false;
+  other.packedSlots_ = 0;
 }
 
 }  // namespace nivra

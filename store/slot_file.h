@@ -85,6 +85,21 @@ class TSlotFile : public TBinFile {
   // Writes type -1 into every slot of the free list; the list is kept.
   void MarkFreeSlots();
 
+  // True while the file is nothing but record slots appended back to back,
+  // each with a capacity of exactly its used size plus reserve and its
+  // unused bytes zero: no slot was reused, resized, marked or listed free,
+  // and no slot header was written otherwise. The file then holds its
+  // records exactly as a commit lays them out in a new file.
+  bool packed() const {
+    return packed_ && freeList_.empty() &&
+           Size() == static_cast<int64_t>(endValue_) + kSlotHeaderSize;
+  }
+  // Record slots appended while the file was packed.
+  int64_t packed_slots() const { return packedSlots_; }
+  // As TBinFile::TakeFileOf, with the end value, free list and packing of
+  // other's file.
+  void TakeFileOf(TSlotFile& other);
+
   // The in-memory end value: slots are walked from 72 while below it.
   int32_t end_value() const { return endValue_; }
   void ReadEndValue();
@@ -95,11 +110,14 @@ class TSlotFile : public TBinFile {
  private:
   void WriteNewHeader();
   void ReadHeader();
+  void PutSlotHeader(const TSlotHeader& h);
 
   int32_t endValue_ = kFileHeaderSize;
   FreeList freeList_;
   int32_t leftPosition_ = -1;
   TSlotHeader leftHeader_;
+  bool packed_ = false;
+  int64_t packedSlots_ = 0;
 };
 
 }  // namespace nivra

@@ -389,6 +389,7 @@ bool TVop::Commit(TSlotFile* target) {
   if (target == nullptr)
     return mainFile_ != nullptr && CommitTo(mainFile_->path());
   AddPendingTarget(target, "");
+  MoveScratchInto(*target);
   WriteInto(*target);
   auto scratch = std::make_unique<TSlotFile>(nullptr, TBinFile::kTemporary, *fs_);
   if (target->mode() == TBinFile::kCreate)
@@ -452,6 +453,8 @@ bool TVop::CommitTo(const std::string& path) {
     }
     return false;
   }
+  if (made)
+    MoveScratchInto(*side);
   WriteInto(*side);
   side->ChangeMode(exists ? st.mode : NewFileMode());
   // Made before the switch, so that nothing can fail after it.
@@ -463,6 +466,42 @@ bool TVop::CommitTo(const std::string& path) {
   side->Adopt(full);
   held.reset();
   SwitchTo(side, std::move(scratch));
+  return true;
+}
+
+bool TVop::MoveScratchInto(TSlotFile& t) {
+  TSlotFile* scratch = scratchFile_.get();
+  if (scratch == nullptr || scratch == &t || records_.empty() || !scratch->packed() ||
+      scratch->packed_slots() != static_cast<int64_t>(records_.size()) ||
+      t.Size() != kFileHeaderSize || !t.free_list().empty()) {
+    return false;
+  }
+  // Every slot of the scratch file holds a record; in id order they must
+  // follow each other as a commit appends them.
+  int32_t last = 0;
+  for (const auto& [id, rec] : records_) {
+    if (rec->slotFile != scratch || rec->slotPosition <= last)
+      return false;
+    last = rec->slotPosition;
+  }
+  FileSystem& fs = *fs_;
+  TFileStat target;
+  TFileStat own;
+  if (fs.Stat(t.path(), &target) != 0 || !target.regular || fs.Stat(scratch->path(), &own) != 0)
+    return false;
+  // Made first: nothing may fail between the rename and the switch.
+  auto fresh = std::make_unique<TSlotFile>(nullptr, TBinFile::kTemporary, fs);
+  if (fs.Rename(scratch->path(), t.path()) != 0)
+    return false;
+  t.TakeFileOf(*scratch);
+  for (auto& [id, rec] : records_)
+    rec->slotFile = &t;
+  DropFile(scratchFile_);
+  scratchFile_ = std::move(fresh);
+  // The records lie in t now: a failure from here on leaves them there, as
+  // a failed copy would, for the next attempt.
+  if (own.mode != target.mode)
+    t.ChangeMode(target.mode);
   return true;
 }
 

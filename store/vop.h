@@ -164,6 +164,15 @@ class TVop {
   // Copies every record into t, marks t's free slots, writes the id table
   // and the end value, forces t to disk.
   void WriteInto(TSlotFile& t);
+  // Moves every record into t, a new target holding nothing yet, without
+  // copying a byte, when the scratch file holds them exactly as WriteInto
+  // would lay them out in t: every record lies in the scratch file, in id
+  // order, and the file is packed (TSlotFile::packed). The scratch file is
+  // renamed over t's name, given t's permission bits, and taken over by t;
+  // a new scratch file takes its place. Returns false with nothing changed
+  // when that cannot be done (another layout, another file system), and
+  // WriteInto then copies the records.
+  bool MoveScratchInto(TSlotFile& t);
   // Makes t (a pending target) the data-set file and `scratch` the scratch
   // file; the old data-set file is closed unchanged, the other pending
   // targets and the old scratch file dropped. Never throws.

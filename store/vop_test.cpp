@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -679,6 +681,227 @@ TEST(VopTest, FailedCommitKeepsEveryChange) {
         const std::string name = e.path().filename().string();
         EXPECT_TRUE(name == "base.nvr" || name == "work.nvr") << n << ": " << name;
       }
+      ASSERT_LT(n, 200);
+    }
+    EXPECT_GT(failures, 2) << "the commit should make several changes";
+  }
+}
+
+// The inode of the file at path (0 when there is none).
+ino_t InodeOf(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// New records of a store that was never saved lie in the scratch file as a
+// commit lays them out; the commit then makes the scratch file the new file
+// instead of copying it. Whether it does or copies, the file must be the
+// same, byte for byte: the copy (forced by a file system that renames
+// nothing) is the reference, for new records of every shape and for stores
+// whose scratch file is no longer in commit order.
+TEST(VopTest, CommitOfNewRecordsWithoutCopyMatchesACopy) {
+  TVOHeader h;
+  h.Init("test");
+  h.classId = kClassTest;
+  std::vector<char> header(TVOHeader::kSize);
+  h.EncodeTo(header.data());
+  auto create = [&](TVop& v, int i, int32_t capacity, int32_t reserve) {
+    std::string data(4, '\0');  // no references, no children
+    data += std::string(static_cast<size_t>(40 + 97 * i % 700), static_cast<char>('a' + i % 26));
+    return v.CreateObject(header.data(), TVOHeader::kSize, data.data(),
+                          static_cast<int32_t>(data.size()), capacity, reserve);
+  };
+  auto records = [&](TVop& v, int n, int32_t reserve) {
+    for (int i = 0; i < n; ++i)
+      create(v, i, 0, i % 3 == 0 ? reserve : 0);
+  };
+  // A data set whose ids were all freed, 2 first: new records take them in
+  // that order.
+  ScopedDir freed;
+  const std::string emptied = freed.File("emptied.nvr");
+  MakeFile(emptied, 3);
+  {
+    TVop v;
+    v.Open(emptied, false);
+    for (int32_t id : {2, 1, 3})
+      v.DeleteObject(v.Find(id));
+    ASSERT_TRUE(v.Commit(nullptr));
+  }
+  struct Case {
+    const char* name;
+    bool moved;  // the scratch file becomes the new file
+    std::function<void(TVop&)> build;
+  };
+  const std::vector<Case> cases = {
+      {"records with and without reserve", true, [&](TVop& v) { records(v, 60, 24); }},
+      {"changed headers and reference counts", true,
+       [&](TVop& v) {
+         records(v, 20, 8);
+         v.Find(3)->SetChanged(true);
+         v.Find(7)->SetRefCount(2);
+         v.Find(7)->SetChanged(true);
+       }},
+      {"a record with room to spare", false,
+       [&](TVop& v) {
+         records(v, 5, 0);
+         create(v, 5, 4000, 0);
+         records(v, 5, 0);
+       }},
+      {"a record grown in place", false,
+       [&](TVop& v) {
+         records(v, 10, 64);
+         Append(v.Find(1), "more");
+       }},
+      {"a record grown out of its slot", false,
+       [&](TVop& v) {
+         records(v, 10, 0);
+         Append(v.Find(4), std::string(3000, 'g'));
+       }},
+      {"a deleted record", false,
+       [&](TVop& v) {
+         records(v, 10, 0);
+         v.DeleteObject(v.Find(6));
+       }},
+      {"freed ids handed out again", false,
+       [&](TVop& v) {
+         v.Open(emptied, false);
+         records(v, 5, 0);
+       }},
+      {"a reused id", false,
+       [&](TVop& v) {
+         records(v, 10, 0);
+         v.DeleteObject(v.Find(2));
+         records(v, 1, 0);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedDir dir;
+    const std::string copied = dir.File("copied.nvr");
+    {
+      FaultFileSystem fs;
+      fs.failRename = true;
+      TVop v(false, fs);
+      c.build(v);
+      ASSERT_TRUE(v.Commit(new TSlotFile(copied.c_str(), TBinFile::kCreate, fs)));
+    }
+    const std::string expected = ReadWholeFile(copied);
+    for (bool named : {false, true}) {
+      SCOPED_TRACE(named ? "saved under a name" : "into a given file");
+      const std::string path = dir.File(named ? "named.nvr" : "given.nvr");
+      TVop v;
+      c.build(v);
+      std::map<int32_t, std::string> data;
+      for (const auto& [id, rec] : v.records())
+        data[id] = DataOf(rec.get());
+      const ino_t scratch = InodeOf(v.scratch_file()->path());
+      if (named)
+        ASSERT_TRUE(v.CommitTo(path));
+      else
+        ASSERT_TRUE(v.Commit(new TSlotFile(path.c_str(), TBinFile::kCreate)));
+      EXPECT_EQ(InodeOf(path) == scratch, c.moved);
+      EXPECT_EQ(ReadWholeFile(path), expected);
+      EXPECT_FALSE(v.IsDirty());
+      struct stat st;
+      ASSERT_EQ(::stat(path.c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, NewFileMode());
+      // The records read on from the new file, and so does a reopened store.
+      for (const auto& [id, text] : data)
+        EXPECT_EQ(DataOf(v.Find(id)), text) << id;
+      Append(v.Find(2), "after");
+      ASSERT_TRUE(v.Commit(nullptr));
+      v.Close();
+      v.Open(path, false);
+      data[2] += "after";
+      ASSERT_EQ(v.records().size(), data.size());
+      for (const auto& [id, text] : data)
+        EXPECT_EQ(DataOf(v.Find(id)), text) << id;
+    }
+  }
+}
+
+// Saves v as path with the n-th change to the disk failing; true when the
+// commit raised.
+bool CommitToFailingAt(TVop& v, FaultFileSystem& fs, int n, const std::string& path) {
+  fs.changes = 0;
+  fs.failChangeAt = n;
+  try {
+    v.CommitTo(path);
+  } catch (const TBinFileEx& ex) {
+    EXPECT_GE(ex.GetSeverity(), 1) << "never fatal";
+    return true;
+  }
+  return false;
+}
+
+// The commit that makes the scratch file the new file, failed at each of
+// its changes to the disk in turn: nothing replaces the file at the target
+// name, every record still reads back from memory, a second commit saves
+// them all, and no file of the failed attempt is left; a revert after the
+// failure drops the new records and leaves nothing either.
+TEST(VopTest, FailedCommitOfNewRecordsKeepsThem) {
+  ScopedDir dir;
+  const std::string path = dir.File("new.nvr");
+  const std::string saved = "an older file of another kind";
+  auto build = [](TVop& v, std::map<int32_t, std::string>& expect) {
+    for (int i = 0; i < 20; ++i) {
+      TVONoteHeader h;
+      h.Init("note");
+      char b[TVONoteHeader::kSize];
+      h.EncodeTo(b);
+      const std::string data(3000 + 500 * i, static_cast<char>('a' + i));
+      TVOAnyDesc* r =
+          v.CreateObject(b, sizeof b, data.data(), static_cast<int32_t>(data.size()), 0, 0);
+      expect[r->UniqueId()] = data;
+    }
+  };
+  auto check = [](TVop& v, const std::map<int32_t, std::string>& expect) {
+    ASSERT_EQ(v.records().size(), expect.size());
+    for (const auto& [id, data] : expect) {
+      ASSERT_NE(v.Find(id), nullptr) << id;
+      EXPECT_EQ(DataOf(v.Find(id)), data) << id;
+    }
+  };
+  auto onlySaved = [&](int n) {
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+      EXPECT_EQ(e.path().filename().string(), "new.nvr") << n;
+  };
+  for (bool revert : {false, true}) {
+    int failures = 0;
+    for (int n = 1;; ++n) {
+      WriteWholeFile(path, saved);
+      FaultFileSystem fs;
+      TStoreMessageLog log;
+      TStoreMessagesScope scope(&log);
+      std::map<int32_t, std::string> expect;
+      {
+        TVop v(false, fs);
+        build(v, expect);
+        const bool failed = CommitToFailingAt(v, fs, n, path);
+        if (!fs.failedOnce)
+          break;  // past the last change
+        if (failed) {
+          ++failures;
+          EXPECT_EQ(ReadWholeFile(path), saved) << n;
+          EXPECT_TRUE(v.IsDirty());
+          fs.Reset();
+          check(v, expect);
+          if (revert) {
+            v.Revert();
+            EXPECT_TRUE(v.records().empty());
+            v.Close();
+            EXPECT_EQ(ReadWholeFile(path), saved) << n;
+            onlySaved(n);
+            continue;
+          }
+          ASSERT_TRUE(v.CommitTo(path)) << n;
+        }
+        check(v, expect);
+      }
+      TVop w;
+      w.Open(path, false);
+      check(w, expect);
+      onlySaved(n);
       ASSERT_LT(n, 200);
     }
     EXPECT_GT(failures, 2) << "the commit should make several changes";
