@@ -12,7 +12,11 @@
 // (default 5).
 //
 // Goals: create + commit at most 2x the plain write and below SQLite in both
-// journal modes; reopen + read every record at most 4x the plain read.
+// journal modes; reopen + read every record at most 4x the plain read. The
+// store also writes a 16-byte slot header and the record's 300-byte header
+// before each record's data (about 60% more bytes here); a second plain
+// write of the records with as many bytes in front of each shows the cost
+// of those bytes apart.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -48,9 +52,11 @@ long PeakRssKb() {
   return u.ru_maxrss;
 }
 
-// Writes the records to a plain file in 1 MB writes and fsyncs; returns the
-// seconds taken.
-double PlainWrite(const std::string& path, const std::vector<std::string>& records) {
+// Writes the records to a plain file in 1 MB writes and fsyncs, each after
+// `before` (the bytes the store keeps in front of a record's data); returns
+// the seconds taken.
+double PlainWrite(const std::string& path, const std::vector<std::string>& records,
+                  const std::string& before = "") {
   ::unlink(path.c_str());
   auto t = Clock::now();
   int err = 0;
@@ -58,6 +64,7 @@ double PlainWrite(const std::string& path, const std::vector<std::string>& recor
   std::string block;
   int64_t at = 0;
   for (const std::string& r : records) {
+    block += before;
     block += r;
     if (block.size() >= (1u << 20)) {
       f->WriteAt(at, block.data(), block.size());
@@ -188,13 +195,21 @@ int main(int argc, char** argv) {
       store.Commit(new TSlotFile(dataPath.c_str(), TBinFile::kCreate));
       const double commit = Seconds(c);
       const double both = Seconds(t);
-      std::printf("  create %.3f s + first commit %.3f s = %.3f s; plain write+fsync %.3f s\n",
-                  create, commit, both, plainWrite);
+      // The same records as the store lays them out: slot header, record
+      // header and data.
+      const double plainStored =
+          PlainWrite(plainPath, data, std::string(kSlotHeaderSize + sizeof header, 'h'));
+      std::printf(
+          "  create %.3f s + first commit %.3f s = %.3f s; plain write+fsync %.3f s, with the "
+          "headers %.3f s\n",
+          create, commit, both, plainWrite, plainStored);
       fig.Add("create s", create);
       fig.Add("first commit s", commit);
       fig.Add("create+commit s", both);
       fig.Add("create+commit / plain write", both / plainWrite);
       fig.Add("commit alone / plain write", commit / plainWrite);
+      fig.Add("plain write+fsync with the headers s", plainStored);
+      fig.Add("create+commit / plain write with the headers", both / plainStored);
 #ifdef NIVRA_HAVE_SQLITE
       for (bool wal : {false, true}) {
         const double s = SqliteInsert(sqlPath, data, wal);
