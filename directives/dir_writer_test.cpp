@@ -445,5 +445,53 @@ TEST_F(DirWriterTest, WarningsAloneLeaveTheFileSucceeded) {
   EXPECT_EQ(ui.log.find("failed to export correctly"), std::string::npos);
 }
 
+TEST_F(DirWriterTest, CodedStatesAreWrittenByTheirNumbersAfterTheStatesMove) {
+  const int32_t colour = Char(kCharUnordered, 4);
+  TVOItemDesc* item = doc.Item(Item("Acacia"));
+  doc.SetAttributeText(item, doc.Character(colour), "1/3&4");
+  EXPECT_EQ(Write1(135), "*ITEM DESCRIPTIONS\n\n# Acacia/\n1,1/3&4");
+  // a b c d -> b c a d -> d b c a: the same states, new numbers.
+  ASSERT_TRUE(doc.MoveState(doc.Character(colour), 1, 3));
+  ASSERT_TRUE(doc.MoveState(doc.Character(colour), 4, 1));
+  EXPECT_EQ(Write1(135), "*ITEM DESCRIPTIONS\n\n# Acacia/\n1,4/3&1");
+}
+
+TEST_F(DirWriterTest, MandatoryCharactersAreCheckedInListOrderBesideTheCodedOnes) {
+  // Mandatory characters coded, coded by a comment only, not coded with and
+  // without an implicit state, between characters that are not mandatory.
+  const int32_t coded = Char(kCharUnordered, 2, kCharMandatory);
+  const int32_t plain = Char(kCharUnordered, 2);
+  Char(kCharUnordered, 2, kCharMandatory);  // not coded
+  const int32_t commented = Char(kCharUnordered, 2, kCharMandatory);
+  const int32_t implied = Char(kCharUnordered, 2, kCharMandatory);
+  doc.Character(implied)->hdr.implicitState = doc.Character(implied)->StateId(1);
+  const int32_t last = Char(kCharInteger, 1);
+  TVOItemDesc* item = doc.Item(Item("Acacia"));
+  doc.SetAttributeText(item, doc.Character(last), "3");
+  doc.SetAttributeText(item, doc.Character(commented), "<faint>");
+  doc.SetAttributeText(item, doc.Character(plain), "2");
+  doc.SetAttributeText(item, doc.Character(coded), "1");
+  // A character list whose order is not that of the ids.
+  ASSERT_TRUE(doc.MoveCharacter(6, 1));
+  ScopedDir dir;
+  TVODirFileDesc* rec =
+      doc.CreateDirectivesFile("items", 0, MakeKindWord(kProgramBrisan, 4), false);
+  TDir items;
+  items.number = 135;
+  rec->WriteDirectives({items});
+  std::string path = dir.File("items");
+  EXPECT_TRUE(writer.ExportFile(rec, path, false));
+  EXPECT_EQ(ReadWholeFile(path), "*ITEM DESCRIPTIONS\r\n\r\n# Acacia/\r\n1,3 2,1 3,2 5<faint>");
+  // One warning for each mandatory character without a value, in list
+  // order: the uncoded one (4), then the commented one (5); the implicit
+  // state stands for the value of the other.
+  EXPECT_EQ(writer.WarningsInFile(), 2);
+  const size_t four = ui.log.find("Character number: 4");
+  const size_t five = ui.log.find("Character number: 5");
+  ASSERT_NE(four, std::string::npos) << ui.log;
+  ASSERT_NE(five, std::string::npos) << ui.log;
+  EXPECT_LT(four, five);
+}
+
 }  // namespace
 }  // namespace nivra

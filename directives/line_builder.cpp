@@ -62,7 +62,7 @@ void TLineBuilder::SetOrder(const std::vector<int32_t>& characters,
 void TLineBuilder::AppendNumber(int64_t n) {
   char tmp[24];
   auto r = std::to_chars(tmp, tmp + sizeof tmp, n);
-  buf_.append(tmp, r.ptr);
+  buf_.append(tmp, static_cast<size_t>(r.ptr - tmp));
 }
 
 void TLineBuilder::AppendUnsigned(uint32_t n) {
@@ -109,6 +109,19 @@ void TLineBuilder::FlushLine(int32_t firstIndent, int32_t contIndent, bool lineE
   if (buf_.empty()) {
     Emit("\n");
     EndOfPiece(true, 1, 0);
+    return;
+  }
+  const int32_t firstBlanks = std::max(firstIndent, 0);
+  if (firstBlanks + static_cast<int64_t>(buf_.size()) + column_ <= kWrapWidth &&
+      buf_.find('\n') == std::string::npos) {
+    // The whole text fits on the open line: one piece, written as it is.
+    EmitBlanks(firstBlanks);
+    out_ += buf_;
+    if (lineEnd)
+      out_ += "\r\n";
+    const size_t length = firstBlanks + buf_.size();
+    EndOfPiece(lineEnd, static_cast<int32_t>(length + (lineEnd ? 1 : 0)), length);
+    buf_.clear();
     return;
   }
 

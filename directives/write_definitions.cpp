@@ -397,6 +397,57 @@ class TCharPlaces {
   std::vector<std::pair<int32_t, size_t>> sorted_;
 };
 
+// A character of the list as the item descriptions are written: the record's
+// header values the formatting asks for are kept here, and its state numbers
+// are looked up in a table by state id (the record searches its list).
+class TListedCharacter : public TAttrCharacter {
+ public:
+  explicit TListedCharacter(TVOCharBaseDesc& record)
+      : record_(&record),
+        charId_(record.UniqueId()),
+        type_(record.hdr.type),
+        exclusive_((record.hdr.flags & kCharExclusive) != 0),
+        implicitState_(record.hdr.implicitState) {
+    const std::vector<int32_t>& ids = record.StateIds();
+    int64_t top = -1;
+    for (int32_t id : ids)
+      top = std::max<int64_t>(top, id);
+    const bool small = std::all_of(ids.begin(), ids.end(), [](int32_t id) { return id >= 0; }) &&
+                       top < static_cast<int64_t>(ids.size()) * 4 + 64;
+    byTable_ = small;
+    if (!small)
+      return;
+    numbers_.assign(static_cast<size_t>(top + 1), 0);
+    // The first place of an id counts, as in the record's search.
+    for (size_t k = ids.size(); k-- > 0;)
+      numbers_[static_cast<size_t>(ids[k])] = static_cast<uint32_t>(k + 1);
+  }
+
+  TVOCharBaseDesc& Record() const { return *record_; }
+
+  int32_t CharId() const override { return charId_; }
+  int CharType() const override { return type_; }
+  bool IsExclusive() const override { return exclusive_; }
+  int32_t ImplicitState() const override { return implicitState_; }
+  uint32_t StateNumber(int32_t stateId) const override {
+    if (!byTable_)
+      return record_->StateNumber(stateId);
+    return stateId >= 0 && static_cast<size_t>(stateId) < numbers_.size()
+               ? numbers_[static_cast<size_t>(stateId)]
+               : 0;
+  }
+  int32_t StateId(uint32_t number) const override { return record_->StateId(number); }
+
+ private:
+  TVOCharBaseDesc* record_;
+  int32_t charId_;
+  int type_;
+  bool exclusive_;
+  int32_t implicitState_;
+  bool byTable_ = false;
+  std::vector<uint32_t> numbers_;  // 1 + the first place of each state id, 0: none
+};
+
 }  // namespace
 
 void TDirectivesWriter::WriteItemDescriptions() {
@@ -406,18 +457,25 @@ void TDirectivesWriter::WriteItemDescriptions() {
     ui_->SetCurrentItem("Taxon:", "");
   const auto& items = Items();
   const auto& chars = Characters();
-  std::vector<TVOCharBaseDesc*> charRecords;
-  charRecords.reserve(chars.size());
-  for (int32_t id : chars)
-    charRecords.push_back(doc_.Character(id));
+  // What the item loop asks of every character is read once, not once per
+  // item: the character records lie all over memory.
+  std::vector<TListedCharacter> listed;
+  std::vector<size_t> mandatoryPlaces;
+  listed.reserve(chars.size());
+  for (size_t j = 0; j < chars.size(); ++j) {
+    listed.emplace_back(*doc_.Character(chars[j]));
+    if ((listed[j].Record().hdr.flags & kCharMandatory) != 0)
+      mandatoryPlaces.push_back(j);
+  }
   // Each item's index is walked once beside the character list: every
   // entry finds its character's place through a table by character id.
   TCharPlaces places(chars);
-  std::vector<const TItemIndexEntry*> entryAt(chars.size(), nullptr);
+  std::vector<const TItemIndexEntry*> entryAt(chars.size(), nullptr);  // by place
+  std::vector<size_t> written;           // the places that have an entry, one item at a time
   std::vector<TItemIndexEntry> entries;  // reused: one item's index at a time
   std::string value;
   std::string text;
-  TAttribute attr;   // reused: one attribute at a time
+  TAttribute attr;   // the item's name
   std::string area;  // reused: one item's attributes, read at once
   for (size_t i = 0; i < items.size(); ++i) {
     TVOItemDesc* item = doc_.Item(items[i]);
@@ -438,51 +496,74 @@ void TDirectivesWriter::WriteItemDescriptions() {
     b += ' ';
     b += RunningText(taxonName_);
     b += '/';
-    std::string plain = taxonName_;
-    RtfToPlainText(plain);
     UpdateStatus(false);
     if (ui_ != nullptr) {
+      std::string plain = taxonName_;
+      RtfToPlainText(plain);
       ShowProgress("Adding taxon: " + plain);
       ui_->SetCurrentItem("Taxon:", std::to_string(i + 1) + ". " + plain);
     }
     L.FlushLine(0, 0, true, true);
 
-    std::fill(entryAt.begin(), entryAt.end(), nullptr);
+    // The places of the item's attributes in list order: the index, sorted
+    // by key, usually names them in that order already.
+    written.clear();
     for (const TItemIndexEntry& e : entries) {
       // The first entry of a key is the one that counts.
       places.ForEachPlace(e.key, [&](size_t j) {
-        if (entryAt[j] == nullptr)
+        if (entryAt[j] == nullptr) {
           entryAt[j] = &e;
+          written.push_back(j);
+        }
       });
     }
+    if (!std::is_sorted(written.begin(), written.end()))
+      std::sort(written.begin(), written.end());
     bool first = true;
-    for (size_t j = 0; j < charRecords.size(); ++j) {
-      TVOCharBaseDesc* ch = charRecords[j];
-      const int32_t chId = chars[j];
-      const bool has = entryAt[j] != nullptr;
-      if ((ch->hdr.flags & kCharMandatory) != 0 && (ch->hdr.implicitState < 0 || has) &&
-          !item->IsCoded(ch)) {
-        int32_t responsible = 0;
-        if (doc_.IsInapplicable(item, ch, responsible) == kApplicable)
-          Warn(kDirMandatoryNotCoded, chId);
+    // The places written and the mandatory ones, merged in list order.
+    for (size_t w = 0, m = 0; w < written.size() || m < mandatoryPlaces.size();) {
+      const bool takeWritten =
+          w < written.size() && (m == mandatoryPlaces.size() || written[w] <= mandatoryPlaces[m]);
+      const size_t j = takeWritten ? written[w] : mandatoryPlaces[m];
+      const bool has = takeWritten;
+      if (m < mandatoryPlaces.size() && mandatoryPlaces[m] == j) {
+        ++m;
+        TVOCharBaseDesc* ch = &listed[j].Record();
+        if ((ch->hdr.implicitState < 0 || has) && !item->IsCoded(ch)) {
+          int32_t responsible = 0;
+          if (doc_.IsInapplicable(item, ch, responsible) == kApplicable)
+            Warn(kDirMandatoryNotCoded, chars[j]);
+        }
       }
       if (!has)
         continue;
-      item->ReadAttribute(*entryAt[j], area, attr);
+      ++w;
+      const TListedCharacter& ch = listed[j];
+      // The stored code is read in place, chunk by chunk, as far as it is
+      // whole (what reading it into an attribute would keep).
+      const std::span<const uint8_t> code = item->AttributeCode(*entryAt[j], area);
       if (!first)
         b += ' ';
       first = false;
       L.AppendUnsigned(static_cast<uint32_t>(j + 1));
-      const bool textChar = ch->hdr.type == kCharText;
-      TAttrCharRecord info(*ch);
+      const bool textChar = ch.CharType() == kCharText;
       value.clear();
-      for (TAttrIterator it = attr.Begin(); !attr.AtEnd(it); attr.NextChunk(it)) {
-        const TAttrChunk chunk = TAttrChunk::Decode(it);
-        text = TAttrChunk::Format(chunk, &info);
-        const bool isText = chunk.kind == kChunkText || chunk.kind == kChunkLongText;
-        if (isText)
-          TidyRtf(text, true);
-        if (textChar && isText) {
+      for (size_t at = 0, size = 0; (size = WholeChunkSize(code, at)) != 0; at += size) {
+        const uint32_t kind = code[at];
+        if (kind != kChunkText && kind != kChunkLongText) {
+          TAttrChunk::AppendFormat(value, TAttrChunk::Decode(code, at), &ch);
+          continue;
+        }
+        // A text in its written form: bare for a text character, else in
+        // angle brackets, then tidied.
+        text.clear();
+        if (!textChar)
+          text += '<';
+        text += ChunkText(code, at);
+        if (!textChar)
+          text += '>';
+        TidyRtf(text, true);
+        if (textChar) {
           b += '<';
           b += text;
           b += '>';
@@ -508,6 +589,8 @@ void TDirectivesWriter::WriteItemDescriptions() {
       }
       L.FlushLine(0, 0, false, true);
     }
+    for (size_t j : written)
+      entryAt[j] = nullptr;
   }
   taxonName_.clear();
   if (ui_ != nullptr)

@@ -99,36 +99,32 @@ TAttrChunk TAttrChunk::Symbol(uint32_t kind) {
 }
 
 TAttrChunk TAttrChunk::Decode(const TAttrIterator& it) {
+  if (it.attribute == nullptr || it.offset < 0)
+    return TAttrChunk();
+  return Decode(it.attribute->code, static_cast<size_t>(it.offset));
+}
+
+TAttrChunk TAttrChunk::Decode(std::span<const uint8_t> code, size_t at) {
   TAttrChunk c;
-  if (it.attribute == nullptr)
-    return c;
-  const std::vector<uint8_t>& code = it.attribute->code;
-  const size_t at = static_cast<size_t>(it.offset);
-  if (it.offset < 0 || at >= code.size())
+  if (at >= code.size())
     return c;
   c.kind = code[at];
   const size_t left = code.size() - at - 1;  // bytes after the kind byte
+  const char* payload = reinterpret_cast<const char*>(code.data() + at + 1);
   switch (c.kind) {
     case kChunkText:
-    case kChunkLongText: {
-      const size_t head = c.kind == kChunkText ? 2 : 4;
-      if (left < head)
-        break;
-      const size_t n = c.kind == kChunkText ? DecodeFixed16(Bytes(code, at + 1))
-                                            : DecodeFixed32(Bytes(code, at + 1));
-      if (n <= left - head)
-        c.text.assign(Bytes(code, at + 1 + head), n);
+    case kChunkLongText:
+      c.text = ChunkText(code, at);
       break;
-    }
     case kChunkState:
       if (left >= 4)
-        c.stateId = DecodeInt32(Bytes(code, at + 1));
+        c.stateId = DecodeInt32(payload);
       break;
     case kChunkValue:
     case kChunkLowerExtreme:
     case kChunkUpperExtreme:
       if (left >= 5) {
-        c.value = std::bit_cast<float>(DecodeFixed32(Bytes(code, at + 1)));
+        c.value = std::bit_cast<float>(DecodeFixed32(payload));
         c.decimals = code[at + 5];
       }
       break;
@@ -136,6 +132,42 @@ TAttrChunk TAttrChunk::Decode(const TAttrIterator& it) {
       break;
   }
   return c;
+}
+
+size_t WholeChunkSize(std::span<const uint8_t> code, size_t at) {
+  if (at >= code.size())
+    return 0;
+  const uint32_t kind = code[at];
+  if (kind == kChunkEnd || kind > kChunkKindMax)
+    return 0;
+  const size_t left = code.size() - at - 1;  // bytes after the kind byte
+  const char* payload = reinterpret_cast<const char*>(code.data() + at + 1);
+  if (kind == kChunkText || kind == kChunkLongText) {
+    const size_t head = kind == kChunkText ? 2 : 4;
+    if (left < head)
+      return 0;
+    const size_t n = kind == kChunkText ? DecodeFixed16(payload) : DecodeFixed32(payload);
+    return n <= left - head ? 1 + head + n : 0;
+  }
+  const size_t payloadSize = FixedPayload(kind);
+  return payloadSize <= left ? 1 + payloadSize : 0;
+}
+
+std::string_view ChunkText(std::span<const uint8_t> code, size_t at) {
+  if (at >= code.size())
+    return {};
+  const uint32_t kind = code[at];
+  if (kind != kChunkText && kind != kChunkLongText)
+    return {};
+  const size_t left = code.size() - at - 1;  // bytes after the kind byte
+  const size_t head = kind == kChunkText ? 2 : 4;
+  if (left < head)
+    return {};
+  const char* payload = reinterpret_cast<const char*>(code.data() + at + 1);
+  const size_t n = kind == kChunkText ? DecodeFixed16(payload) : DecodeFixed32(payload);
+  if (n > left - head)
+    return {};
+  return std::string_view(payload + head, n);
 }
 
 namespace {
@@ -149,55 +181,63 @@ void AppendFixed(std::string& out, float value, int decimals) {
 
 std::string TAttrChunk::Format(const TAttrChunk& chunk, const TAttrCharacter* character) {
   std::string out;
+  AppendFormat(out, chunk, character);
+  return out;
+}
+
+void TAttrChunk::AppendFormat(std::string& out, const TAttrChunk& chunk,
+                              const TAttrCharacter* character) {
   switch (chunk.kind) {
     case kChunkText:
     case kChunkLongText:
       if (character == nullptr || character->CharType() == TAttrCharacter::kText) {
-        out = chunk.text;
+        out += chunk.text;
       } else {
-        out.reserve(chunk.text.size() + 2);
         out += '<';
         out += chunk.text;
         out += '>';
       }
       break;
     case kChunkState:
-      if (character != nullptr)
-        out = std::to_string(character->StateNumber(chunk.stateId));
+      if (character != nullptr) {
+        char digits[16];
+        const auto r =
+            std::to_chars(digits, digits + sizeof digits, character->StateNumber(chunk.stateId));
+        out.append(digits, static_cast<size_t>(r.ptr - digits));
+      }
       break;
     case kChunkValue:
       AppendFixed(out, chunk.value, chunk.decimals);
       break;
     case kChunkLowerExtreme:
-      out = "(";
+      out += '(';
       AppendFixed(out, chunk.value, chunk.decimals);
       out += "-)";
       break;
     case kChunkUpperExtreme:
-      out = "(-";
+      out += "(-";
       AppendFixed(out, chunk.value, chunk.decimals);
-      out += ")";
+      out += ')';
       break;
     case kChunkVariable:
-      out = "V";
+      out += 'V';
       break;
     case kChunkUnknown:
-      out = "U";
+      out += 'U';
       break;
     case kChunkInapplicable:
     case kChunkRange:
-      out = "-";
+      out += '-';
       break;
     case kChunkOr:
-      out = "/";
+      out += '/';
       break;
     case kChunkAnd:
-      out = "&";
+      out += '&';
       break;
     default:
       break;
   }
-  return out;
 }
 
 namespace {
@@ -396,29 +436,10 @@ bool TAttribute::Validate() {
   size_t at = 0;
   bool overwritten = false;
   while (at < length) {
-    const uint32_t kind = code[at];
-    if (kind == kChunkEnd)
+    if (code[at] == kChunkEnd)
       break;
-    size_t size = 0;
-    bool fits = kind <= kChunkKindMax;
-    if (fits) {
-      const size_t left = length - at - 1;
-      if (kind == kChunkText || kind == kChunkLongText) {
-        const size_t head = kind == kChunkText ? 2 : 4;
-        if (left < head) {
-          fits = false;
-        } else {
-          const size_t n = kind == kChunkText ? DecodeFixed16(Bytes(code, at + 1))
-                                              : DecodeFixed32(Bytes(code, at + 1));
-          fits = n <= left - head;
-          size = 1 + head + n;
-        }
-      } else {
-        size = 1 + FixedPayload(kind);
-        fits = size - 1 <= left;
-      }
-    }
-    if (!fits) {
+    const size_t size = WholeChunkSize(code, at);
+    if (size == 0) {
       code[at] = 0;
       overwritten = true;
       break;
@@ -440,10 +461,11 @@ std::string TAttribute::Format(const TAttrCharacter* character) const {
   std::string out;
   const bool bare = character == nullptr || character->CharType() == TAttrCharacter::kText;
   for (TAttrIterator it = Begin(); !AtEnd(it); NextChunk(it)) {
-    const size_t at = static_cast<size_t>(it.offset);
-    const uint32_t kind = code[at];
+    const uint32_t kind = code[static_cast<size_t>(it.offset)];
     if (kind == kChunkText || kind == kChunkLongText) {
-      // Texts are appended in place: they can be long.
+      // Texts are appended in place: they can be long. A text that runs
+      // past the code is left out.
+      const size_t at = static_cast<size_t>(it.offset);
       const size_t head = kind == kChunkText ? 2 : 4;
       const size_t left = code.size() - at - 1;
       if (left < head)
@@ -457,11 +479,8 @@ std::string TAttribute::Format(const TAttrCharacter* character) const {
       out.append(Bytes(code, at + 1 + head), n);
       if (!bare)
         out += '>';
-    } else if (kind == kChunkValue) {
-      const TAttrChunk c = TAttrChunk::Decode(it);
-      AppendFixed(out, c.value, c.decimals);
     } else {
-      out += TAttrChunk::Format(TAttrChunk::Decode(it), character);
+      TAttrChunk::AppendFormat(out, TAttrChunk::Decode(it), character);
     }
   }
   return out;

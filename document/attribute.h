@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,6 +81,8 @@ struct TAttrChunk {
 
   // Returns the chunk at `it` (a default chunk at the end).
   static TAttrChunk Decode(const TAttrIterator& it);
+  // The same for the chunk at offset `at` of a code.
+  static TAttrChunk Decode(std::span<const uint8_t> code, size_t at);
 
   // The chunk's text form for `character` (may be null): texts in "<" ">"
   // unless the character is a text character or none is given; states by
@@ -87,6 +90,9 @@ struct TAttrChunk {
   // no character); values with their decimals ("(" v "-)" and "(-" v ")" for
   // the extremes). Numbers are written the same in every locale.
   static std::string Format(const TAttrChunk& chunk, const TAttrCharacter* character);
+  // Appends Format(chunk, character) to out.
+  static void AppendFormat(std::string& out, const TAttrChunk& chunk,
+                           const TAttrCharacter* character);
 };
 
 // The value read from the start of a number text, narrowed to float, and the
@@ -99,6 +105,17 @@ struct TParsedNumber {
   size_t length = 0;  // characters read; 0 when no number was read
 };
 TParsedNumber ParseNumber(std::string_view text);
+
+// The size of the chunk at offset `at` of a code when it is whole: a kind
+// of 1 to 12 whose payload lies inside the code. 0 for the end mark, an
+// unknown kind or a chunk that runs past the end (where Validate ends a code
+// loaded from disk). Walking a stored code by these sizes from 0 until 0
+// visits the chunks that the code, validated, holds.
+size_t WholeChunkSize(std::span<const uint8_t> code, size_t at);
+
+// The text of the text chunk (kind 1 or 12) at offset `at` of a code; empty
+// for other kinds and for a text that runs past the end.
+std::string_view ChunkText(std::span<const uint8_t> code, size_t at);
 
 class TAttribute {
  public:

@@ -164,6 +164,18 @@ TEST(AttributeCodeTest, ValidateRepairs) {
     EXPECT_EQ(a.Validate(), c.repaired);
     EXPECT_EQ(a.code, c.out);
     EXPECT_EQ(a.chunkCount, c.chunks);
+    // Walking the code as stored by whole chunks visits the chunks that the
+    // repaired code holds, decoded the same.
+    std::vector<int32_t> walked, kept;
+    for (size_t at = 0, size = 0; (size = WholeChunkSize(c.in, at)) != 0; at += size) {
+      walked.push_back(static_cast<int32_t>(at));
+      EXPECT_EQ(TAttrChunk::Format(TAttrChunk::Decode(c.in, at), nullptr),
+                TAttrChunk::Format(TAttrChunk::Decode(TAttrIterator{static_cast<int32_t>(at), &a}),
+                                   nullptr));
+    }
+    for (TAttrIterator it = a.Begin(); !a.AtEnd(it); a.NextChunk(it))
+      kept.push_back(it.offset);
+    EXPECT_EQ(walked, kept);
   }
 }
 

@@ -244,9 +244,8 @@ void TVOItemDesc::ReadAttributeArea(std::string& area) {
   }
 }
 
-void TVOItemDesc::ReadAttribute(const TItemIndexEntry& entry, std::string_view area,
-                                TAttribute& attr) {
-  attr.Reset(entry.key);
+std::span<const uint8_t> TVOItemDesc::AttributeCode(const TItemIndexEntry& entry,
+                                                    std::string_view area) {
   // The same bounds as BlobCapacity: the area is the bytes from the index
   // end to the data end.
   const uint64_t at = entry.offset;
@@ -255,10 +254,16 @@ void TVOItemDesc::ReadAttribute(const TItemIndexEntry& entry, std::string_view a
   const int32_t capacity = DecodeInt32(area.data() + at);
   if (capacity < 0 || at + 4 + static_cast<uint64_t>(capacity) > area.size())
     FailDamaged();
-  if (capacity == 0)
+  return {reinterpret_cast<const uint8_t*>(area.data() + at + 4), static_cast<size_t>(capacity)};
+}
+
+void TVOItemDesc::ReadAttribute(const TItemIndexEntry& entry, std::string_view area,
+                                TAttribute& attr) {
+  attr.Reset(entry.key);
+  const std::span<const uint8_t> code = AttributeCode(entry, area);
+  if (code.empty())
     return;
-  const auto* from = reinterpret_cast<const uint8_t*>(area.data() + at + 4);
-  attr.code.assign(from, from + capacity);
+  attr.code.assign(code.begin(), code.end());
   attr.chunkCount = 0;
   attr.Validate();
   attr.charId = entry.key;

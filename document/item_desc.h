@@ -105,6 +105,10 @@ class TVOItemDesc : public TVOImageHolderDesc, public TNameHolder {
   // ReadAttribute from an area that ReadAttributeArea gave; the same checks
   // and the same failures.
   void ReadAttribute(const TItemIndexEntry& entry, std::string_view area, TAttribute& attr);
+  // The stored code of one entry's attribute inside such an area, as it
+  // stands (not validated: walk it by WholeChunkSize); the same checks and
+  // failures as ReadAttribute.
+  std::span<const uint8_t> AttributeCode(const TItemIndexEntry& entry, std::string_view area);
   // The item has an attribute for ch that says more than comments (or ch is
   // a text character).
   bool IsCoded(TVOCharBaseDesc* ch);

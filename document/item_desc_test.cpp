@@ -330,6 +330,8 @@ TEST_F(ItemTest, OlderHeaderAndDamagedIndex) {
   TAttribute fromArea;
   up->ReadAttribute(up->IndexEntries().front(), area, fromArea);
   EXPECT_EQ(fromArea.code, a.code);
+  const std::span<const uint8_t> stored = up->AttributeCode(up->IndexEntries().front(), area);
+  EXPECT_EQ(std::vector<uint8_t>(stored.begin(), stored.end()), a.code);
   EXPECT_EQ(fromArea.charId, 7);
 
   // An index offset beyond the attribute area, a blob whose capacity runs
@@ -367,6 +369,7 @@ TEST_F(ItemTest, OlderHeaderAndDamagedIndex) {
       EXPECT_THROW(it->GetAttribute(got, 9), TSlotFileEx);
       it->ReadAttributeArea(area);
       EXPECT_THROW(it->ReadAttribute(it->IndexEntries().front(), area, got), TSlotFileEx);
+      EXPECT_THROW(it->AttributeCode(it->IndexEntries().front(), area), TSlotFileEx);
     }
   }
 }

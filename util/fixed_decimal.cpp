@@ -1,6 +1,7 @@
 #include "util/fixed_decimal.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -25,11 +26,14 @@ bool AppendFast(std::string& out, double value, int decimals) {
   const double magnitude = std::fabs(value);
   if (magnitude >= kFastLimit)
     return false;
-  int exponent = 0;
-  const double fraction = std::frexp(magnitude, &exponent);  // magnitude = fraction * 2^exponent
-  // magnitude = mantissa / 2^shift, mantissa below 2^53.
-  uint64_t mantissa = static_cast<uint64_t>(std::ldexp(fraction, 53));
-  int shift = 53 - exponent;
+  // magnitude = mantissa / 2^shift, mantissa below 2^53, from the bits of
+  // the double (the implicit leading 1 of a normal number put back).
+  const uint64_t bits = std::bit_cast<uint64_t>(magnitude);
+  const int biased = static_cast<int>(bits >> 52);
+  uint64_t mantissa = bits & ((uint64_t{1} << 52) - 1);
+  if (biased != 0)
+    mantissa |= uint64_t{1} << 52;
+  int shift = 1075 - std::max(biased, 1);
   if (shift < 0) {
     mantissa <<= -shift;  // below 2^53 still: magnitude is
     shift = 0;
@@ -46,8 +50,16 @@ bool AppendFast(std::string& out, double value, int decimals) {
     if (rest > half || (rest == half && (q & 1) != 0))
       ++q;
   }  // else below 2^83 / 2^128: rounds to 0
-  const uint64_t whole = static_cast<uint64_t>(q / kPowersOfTen[decimals]);
-  uint64_t part = static_cast<uint64_t>(q % kPowersOfTen[decimals]);
+  uint64_t whole = 0;
+  uint64_t part = 0;
+  if (q >> 64 == 0) {
+    // The usual case, in the cheaper 64-bit division.
+    whole = static_cast<uint64_t>(q) / kPowersOfTen[decimals];
+    part = static_cast<uint64_t>(q) % kPowersOfTen[decimals];
+  } else {
+    whole = static_cast<uint64_t>(q / kPowersOfTen[decimals]);
+    part = static_cast<uint64_t>(q % kPowersOfTen[decimals]);
+  }
   char buffer[48];
   char* p = buffer;
   if (std::signbit(value))
@@ -61,7 +73,7 @@ bool AppendFast(std::string& out, double value, int decimals) {
     }
     p += decimals;
   }
-  out.append(buffer, p);
+  out.append(buffer, static_cast<size_t>(p - buffer));
   return true;
 }
 

@@ -1,6 +1,7 @@
 // Reading and rewriting the RTF fragments that hold a data set's texts.
 #include "util/text_util.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -394,6 +395,13 @@ bool AddUnicodeEscapes(std::string& rtf, std::u16string_view wide) {
 }
 
 void TidyRtf(std::string& text, bool guardMarkers) {
+  // Only backslashes, tabs and (guarded) markers are ever changed: a text
+  // without them is tidy as it stands.
+  const bool plain = std::none_of(text.begin(), text.end(), [guardMarkers](char c) {
+    return c == '\\' || c == '\t' || (guardMarkers && (c == '*' || c == '#'));
+  });
+  if (plain)
+    return;
   bool putBack = false;
   std::string_view in = text;
   if (in.size() >= 2 && in.front() == '<' && in.back() == '>') {
