@@ -85,17 +85,20 @@ class ImagesPageTest : public SampleShellTest {
     PumpEvents();
   }
   // Runs `command` while the chooser's dialog is answered by choosing each
-  // of `files` in turn (a new showing of the dialog for each).
+  // of `files` in turn (a new showing of the dialog for each): "&Use" once
+  // the chooser holds the file.
   void ChooseWith(int command, const std::vector<std::string>& files) {
+    auto chooser = [](wxDialog* d) {
+      return static_cast<TFileOpenPreviewDialog*>(d)->FileControl();
+    };
     DialogScript script;
     for (const std::string& file : files) {
-      script.Then(kPreviewDialog, [file](wxDialog* d) {
-        static_cast<TFileOpenPreviewDialog*>(d)->FileControl()->SetPath(file);
-      });
+      ASSERT_TRUE(std::filesystem::is_regular_file(file)) << file;
       script.Then(
           kPreviewDialog, [](wxDialog* d) { testsupport::Click(d, wxID_OK); },
-          [file](wxDialog* d) {
-            return static_cast<TFileOpenPreviewDialog*>(d)->FileControl()->GetPath() == file;
+          [file, chooser](wxDialog* d) { return testsupport::HoldsFile(chooser(d), file); },
+          [file, chooser](wxDialog* d) {
+            return testsupport::FileControlState(chooser(d)) + ", wanted \"" + file + "\"";
           });
     }
     script.Start();

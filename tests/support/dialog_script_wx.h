@@ -1,11 +1,13 @@
 // Driving modal dialogs from a test: a script of steps, each run against
 // the modal dialog on top once it is the one named (and ready), from timers
 // of its own, so that a step that opens another modal dialog does not hold
-// up the steps that answer it; and a button's click.
+// up the steps that answer it; a button's click; and a file chosen in a
+// file control.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <wx/dialog.h>
+#include <wx/filectrl.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
 #include <wx/xrc/xmlres.h>
@@ -36,9 +38,12 @@ class DialogScript {
  public:
   using Action = std::function<void(wxDialog*)>;
   using Ready = std::function<bool(wxDialog*)>;
+  // What the dialog shows of the awaited condition, for the failure of a
+  // step that is never ready.
+  using State = std::function<std::string(wxDialog*)>;
 
-  DialogScript& Then(std::string name, Action action, Ready ready = {}) {
-    steps_.push_back({std::move(name), std::move(action), std::move(ready)});
+  DialogScript& Then(std::string name, Action action, Ready ready = {}, State state = {}) {
+    steps_.push_back({std::move(name), std::move(action), std::move(ready), std::move(state)});
     return *this;
   }
   void Start() { Arm(); }
@@ -54,6 +59,7 @@ class DialogScript {
     std::string name;
     Action action;
     Ready ready;
+    State state;
   };
   class OneShot : public wxTimer {
    public:
@@ -83,8 +89,10 @@ class DialogScript {
       return;
     }
     if (++polls_ > 500) {  // 20 s: give up rather than hang
+      const bool named = top != nullptr && top->GetName() == s.name;
       ADD_FAILURE() << "waiting for " << s.name << ", top is "
-                    << (top != nullptr ? top->GetName().utf8_string() : std::string("none"));
+                    << (top != nullptr ? top->GetName().utf8_string() : std::string("none"))
+                    << (named && s.state ? ": " + s.state(top) : std::string());
       steps_.clear();
       if (top != nullptr)
         top->EndModal(wxID_CANCEL);
@@ -97,6 +105,27 @@ class DialogScript {
   std::vector<std::unique_ptr<wxTimer>> timers_;
   int polls_ = 0;
 };
+
+// True when |files| holds |path|; otherwise selects it there. The toolkit's
+// chooser takes the folder it starts in, and lists it, in the background
+// after it is shown; a file selected before that listing ends can be
+// dropped from it again, and the chooser then selects the first file of
+// its folder. Only once it has settled does it keep what was selected. A
+// step that chooses a file is therefore ready when this holds (and acts in
+// the same turn, on what was checked), rather than selecting once and
+// waiting for the selection to stay.
+inline bool HoldsFile(wxFileCtrl* files, const std::string& path) {
+  if (files->GetPath().utf8_string() == path)
+    return true;
+  files->SetPath(wxString::FromUTF8(path));
+  return files->GetPath().utf8_string() == path;
+}
+
+// What |files| holds, for a failure message.
+inline std::string FileControlState(wxFileCtrl* files) {
+  return "the chooser holds \"" + files->GetPath().utf8_string() + "\" in \"" +
+         files->GetDirectory().utf8_string() + "\"";
+}
 
 // Sends a button's click to it.
 inline void Click(wxWindow* w, int id) {
