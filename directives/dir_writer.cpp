@@ -31,6 +31,8 @@ bool IsHeaderId(int32_t id) {
 
 std::string TDirectivesWriter::RunningText(std::string text) {
   TidyRtf(text, true);
+  if (text.find("  ") == std::string::npos)
+    return text;  // no run of blanks: nothing to add
   // The reader joins the words with single blanks: each further blank of a
   // run goes in as "{}", which reads back as a blank that stays with the
   // word before it. Blanks at the very start are lost in any case, and after

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 
 #include "util/fixed_decimal.h"
 #include "vocabulary/dir_inout_ex.h"
@@ -66,7 +67,16 @@ void TLineBuilder::AppendNumber(int64_t n) {
 }
 
 void TLineBuilder::AppendUnsigned(uint32_t n) {
-  AppendNumber(static_cast<int64_t>(n));
+  // The numbers of characters and states, many per item: digits written
+  // backwards into a small buffer.
+  char tmp[10];
+  char* const end = tmp + sizeof tmp;
+  char* p = end;
+  do {
+    *--p = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n != 0);
+  buf_.append(p, static_cast<size_t>(end - p));
 }
 
 void TLineBuilder::AppendReal(double value, int decimals) {
@@ -104,24 +114,32 @@ void TLineBuilder::EndOfPiece(bool lineEnded, int32_t pieceLength, size_t buffer
 
 void TLineBuilder::FlushLine(int32_t firstIndent, int32_t contIndent, bool lineEnd,
                              bool commentAware) {
+  // The usual piece, a text without line breaks that fits on the open line,
+  // is written as it is (what the general way does with it).
+  const int32_t firstBlanks = std::max(firstIndent, 0);
+  const size_t n = buf_.size();
+  if (n != 0 && firstBlanks + static_cast<int64_t>(n) + column_ <= kWrapWidth &&
+      std::memchr(buf_.data(), '\n', n) == nullptr &&
+      std::memchr(buf_.data(), '\r', n) == nullptr) {
+    EmitBlanks(firstBlanks);
+    out_.append(buf_);
+    if (lineEnd)
+      out_.append("\r\n", 2);
+    const size_t length = firstBlanks + n;
+    EndOfPiece(lineEnd, static_cast<int32_t>(length + (lineEnd ? 1 : 0)), length);
+    buf_.clear();
+    return;
+  }
+  FlushPieces(firstIndent, contIndent, lineEnd, commentAware);
+}
+
+void TLineBuilder::FlushPieces(int32_t firstIndent, int32_t contIndent, bool lineEnd,
+                               bool commentAware) {
   if (buf_.find('\r') != std::string::npos)
     buf_.erase(std::remove(buf_.begin(), buf_.end(), '\r'), buf_.end());
   if (buf_.empty()) {
     Emit("\n");
     EndOfPiece(true, 1, 0);
-    return;
-  }
-  const int32_t firstBlanks = std::max(firstIndent, 0);
-  if (firstBlanks + static_cast<int64_t>(buf_.size()) + column_ <= kWrapWidth &&
-      buf_.find('\n') == std::string::npos) {
-    // The whole text fits on the open line: one piece, written as it is.
-    EmitBlanks(firstBlanks);
-    out_ += buf_;
-    if (lineEnd)
-      out_ += "\r\n";
-    const size_t length = firstBlanks + buf_.size();
-    EndOfPiece(lineEnd, static_cast<int32_t>(length + (lineEnd ? 1 : 0)), length);
-    buf_.clear();
     return;
   }
 
@@ -257,7 +275,8 @@ void TLineBuilder::FlushLine(int32_t firstIndent, int32_t contIndent, bool lineE
     }
     EmitBlanks(blanks);
     Emit(std::string_view(buf_).substr(s, end - s));
-    Emit(extra);
+    if (!extra.empty())
+      Emit(extra);
     indent = contIndent;
     const size_t remaining = static_cast<size_t>(L);
     s = end;

@@ -107,6 +107,8 @@ class TLineBuilder {
   // LF.
   void Emit(std::string_view text);
   void EmitBlanks(int32_t n);
+  // FlushLine for a text that needs breaking, indenting or line ends.
+  void FlushPieces(int32_t firstIndent, int32_t contIndent, bool lineEnd, bool commentAware);
   void EndOfPiece(bool lineEnded, int32_t pieceLength, size_t bufferLength);
   void FlushOut();
 
