@@ -107,6 +107,17 @@ class DirWriterTest : public ::testing::Test {
     return Write({d}, kind);
   }
 
+  // A stored directives file `name` of one directive, exported into `path`
+  // (ExportFile's answer).
+  bool ExportOne(const std::string& name, uint32_t kind, uint32_t number, std::string& path,
+                 bool quiet = false) {
+    TVODirFileDesc* rec = doc.CreateDirectivesFile(name, 0, kind, false);
+    TDir d;
+    d.number = number;
+    rec->WriteDirectives({d});
+    return writer.ExportFile(rec, path, quiet);
+  }
+
   TNivraDocument doc;
   RecordingUi ui;
   TDirectivesWriter writer{doc, &ui};
@@ -408,13 +419,8 @@ TEST_F(DirWriterTest, ExportFileReplacesWithBackupAndFailsCleanly) {
 
 TEST_F(DirWriterTest, QuietExportGoesToAPrivateFolder) {
   ScopedDir dir;
-  TVODirFileDesc* rec =
-      doc.CreateDirectivesFile("specs", 0, MakeKindWord(kProgramBrisan, 1), false);
-  TDir count;
-  count.number = 36;
-  rec->WriteDirectives({count});
   std::string path = dir.File("specs");
-  ASSERT_TRUE(writer.ExportFile(rec, path, true));
+  ASSERT_TRUE(ExportOne("specs", MakeKindWord(kProgramBrisan, 1), 36, path, true));
   EXPECT_FALSE(std::filesystem::exists(dir.File("specs")));
   EXPECT_NE(path.find("nivra-view-"), std::string::npos);
   EXPECT_EQ(ReadWholeFile(path), "*NUMBER OF CHARACTERS 0\r\n");
@@ -431,13 +437,8 @@ TEST_F(DirWriterTest, WarningsAloneLeaveTheFileSucceeded) {
   const int32_t c = Char(kCharUnordered, 2, kCharMandatory);
   Item("Uncoded");
   (void)c;
-  TVODirFileDesc* rec =
-      doc.CreateDirectivesFile("items", 0, MakeKindWord(kProgramBrisan, 4), false);
-  TDir items;
-  items.number = 135;
-  rec->WriteDirectives({items});
   std::string path = dir.File("items");
-  EXPECT_TRUE(writer.ExportFile(rec, path, false));
+  EXPECT_TRUE(ExportOne("items", MakeKindWord(kProgramBrisan, 4), 135, path));
   EXPECT_EQ(writer.WarningsInFile(), 1);
   EXPECT_EQ(writer.FailedFiles(), 0);
   EXPECT_NE(ui.log.find("Mandatory character not coded"), std::string::npos);
@@ -474,13 +475,8 @@ TEST_F(DirWriterTest, MandatoryCharactersAreCheckedInListOrderBesideTheCodedOnes
   // A character list whose order is not that of the ids.
   ASSERT_TRUE(doc.MoveCharacter(6, 1));
   ScopedDir dir;
-  TVODirFileDesc* rec =
-      doc.CreateDirectivesFile("items", 0, MakeKindWord(kProgramBrisan, 4), false);
-  TDir items;
-  items.number = 135;
-  rec->WriteDirectives({items});
   std::string path = dir.File("items");
-  EXPECT_TRUE(writer.ExportFile(rec, path, false));
+  EXPECT_TRUE(ExportOne("items", MakeKindWord(kProgramBrisan, 4), 135, path));
   EXPECT_EQ(ReadWholeFile(path), "*ITEM DESCRIPTIONS\r\n\r\n# Acacia/\r\n1,3 2,1 3,2 5<faint>");
   // One warning for each mandatory character without a value, in list
   // order: the uncoded one (4), then the commented one (5); the implicit
