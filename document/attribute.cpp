@@ -134,25 +134,6 @@ TAttrChunk TAttrChunk::Decode(std::span<const uint8_t> code, size_t at) {
   return c;
 }
 
-size_t WholeChunkSize(std::span<const uint8_t> code, size_t at) {
-  if (at >= code.size())
-    return 0;
-  const uint32_t kind = code[at];
-  if (kind == kChunkEnd || kind > kChunkKindMax)
-    return 0;
-  const size_t left = code.size() - at - 1;  // bytes after the kind byte
-  const char* payload = reinterpret_cast<const char*>(code.data() + at + 1);
-  if (kind == kChunkText || kind == kChunkLongText) {
-    const size_t head = kind == kChunkText ? 2 : 4;
-    if (left < head)
-      return 0;
-    const size_t n = kind == kChunkText ? DecodeFixed16(payload) : DecodeFixed32(payload);
-    return n <= left - head ? 1 + head + n : 0;
-  }
-  const size_t payloadSize = FixedPayload(kind);
-  return payloadSize <= left ? 1 + payloadSize : 0;
-}
-
 std::string_view ChunkText(std::span<const uint8_t> code, size_t at) {
   if (at >= code.size())
     return {};

@@ -14,6 +14,7 @@
 
 #include "document/attr_character.h"
 #include "document/attribute_parse_ex.h"
+#include "util/coding.h"
 
 namespace nivra {
 
@@ -111,7 +112,41 @@ TParsedNumber ParseNumber(std::string_view text);
 // unknown kind or a chunk that runs past the end (where Validate ends a code
 // loaded from disk). Walking a stored code by these sizes from 0 until 0
 // visits the chunks that the code, validated, holds.
-size_t WholeChunkSize(std::span<const uint8_t> code, size_t at);
+inline size_t WholeChunkSize(std::span<const uint8_t> code, size_t at) {
+  if (at >= code.size())
+    return 0;
+  const uint32_t kind = code[at];
+  const size_t left = code.size() - at - 1;  // bytes after the kind byte
+  const char* payload = reinterpret_cast<const char*>(code.data() + at + 1);
+  size_t size = 0;
+  switch (kind) {
+    case kChunkText:
+      size = left < 2 ? 0 : 3 + size_t{DecodeFixed16(payload)};
+      break;
+    case kChunkLongText:
+      size = left < 4 ? 0 : 5 + size_t{DecodeFixed32(payload)};
+      break;
+    case kChunkState:
+      size = 5;
+      break;
+    case kChunkValue:
+    case kChunkLowerExtreme:
+    case kChunkUpperExtreme:
+      size = 6;
+      break;
+    case kChunkVariable:
+    case kChunkUnknown:
+    case kChunkInapplicable:
+    case kChunkOr:
+    case kChunkAnd:
+    case kChunkRange:
+      size = 1;
+      break;
+    default:  // the end mark or an unknown kind
+      return 0;
+  }
+  return size != 0 && size - 1 <= left ? size : 0;
+}
 
 // The text of the text chunk (kind 1 or 12) at offset `at` of a code; empty
 // for other kinds and for a text that runs past the end.
