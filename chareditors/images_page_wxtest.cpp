@@ -86,17 +86,28 @@ class ImagesPageTest : public SampleShellTest {
   }
   // Runs `command` while the chooser's dialog is answered by choosing each
   // of `files` in turn (a new showing of the dialog for each): "&Use" once
-  // the chooser holds the file.
+  // the chooser holds the file. A file the same as the one before (chosen
+  // again after a refusal) is not selected for it: the dialog shown again
+  // must hold it by itself, in its folder.
   void ChooseWith(int command, const std::vector<std::string>& files) {
     auto chooser = [](wxDialog* d) {
       return static_cast<TFileOpenPreviewDialog*>(d)->FileControl();
     };
     DialogScript script;
-    for (const std::string& file : files) {
+    for (size_t i = 0; i < files.size(); ++i) {
+      const std::string& file = files[i];
       ASSERT_TRUE(std::filesystem::is_regular_file(file)) << file;
+      const bool again = i > 0 && files[i - 1] == file;
       script.Then(
           kPreviewDialog, [](wxDialog* d) { testsupport::Click(d, wxID_OK); },
-          [file, chooser](wxDialog* d) { return testsupport::HoldsFile(chooser(d), file); },
+          [file, chooser, again](wxDialog* d) {
+            wxFileCtrl* control = chooser(d);
+            if (again)
+              return control->GetPath().utf8_string() == file &&
+                     control->GetDirectory().utf8_string() ==
+                         std::filesystem::path(file).parent_path().string();
+            return testsupport::HoldsFile(control, file);
+          },
           [file, chooser](wxDialog* d) {
             return testsupport::FileControlState(chooser(d)) + ", wanted \"" + file + "\"";
           });
@@ -186,8 +197,8 @@ TEST_F(ImagesPageTest, AddStoresABareNameOnThePathAndAsksOtherwise) {
   EXPECT_EQ(ids[1], first);
   EXPECT_EQ(page->List()->GetItemCount(), 3u);
 
-  // From another folder: "Not on IMAGEPATH"; No shows the dialog again, Yes
-  // keeps the full name.
+  // From another folder: "Not on IMAGEPATH"; No shows the dialog again
+  // where the user was, with the file chosen; Yes keeps the full name.
   ScopedDir other;
   const std::string away = Copy(folder + "/carabus.gif", other.File("away.gif"));
   Prompt().Expect(kNotOnPathCaption, PromptAnswer::kNo);

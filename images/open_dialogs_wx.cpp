@@ -138,6 +138,12 @@ TFileOpenPreviewDialog::TFileOpenPreviewDialog(wxWindow* parent, TOpenFileData& 
 TFileOpenPreviewDialog::~TFileOpenPreviewDialog() = default;
 
 int TFileOpenPreviewDialog::Execute() {
+  // The toolkit's chooser forgets its folder and selection when the dialog
+  // is hidden, and would show again in its own starting folder.
+  if (!leftFile_.empty())
+    files_->SetPath(leftFile_);
+  else if (!leftFolder_.empty())
+    files_->SetDirectory(leftFolder_);
   urlChosen_ = false;
   if (ShowModal() != wxID_OK)
     return wxID_CANCEL;
@@ -146,6 +152,12 @@ int TFileOpenPreviewDialog::Execute() {
   else
     SetChosenFile(data_, chosen_, chosenFilter_);
   return wxID_OK;
+}
+
+void TFileOpenPreviewDialog::EndModal(int code) {
+  leftFolder_ = files_->GetDirectory();
+  leftFile_ = files_->GetPath();
+  wxDialog::EndModal(code);
 }
 
 bool TFileOpenPreviewDialog::CheckURL(const std::string& text) {

@@ -63,8 +63,11 @@ class TFileOpenPreviewDialog : public wxDialog {
 
   // Runs the dialog modally. Returns wxID_OK when a file or a URL was
   // chosen (|data| holds it: a URL whole, with its last part as title) or
-  // wxID_CANCEL.
+  // wxID_CANCEL. Run again, the dialog starts in the folder it was left in,
+  // with the file that was selected there.
   int Execute();
+  // Keeps the chooser's folder and file for the next showing, then ends.
+  void EndModal(int code) override;
 
   // Previews what is chosen (the button "&Preview").
   virtual void Preview() = 0;
@@ -102,6 +105,9 @@ class TFileOpenPreviewDialog : public wxDialog {
   bool urlChosen_ = false;
   std::string chosen_;
   int chosenFilter_ = 1;
+  // Where the chooser was when the dialog last ended.
+  wxString leftFolder_;
+  wxString leftFile_;
 };
 
 class TImageOpenPreviewDialog : public TFileOpenPreviewDialog {

@@ -240,6 +240,43 @@ TEST_F(OpenDialogTest, APreviewThatCannotOpenLeavesNoWindow) {
     EXPECT_FALSE(dynamic_cast<TImageWindow*>(w) != nullptr && w->IsShown());
 }
 
+TEST_F(OpenDialogTest, ShownAgainItStartsWhereTheLastChoiceWas) {
+  // A caller that turns the choice down shows the dialog again: the user
+  // finds the folder and the file they chose, not the chooser's own start.
+  for (const char* name : {"aphodius.gif", "chosen.gif", "zabrus.gif"})
+    testing::WriteWholeFile(dir_.File(name), "GIF89a");
+  const std::string chosen = dir_.File("chosen.gif");
+  TOpenFileData data;
+  data.initialDir = dir_.path();
+  TImageOpenPreviewDialog dialog(nullptr, data, "Select Image To Add");
+  wxFileCtrl* files = dialog.FileControl();
+  auto state = [&](wxDialog*) {
+    return testsupport::FileControlState(files) + ", wanted \"" + chosen + "\"";
+  };
+  DialogScript first;
+  first.Then(
+      kDialogName, [](wxDialog* d) { Click(d, wxID_OK); },
+      [&](wxDialog*) { return testsupport::HoldsFile(files, chosen); }, state);
+  first.Start();
+  ASSERT_EQ(dialog.Execute(), wxID_OK);
+  ASSERT_EQ(data.fileName, chosen);
+
+  // Nothing is selected for it this time: the dialog must hold the file itself.
+  std::string folderShown;
+  DialogScript again;
+  again.Then(
+      kDialogName,
+      [&](wxDialog* d) {
+        folderShown = files->GetDirectory().utf8_string();
+        Click(d, wxID_OK);
+      },
+      [&](wxDialog*) { return files->GetPath().utf8_string() == chosen; }, state);
+  again.Start();
+  ASSERT_EQ(dialog.Execute(), wxID_OK);
+  EXPECT_EQ(folderShown, dir_.path());
+  EXPECT_EQ(data.fileName, chosen);
+}
+
 TEST_F(OpenDialogTest, TheCentredDialogsAnswerFillsTheData) {
   TOpenFileData data;
   data.fileName = "old.gif";
