@@ -12,11 +12,13 @@
 // never keep a pointer to one across a revert or reload.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "store/class_ids.h"
+#include "store/record_memory.h"
 #include "store/slot_file.h"
 
 namespace nivra {
@@ -78,6 +80,13 @@ class TVOAnyDesc {
   TVOAnyDesc(const TVOAnyDesc&) = delete;
   TVOAnyDesc& operator=(const TVOAnyDesc&) = delete;
   virtual ~TVOAnyDesc();
+
+  // Record objects of every class live in the records' own memory
+  // (store/record_memory.h).
+  static void* operator new(std::size_t bytes) { return TakeRecordMemory(bytes); }
+  static void operator delete(void* p, std::size_t bytes) noexcept {
+    GiveBackRecordMemory(p, bytes);
+  }
 
   // Size of the class's fixed header (base 44).
   virtual int32_t HeaderSize() const { return TVOHeader::kSize; }

@@ -25,6 +25,11 @@ namespace {
 // The first bytes of every data-set file, scratch files included.
 const std::string kSlotFileMagic("\x06\x22NIVRA-Datafile", 16);
 
+// Entries of the record table from which it grows straight to a block of
+// large pages.
+constexpr size_t kRecordTableStep = 4096;
+constexpr size_t kRecordTableBlock = (size_t{1} << 20) / sizeof(TVop::RecordEntry);
+
 // The first entry of the table whose id is not below `id`.
 template <typename Table>
 auto RecordEntryFrom(Table& table, int32_t id) {
@@ -219,6 +224,11 @@ TVOAnyDesc* TVop::Register(std::unique_ptr<TVOAnyDesc> record) {
     return nullptr;
   const int32_t id = record->UniqueId();
   TVOAnyDesc* raw = record.get();
+  // A table of thousands grows at once to a block of large pages, which
+  // it fills without touching a new page every 256 records.
+  if (records_.size() == records_.capacity() && records_.size() >= kRecordTableStep) {
+    records_.reserve(std::max(kRecordTableBlock, 2 * records_.size()));
+  }
   // A committed file holds its records in ascending id order: append then.
   if (records_.empty() || id > records_.back().first) {
     records_.emplace_back(id, std::move(record));

@@ -28,6 +28,7 @@
 #include "platform/file.h"
 #include "store/any_desc.h"
 #include "store/slot_file.h"
+#include "util/byte_buffer.h"
 
 namespace nivra {
 
@@ -39,9 +40,10 @@ class TVop {
   // set's records lie in its file in id order, so loading appends each, and
   // walking them touches memory in order. Adding or removing a record other
   // than the last moves the entries behind it (16 bytes each); the record
-  // objects themselves never move.
+  // objects themselves never move. A large table lies in blocks mapped for
+  // large pages (util/byte_buffer.h).
   using RecordEntry = std::pair<int32_t, std::unique_ptr<TVOAnyDesc>>;
-  using RecordTable = std::deque<RecordEntry>;
+  using RecordTable = std::vector<RecordEntry, TDefaultInitAllocator<RecordEntry>>;
 
   // An empty store with no data-set file; unless noScratch, a scratch file
   // is created at once (throws TBinFileEx when it cannot be).
