@@ -1,8 +1,10 @@
 #include "store/record_memory.h"
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <new>
+#include <thread>
 
 #include "util/large_block.h"
 
@@ -18,8 +20,24 @@ struct TFreeRecordMemory {
   TFreeRecordMemory* next;
 };
 
+// A lock held for a few instructions: taking a free mutex costs more than
+// the work it guards.
+class TRecordMemoryLock {
+ public:
+  void lock() noexcept {
+    while (held_.exchange(true, std::memory_order_acquire)) {
+      while (held_.load(std::memory_order_relaxed))
+        std::this_thread::yield();
+    }
+  }
+  void unlock() noexcept { held_.store(false, std::memory_order_release); }
+
+ private:
+  std::atomic<bool> held_{false};
+};
+
 struct TRecordMemoryPool {
-  std::mutex lock;
+  TRecordMemoryLock lock;
   // Objects given back, by size / kRecordGrain.
   TFreeRecordMemory* given[kPooledRecordMax / kRecordGrain + 1] = {};
   // The unused rest of the newest block.
@@ -50,7 +68,7 @@ void* TakeRecordMemory(size_t bytes) {
   const size_t step = (bytes + kRecordGrain - 1) / kRecordGrain;
   const size_t size = step * kRecordGrain;
   TRecordMemoryPool& pool = RecordMemoryPool();
-  std::lock_guard<std::mutex> hold(pool.lock);
+  std::lock_guard<TRecordMemoryLock> hold(pool.lock);
   if (TFreeRecordMemory* f = pool.given[step]) {
     pool.given[step] = f->next;
     return f;
@@ -73,7 +91,7 @@ void GiveBackRecordMemory(void* p, size_t bytes) noexcept {
   }
   const size_t step = (bytes + kRecordGrain - 1) / kRecordGrain;
   TRecordMemoryPool& pool = RecordMemoryPool();
-  std::lock_guard<std::mutex> hold(pool.lock);
+  std::lock_guard<TRecordMemoryLock> hold(pool.lock);
   auto* f = static_cast<TFreeRecordMemory*>(p);
   f->next = pool.given[step];
   pool.given[step] = f;
