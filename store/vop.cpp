@@ -7,8 +7,13 @@
 // every commit; the old one is freed.
 #include "store/vop.h"
 
+#include <sys/stat.h>
+#include <sys/xattr.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <map>
 #include <set>
 
 #include "platform/replace_file.h"
@@ -35,6 +40,53 @@ template <typename Table>
 auto RecordEntryFrom(Table& table, int32_t id) {
   return std::lower_bound(table.begin(), table.end(), id,
                           [](const TVop::RecordEntry& e, int32_t key) { return e.first < key; });
+}
+
+// The extended attributes of the file at path (access lists, security
+// labels) by name; false when they cannot be read. A file system without
+// them gives none.
+bool ReadFileAttributes(const std::string& path, std::map<std::string, std::string>* out) {
+  out->clear();
+  ssize_t size = ::listxattr(path.c_str(), nullptr, 0);
+  if (size < 0)
+    return errno == ENOTSUP;
+  std::string names(static_cast<size_t>(size), '\0');
+  size = ::listxattr(path.c_str(), names.data(), names.size());
+  if (size < 0)
+    return false;
+  names.resize(static_cast<size_t>(size));
+  for (size_t at = 0; at < names.size();) {
+    const std::string name(names.c_str() + at);
+    at += name.size() + 1;
+    ssize_t n = ::getxattr(path.c_str(), name.c_str(), nullptr, 0);
+    if (n < 0)
+      return false;
+    std::string value(static_cast<size_t>(n), '\0');
+    n = ::getxattr(path.c_str(), name.c_str(), value.data(), value.size());
+    if (n < 0)
+      return false;
+    value.resize(static_cast<size_t>(n));
+    (*out)[name] = value;
+  }
+  return true;
+}
+
+// True when the file `made` (a scratch file), renamed to the name of the
+// file `meant` (made where the data set is saved), has the owner, group
+// and extended attributes that file has, so that every other user and
+// program sees it as they would see `meant`: a folder that gives its files
+// its group, an access list or a security label is honoured.
+bool StandsInFor(const std::string& made, const std::string& meant) {
+  struct stat a;
+  struct stat b;
+  if (::stat(made.c_str(), &a) != 0 || ::stat(meant.c_str(), &b) != 0 || a.st_uid != b.st_uid ||
+      a.st_gid != b.st_gid) {
+    return false;
+  }
+  std::map<std::string, std::string> madeAttributes;
+  std::map<std::string, std::string> meantAttributes;
+  return ReadFileAttributes(made, &madeAttributes) && ReadFileAttributes(meant, &meantAttributes) &&
+         madeAttributes == meantAttributes;
 }
 
 }  // namespace
@@ -497,8 +549,10 @@ bool TVop::MoveScratchInto(TSlotFile& t) {
   FileSystem& fs = *fs_;
   TFileStat target;
   TFileStat own;
-  if (fs.Stat(t.path(), &target) != 0 || !target.regular || fs.Stat(scratch->path(), &own) != 0)
+  if (fs.Stat(t.path(), &target) != 0 || !target.regular || fs.Stat(scratch->path(), &own) != 0 ||
+      !StandsInFor(scratch->path(), t.path())) {
     return false;
+  }
   // Made first: nothing may fail between the rename and the switch.
   auto fresh = std::make_unique<TSlotFile>(nullptr, TBinFile::kTemporary, fs);
   if (fs.Rename(scratch->path(), t.path()) != 0)

@@ -169,7 +169,8 @@ class TVop {
   // Moves every record into t, a new target holding nothing yet, without
   // copying a byte, when the scratch file holds them exactly as WriteInto
   // would lay them out in t: every record lies in the scratch file, in id
-  // order, and the file is packed (TSlotFile::packed). The scratch file is
+  // order, and the file is packed (TSlotFile::packed), and the scratch file
+  // has t's owner, group and extended attributes. The scratch file is
   // renamed over t's name, given t's permission bits, and taken over by t;
   // a new scratch file takes its place. Returns false with nothing changed
   // when that cannot be done (another layout, another file system), and

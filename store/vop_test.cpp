@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -817,6 +819,62 @@ TEST(VopTest, CommitOfNewRecordsWithoutCopyMatchesACopy) {
       for (const auto& [id, text] : data)
         EXPECT_EQ(DataOf(v.Find(id)), text) << id;
     }
+  }
+}
+
+// A new file whose group or extended attributes (access lists, security
+// labels) the scratch file does not have is written by copying, so that it
+// keeps them: the scratch file never takes its place.
+TEST(VopTest, NewRecordsAreCopiedIntoAFileTheScratchFileDoesNotResemble) {
+  struct Case {
+    const char* name;
+    std::function<bool(const std::string&)> mark;  // false: not possible here
+    std::function<bool(const std::string&)> marked;
+  };
+  const std::vector<Case> cases = {
+      {"an extended attribute",
+       [](const std::string& path) {
+         return ::setxattr(path.c_str(), "user.nivra-test", "kept", 4, 0) == 0;
+       },
+       [](const std::string& path) {
+         char value[8] = {};
+         return ::getxattr(path.c_str(), "user.nivra-test", value, sizeof value) == 4 &&
+                std::string(value) == "kept";
+       }},
+      {"another group",
+       [](const std::string& path) {
+         struct stat st;
+         return ::stat(path.c_str(), &st) == 0 && ::chown(path.c_str(), -1, st.st_gid + 1) == 0;
+       },
+       [](const std::string& path) {
+         struct stat st;
+         return ::stat(path.c_str(), &st) == 0 && st.st_gid != ::getegid();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedDir dir;
+    const std::string path = dir.File("marked.nvr");
+    TVop v;
+    std::map<int32_t, std::string> data;
+    for (int i = 0; i < 5; ++i) {
+      TVOAnyDesc* r = NewTest(v, {}, {}, std::string(100 * i, 'm'));
+      data[r->UniqueId()] = DataOf(r);
+    }
+    auto* target = new TSlotFile(path.c_str(), TBinFile::kCreate);
+    if (!c.mark(path)) {
+      delete target;
+      continue;  // the file system or our rights do not allow it
+    }
+    const ino_t inode = InodeOf(path);
+    ASSERT_TRUE(v.Commit(target));
+    EXPECT_EQ(InodeOf(path), inode);
+    EXPECT_TRUE(c.marked(path));
+    v.Close();
+    v.Open(path, false);
+    ASSERT_EQ(v.records().size(), data.size());
+    for (const auto& [id, text] : data)
+      EXPECT_EQ(DataOf(v.Find(id)), text) << id;
   }
 }
 
