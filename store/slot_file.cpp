@@ -279,6 +279,8 @@ void TSlotFile::MarkFreeSlots() {
 
 void TSlotFile::TakeFileOf(TSlotFile& other) {
   TBinFile::TakeFileOf(other);
+  ForgetRecordSlotHeader();
+  other.ForgetRecordSlotHeader();
   endValue_ = other.endValue_;
   freeList_.swap(other.freeList_);
   other.freeList_.clear();
