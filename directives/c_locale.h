@@ -7,7 +7,7 @@
 
 namespace nivra::cloc {
 
-inline bool IsSpace(int c) {
+constexpr bool IsSpace(int c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 inline bool IsDigit(int c) {

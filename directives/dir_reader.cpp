@@ -2,6 +2,7 @@
 // the main loop, the import of one file into a record, and the error
 // reports of the import log.
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstring>
 #include <ctime>
@@ -64,6 +65,20 @@ std::string FolderPart(const std::string& full) {
 std::string NowText() {
   return LocalDateTimeText(std::time(nullptr), true);
 }
+
+// Bytes that end a run of plain token bytes: bit 0 always (blanks, CR
+// included, and the end mark), bit 1 with rich text (a control word's start
+// and a closing brace).
+constexpr std::array<uint8_t, 256> kRunStops = [] {
+  std::array<uint8_t, 256> stops{};
+  for (int b = 0; b < 256; ++b) {
+    if (cloc::IsSpace(b) || b == 0x1A)
+      stops[b] = 3;
+    else if (b == '\\' || b == '}')
+      stops[b] = 2;
+  }
+  return stops;
+}();
 
 // C strncmp(a, b, 3) == 0 on texts that end at their first 0 byte.
 bool SameFirstThree(std::string_view a, std::string_view b) {
@@ -343,9 +358,10 @@ int TDirectivesInOut::ReadToken(std::string& token, int flags, char delimiter) {
     size_t wsPrefix = cloc::IsSpace(c) ? 1 : 0;  // white space before the text
     // Bytes that need no look at the token so far: no blank (CR included),
     // no end mark, no control-word start or closing brace, no delimiter.
+    const uint8_t stopMask = rtf ? 2 : 1;
+    const int delimiterByte = delimiter != 0 ? static_cast<unsigned char>(delimiter) : 256;
     auto plain = [&](unsigned char b) {
-      return !cloc::IsSpace(b) && b != 0x1A && !(rtf && (b == '\\' || b == '}')) &&
-             !(delimiter != 0 && b == static_cast<unsigned char>(delimiter));
+      return (kRunStops[b] & stopMask) == 0 && b != delimiterByte;
     };
     for (;;) {
       // A run of such bytes goes into the token at once.

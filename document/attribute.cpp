@@ -223,8 +223,52 @@ void TAttrChunk::AppendFormat(std::string& out, const TAttrChunk& chunk,
 
 namespace {
 
+// A plain decimal of at most 15 significant digits and 22 decimals, with no
+// exponent ("24", "-3.25", "8."): its digits and its power of ten are exact
+// doubles, so one division rounds as strtod does. False for anything else.
+bool ParseShortDecimal(std::string_view text, double& value, size_t& length) {
+  size_t i = 0;
+  const bool negative = !text.empty() && text[0] == '-';
+  i += negative;
+  uint64_t mantissa = 0;
+  int significant = 0;
+  int decimals = 0;
+  bool digits = false;
+  bool point = false;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c >= '0' && c <= '9') {
+      digits = true;
+      if (mantissa != 0 || c != '0')
+        ++significant;
+      mantissa = mantissa * 10 + static_cast<uint64_t>(c - '0');
+      decimals += point;
+      if (significant > 15 || decimals > 22)
+        return false;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else if (c == 'e' || c == 'E' || c == 'x' || c == 'X') {
+      return false;  // an exponent or a hexadecimal number may follow
+    } else {
+      break;
+    }
+  }
+  if (!digits)
+    return false;
+  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const double magnitude = static_cast<double>(mantissa) / kPowers[decimals];
+  value = negative ? -magnitude : magnitude;
+  length = i;
+  return true;
+}
+
 // strtod of the C locale on text (the same value and length).
 double ParseDouble(std::string_view text, size_t& length) {
+  double quick = 0;
+  if (ParseShortDecimal(text, quick, length))
+    return quick;
   // A plain decimal ("7", "-3.25", "1.5e3") takes the exact library parse
   // that needs no terminated copy and no locale; the rest (blanks, '+',
   // hexadecimal, infinity, out of range) goes to strtod.

@@ -288,7 +288,19 @@ TEST(AttributeParserTest, ParseNumberReadsAsStrtod) {
                                     "3.4e38",
                                     "3.5e38",
                                     "1" + std::string(40, '0'),
-                                    "0." + std::string(30, '0') + "1"};
+                                    "0." + std::string(30, '0') + "1",
+                                    "5.",
+                                    "-.5",
+                                    "007.250",
+                                    "1.5.5",
+                                    "2-7",
+                                    "999999999999999",
+                                    "9999999999999999",
+                                    "0.000000000000000000000000001",
+                                    "1." + std::string(22, '0'),
+                                    "1." + std::string(22, '0') + "1",
+                                    "0.1234567890123456789",
+                                    "1234567.000000001"};
   std::mt19937 rng(21);
   testing::AppendRandomTexts(texts, rng, 200000, 24, "01234567890123456789..--eE+xX ina");
   char printed[64];
