@@ -22,12 +22,28 @@ BUILD=${NIVRA_BUILD_DIR:-$ROOT/build}
 JOBS=$(nproc)
 ((JOBS > 4)) && JOBS=4
 
-if [[ ${1:-} == kelvarn5 ]]; then
-  shift
+# Installs the packages the build needs and configures the build.
+prepare_build() {
   echo "== checking the packages the build needs (installing what is missing)"
   bash scripts/install-deps.sh
   echo "== configuring the build in $BUILD"
   cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+}
+
+# Sets RUN to what starts the program (named by $1, for the message) on a
+# display: under Xvfb when there is none.
+choose_display() {
+  if [[ -z ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} ]]; then
+    echo "No display: starting $1 under Xvfb." >&2
+    RUN=(xvfb-run -a -s "-screen 0 1280x1024x24")
+  else
+    RUN=()
+  fi
+}
+
+if [[ ${1:-} == kelvarn5 ]]; then
+  shift
+  prepare_build
   echo "== building kelvarn5 and kvtool ($JOBS jobs; the first build takes a few minutes)"
   cmake --build "$BUILD" -j"$JOBS" --target kelvarn5 kvtool
   WORK=$BUILD/sample-run-kelvarn5
@@ -42,12 +58,7 @@ if [[ ${1:-} == kelvarn5 ]]; then
   if [[ ! -f $WORK/torvex.ind ]]; then
     printf 'Sample data sets .\r\nAnts of the heath "%s"\r\n' "$WORK/torvex.ini" >"$WORK/torvex.ind"
   fi
-  if [[ -z ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} ]]; then
-    echo "No display: starting kelvarn5 under Xvfb." >&2
-    RUN=(xvfb-run -a -s "-screen 0 1280x1024x24")
-  else
-    RUN=()
-  fi
+  choose_display kelvarn5
   echo "== starting kelvarn5"
   exec "${RUN[@]}" "$BUILD/apps/kelvarn5/kelvarn5" -G "$WORK/torvex.ind" \
     "$WORK/torvex.ini" "$WORK/antimages"
@@ -63,11 +74,7 @@ for a in "$@"; do
   fi
 done
 
-echo "== checking the packages the build needs (installing what is missing)"
-bash scripts/install-deps.sh
-
-echo "== configuring the build in $BUILD"
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+prepare_build
 echo "== building the editor ($JOBS jobs; the first build takes a few minutes)"
 cmake --build "$BUILD" -j"$JOBS" --target nivra
 echo "== building nvrtool"
@@ -77,12 +84,7 @@ else
   HAVE_NVRTOOL=0
 fi
 
-if [[ -z ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} ]]; then
-  echo "No display: starting the editor under Xvfb." >&2
-  RUN=(xvfb-run -a -s "-screen 0 1280x1024x24")
-else
-  RUN=()
-fi
+choose_display "the editor"
 
 if ((${#ARGS[@]} > 0)); then
   echo "== starting the editor"
