@@ -54,9 +54,7 @@ TOverlay Overlay(int32_t type, TBox box, const char* text = nullptr) {
 class FigureWindowsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    nivra::SetStreamSettings(nivra::AnnotatorStreamSettings());
-    InstallOverlayControls();
-    InstallMovingControls();
+    InstallFigureControls();
     TTorvexFixture f;
     f.characters = {{"leaf", {"round", "oval", "lobed", "needle"}, "Leaves \\b alternate\\b0", 1},
                     {"length", {"mm"}, std::nullopt, 3},

@@ -123,9 +123,7 @@ bool TKelvaronApp::OnInit() {
     args.push_back(argv[i].utf8_string());
   prompt_ = std::make_unique<nivra::WxPrompt>();
   promptScope_ = std::make_unique<nivra::ScopedPrompt>(*prompt_);
-  nivra::SetStreamSettings(nivra::AnnotatorStreamSettings());
-  InstallOverlayControls();
-  InstallMovingControls();
+  InstallFigureControls();
   window_ = new TKelvaronWindow(StartOf(args));
   InstallProgramDialogs(*window_);
   InstallSaveCommands(*window_);

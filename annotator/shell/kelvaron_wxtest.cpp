@@ -47,9 +47,7 @@ void WriteGif(const std::string& path, int width, int height) {
 class KelvaronWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    nivra::SetStreamSettings(nivra::AnnotatorStreamSettings());
-    InstallOverlayControls();
-    InstallMovingControls();
+    InstallFigureControls();
     TTorvexFixture f;
     f.characters = {{"leaf", {"round", "oval", "lobed"}, std::nullopt, 1},
                     {"length", {"mm"}, std::nullopt, 3}};

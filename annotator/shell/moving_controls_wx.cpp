@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "annotator/core/overlay_font.h"
+#include "images/in_buffer.h"
 #include "images/layout_rect_wx.h"
 
 namespace kelvarn {
@@ -745,6 +746,12 @@ void InstallMovingControls(TFigureControlFactory& factory) {
               [](TFigureWindow& w, TOverlayControlInfo& info, const TFigureControlArgs&) {
                 return std::make_unique<TMovingFrame>(w, info);
               });
+}
+
+void InstallFigureControls() {
+  nivra::SetStreamSettings(nivra::AnnotatorStreamSettings());
+  InstallOverlayControls();
+  InstallMovingControls();
 }
 
 }  // namespace kelvarn

@@ -230,4 +230,9 @@ class TMovingButton : public TFixedButton, public nivra::TGestureHost {
 // |factory|.
 void InstallMovingControls(TFigureControlFactory& factory = TFigureControlFactory::Program());
 
+// Readies a program (or test) that shows figures: the annotator's image
+// reading settings, and the overlay and movable controls in the program's
+// table.
+void InstallFigureControls();
+
 }  // namespace kelvarn

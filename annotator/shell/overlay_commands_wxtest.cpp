@@ -42,9 +42,7 @@ class SharedAlignmentOwner : public TFigureWindowOwner {
 class OverlayCommandsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    nivra::SetStreamSettings(nivra::AnnotatorStreamSettings());
-    InstallOverlayControls();
-    InstallMovingControls();
+    InstallFigureControls();
     TTorvexFixture f;
     f.characters = {{"leaf", {"round", "oval", "lobed"}, "Leaves alternate", 1},
                     {"length", {"mm"}, std::nullopt, 3}};

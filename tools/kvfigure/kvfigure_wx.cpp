@@ -70,9 +70,7 @@ class KvFigureApp : public wxApp {
       return false;
     }
     scope_ = std::make_unique<nivra::ScopedPrompt>(prompt_);
-    nivra::SetStreamSettings(nivra::AnnotatorStreamSettings());
-    kelvarn::InstallOverlayControls();
-    kelvarn::InstallMovingControls();
+    kelvarn::InstallFigureControls();
     ds_.SetReporter(&reporter_);
     parser_.SetReporter(&reporter_);
     if (!kelvarn::OpenDataSet(args[0], ds_, parser_, kelvarn::AlwaysTryDefaultNames) ||
