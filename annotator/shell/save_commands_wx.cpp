@@ -26,11 +26,10 @@ void TSaveCommands::Run(int id) {
     window_.ActivateEditWindow();
     return;
   }
+  // The saver stores the open figures itself before it writes.
   if (id >= kCmSaveDirective && id < kCmSaveDirective + kDirectiveKindCount) {
-    StoreAllFigures();
     saver_.SaveDirective(id - kCmSaveDirective, false);
   } else if (id >= kCmSaveDirectiveAs && id < kCmSaveDirectiveAs + kDirectiveKindCount) {
-    StoreAllFigures();
     saver_.SaveDirectiveAs(id - kCmSaveDirectiveAs, false);
   }
   window_.ActivateEditWindow();
