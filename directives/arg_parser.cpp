@@ -61,14 +61,18 @@ void TDirectivesInOut::ReadUntilClosing(std::string& text, char close) {
     text.pop_back();
 }
 
-bool TDirectivesInOut::ParseNumber(std::string& token, uint32_t& n) {
+size_t TDirectivesInOut::ParseNumberPrefix(const std::string& token, uint32_t& n) {
   size_t used = 0;
   const unsigned long v = cloc::StrToUl(token.c_str(), &used);
-  if (used == 0)
-    return false;
-  n = Clamp32(v);
+  if (used != 0)
+    n = Clamp32(v);
+  return used;
+}
+
+bool TDirectivesInOut::ParseNumber(std::string& token, uint32_t& n) {
+  const size_t used = ParseNumberPrefix(token, n);
   token.erase(0, used);
-  return true;
+  return used != 0;
 }
 
 bool TDirectivesInOut::ParseRange(std::string& token, uint32_t& lo, uint32_t& hi) {

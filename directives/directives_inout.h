@@ -177,6 +177,9 @@ class TDirectivesInOut {
   // ---- Small readers (token-front parsers and token readers) ------------
 
   static bool ParseNumber(std::string& token, uint32_t& n);
+  // ParseNumber that leaves the token as it is: the count of bytes read (0:
+  // no number).
+  static size_t ParseNumberPrefix(const std::string& token, uint32_t& n);
   static bool ParseRange(std::string& token, uint32_t& lo, uint32_t& hi);
   static bool ParseReal(std::string& token, double& x);
   static bool ParseRealValue(std::string& token, TDirValue& value, bool integerOnly);

@@ -268,11 +268,10 @@ void TDirectivesInOut::ReadItemDescriptions() {
           }
           // "n,value": the value is read from behind the number and comma
           // in place.
-          size_t used = 0;
-          const unsigned long parsed = cloc::StrToUl(t.c_str(), &used);
+          uint32_t num = 0;
+          size_t used = ParseNumberPrefix(t, num);
           if (used == 0)
             throw TDirInOutEx(kDirCharComma);
-          const uint32_t num = parsed > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(parsed);
           errorCharNumber = num;
           if (num > n)
             throw TDirInOutEx(kDirCharOutOfRange);
