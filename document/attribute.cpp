@@ -491,17 +491,11 @@ std::string TAttribute::Format(const TAttrCharacter* character) const {
       // Texts are appended in place: they can be long. A text that runs
       // past the code is left out.
       const size_t at = static_cast<size_t>(it.offset);
-      const size_t head = kind == kChunkText ? 2 : 4;
-      const size_t left = code.size() - at - 1;
-      if (left < head)
-        continue;
-      const size_t n = kind == kChunkText ? DecodeFixed16(Bytes(code, at + 1))
-                                          : DecodeFixed32(Bytes(code, at + 1));
-      if (n > left - head)
+      if (WholeChunkSize(code, at) == 0)
         continue;
       if (!bare)
         out += '<';
-      out.append(Bytes(code, at + 1 + head), n);
+      out += ChunkText(code, at);
       if (!bare)
         out += '>';
     } else {
