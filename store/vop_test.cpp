@@ -97,6 +97,15 @@ void Append(TVOAnyDesc* r, const std::string& s) {
   r->Write(s.data(), static_cast<int32_t>(s.size()));
 }
 
+// v holds exactly the records of `expect`, each with its data.
+void ExpectRecordsHoldData(TVop& v, const std::map<int32_t, std::string>& expect) {
+  ASSERT_EQ(v.records().size(), expect.size());
+  for (const auto& [id, data] : expect) {
+    ASSERT_NE(v.Find(id), nullptr) << id;
+    EXPECT_EQ(DataOf(v.Find(id)), data) << id;
+  }
+}
+
 // Slot types in file order, walked as a load does.
 std::vector<int32_t> SlotTypes(const std::string& bytes) {
   std::vector<int32_t> types;
@@ -630,13 +639,7 @@ TEST(VopTest, FailedCommitKeepsEveryChange) {
       expect[r->UniqueId()] = std::string(3000, 'n');
     }
   };
-  auto check = [](TVop& v, const std::map<int32_t, std::string>& expect) {
-    ASSERT_EQ(v.records().size(), expect.size());
-    for (const auto& [id, data] : expect) {
-      ASSERT_NE(v.Find(id), nullptr) << id;
-      EXPECT_EQ(DataOf(v.Find(id)), data) << id;
-    }
-  };
+  const auto check = ExpectRecordsHoldData;
 
   for (bool diskFull : {false, true}) {
     int failures = 0;
@@ -913,13 +916,7 @@ TEST(VopTest, FailedCommitOfNewRecordsKeepsThem) {
       expect[r->UniqueId()] = data;
     }
   };
-  auto check = [](TVop& v, const std::map<int32_t, std::string>& expect) {
-    ASSERT_EQ(v.records().size(), expect.size());
-    for (const auto& [id, data] : expect) {
-      ASSERT_NE(v.Find(id), nullptr) << id;
-      EXPECT_EQ(DataOf(v.Find(id)), data) << id;
-    }
-  };
+  const auto check = ExpectRecordsHoldData;
   auto onlySaved = [&](int n) {
     for (const auto& e : std::filesystem::directory_iterator(dir.path()))
       EXPECT_EQ(e.path().filename().string(), "new.nvr") << n;
